@@ -1,0 +1,21 @@
+// The console: 8-bit text on standard output, written as given (the callers
+// put CR LF themselves), flushed where the caller says and after every write
+// when standard output is a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talvo {
+
+void ConsoleWrite(std::string_view text);
+// text followed by CR LF.
+void ConsoleLine(std::string_view text);
+void ConsoleFlush();
+// Reads one line from standard input and drops it; returns at a line feed or
+// at the end of input.
+void ConsoleDiscardLine();
+// Writes to standard error unbuffered.
+void ErrorWrite(std::string_view text);
+
+}  // namespace talvo

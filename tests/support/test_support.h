@@ -1,0 +1,47 @@
+// Helpers shared by the tests: scratch folders, whole files, and running the
+// built executable as a user would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace talvo_test {
+
+// A fresh folder under /tmp, removed with everything in it at destruction.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;  // ends without a slash
+  std::string File(const std::string& name) const { return path + "/" + name; }
+};
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+void WriteText(const std::string& path, const std::string& text);
+std::vector<uint8_t> ReadBytes(const std::string& path);  // empty when missing
+std::string ReadText(const std::string& path);
+bool Exists(const std::string& path);
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs exe with args (argument 1 onward), feeding stdin_text, in folder cwd
+// (the current folder when empty), with extra "NAME=value" environment entries.
+RunResult Run(const std::string& exe, const std::vector<std::string>& args,
+              const std::string& stdin_text = "", const std::string& cwd = "",
+              const std::vector<std::string>& env = {});
+
+// Copies the built talvofont into dir (with the built CodeTable folder beside
+// it) and returns the copy's path, so that dir/TalvoFont.ini is its settings file.
+std::string InstallTool(const std::string& dir);
+
+// Path of the built executable and of the folder of built code tables.
+std::string BuiltTool();
+std::string BuiltCodeTables();
+
+}  // namespace talvo_test
