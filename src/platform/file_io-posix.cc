@@ -21,14 +21,15 @@ bool FolderExists(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t max_bytes) {
   out.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (ok) {
-    out.resize(static_cast<size_t>(st.st_size));
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    out.resize(static_cast<size_t>(size < max_bytes ? size : max_bytes));
     size_t done = 0;
     while (ok && done < out.size()) {
       ssize_t n = read(fd, out.data() + done, out.size() - done);
@@ -77,6 +78,12 @@ std::string ResolveLinks(const std::string& path) {
 
 bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason) {
   const std::string target = ResolveLinks(path);
+  struct stat existing;
+  if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    // Renaming over a folder, device or pipe would replace it, not write to it.
+    reason = "Not a regular file";
+    return false;
+  }
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);

@@ -13,13 +13,16 @@ bool FileExists(const std::string& path);
 // True only for an existing directory; the empty text is never one.
 bool FolderExists(const std::string& path);
 
-// The whole file in one read; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// The whole file (at most max_bytes of it) in one read; false when it cannot
+// be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+                   uint64_t max_bytes = UINT64_MAX);
 
 // Writes data to a temporary file in path's folder and renames it over path,
 // keeping an existing file's permission bits and following a symbolic link to
-// its target. False (with errno-style reason) when any step fails; the old
-// file is then whole and no temporary file is left behind.
+// its target. False (with a reason) when any step fails or path names
+// something other than a regular file; the old file is then whole and no
+// temporary file is left behind.
 bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason);
 
 // The running executable's full path; empty when the system does not say.

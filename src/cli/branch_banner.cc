@@ -1,0 +1,43 @@
+#include "cli/branches.h"
+#include "platform/console.h"
+
+namespace talvo {
+
+void ShowBanner() {
+  ConsoleLine("*************************************");
+  ConsoleLine("");
+  ConsoleLine("*                                   *");
+  ConsoleLine("*        Version : 1.0.1.920        *");
+  ConsoleLine("");
+  ConsoleLine("*************************************");
+  ConsoleLine("");
+}
+
+void ShowHelp() {
+  ConsoleLine("-r Read Font From Res");
+  ConsoleLine("   ResFile FontFile ResID FrameID");
+  ConsoleLine("");
+  ConsoleLine("-m Create Font Table");
+  ConsoleLine("   WordCodeFile FontFile StartID EndID FontStyle CopyRect FontHeight");
+  ConsoleLine("");
+  ConsoleLine("-w Write Font To Res");
+  ConsoleLine("   ResFile FontFile ResID FrameID");
+  ConsoleLine("");
+  ConsoleLine("-h Help");
+  ConsoleLine("");
+}
+
+void NoArgumentBranch(const Arguments&) {
+  ShowBanner();
+  ConsoleLine("Not enough actual parameters.");
+  ConsoleLine("");
+  ConsoleWrite("Please type ENTER to exit.");
+  ConsoleFlush();
+  ConsoleDiscardLine();
+}
+
+void BannerBranch(const Arguments&) { ShowBanner(); }
+
+void HelpBranch(const Arguments&) { ShowHelp(); }
+
+}  // namespace talvo

@@ -1,0 +1,12 @@
+// Where a ResFile argument points: absolute names stay, others live in MediaFolder().
+#pragma once
+
+#include <string>
+
+namespace talvo {
+
+// Unchanged when name begins with "/" or has ":\" at its second and third
+// characters; otherwise MediaFolder() + name. Never fails.
+std::string ResolveResFile(const std::string& name);
+
+}  // namespace talvo

@@ -1,0 +1,24 @@
+// Console conventions every branch follows: the waiting text, the result
+// marker, the branch error handler and the zero-padded numbers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace talvo {
+
+// Writes a waiting text (ending in "<WAIT>") without a line end and flushes.
+void WriteWaitingText(const std::string& text);
+
+// Six backspaces (flushed), then "< OK >" or "<FAIL>" and a line end.
+void WriteResultMarker(bool ok);
+
+// Runs body; any error it throws becomes "Parameter error." and a line end
+// where the output stands. Always ends with one empty line.
+void RunBranchWithHandler(const std::function<void()>& body);
+
+// "%0.4d"-style: at least `digits` digits, zero-padded, "-" before the zeros.
+std::string ZeroPadded(int32_t value, int digits);
+
+}  // namespace talvo

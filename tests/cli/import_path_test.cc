@@ -1,0 +1,129 @@
+// -p end to end: a Wine prefix built in the test, the settings file beside a
+// copy of the tool, and the uncaught-error report.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "support/test_support.h"
+
+namespace {
+
+using talvo_test::ReadText;
+using talvo_test::WriteText;
+
+struct ImportFixture : testing::Test {
+  talvo_test::TempDir dir;
+  std::string exe;
+  std::string prefix = dir.File("prefix");
+  std::string ini = dir.File("TalvoFont.ini");
+  void SetUp() override {
+    exe = talvo_test::InstallTool(dir.path);
+    mkdir(prefix.c_str(), 0755);
+  }
+  void Registry(const std::string& value_line, const std::string& key = "Game") {
+    WriteText(prefix + "/user.reg",
+              "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\n\n#arch=win64\n\n"
+              "[Software\\\\Morv\\\\" + key + "\\\\Install] 1700000000\n#time=1d9\n" +
+              value_line + "\n");
+  }
+  talvo_test::RunResult Import(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"-p"};
+    all.insert(all.end(), args.begin(), args.end());
+    return talvo_test::Run(exe, all, "", dir.path, {"WINEPREFIX=" + prefix});
+  }
+};
+
+TEST_F(ImportFixture, ExistingFolderIsWrittenThenClearedWhenItGoes) {
+  const std::string game = dir.File("game");
+  mkdir(game.c_str(), 0755);
+  Registry("\"InstallInfo\"=\"" + game + "\"");
+  WriteText(ini, "; hand-made\r\n[Style]\r\nname=X\r\n");
+  auto r = Import({"Game"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(ReadText(ini), "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=" + game + "\r\n");
+  // The next run finds resource files in the media folder: -r reaches the file.
+  mkdir((game + "/media").c_str(), 0755);
+  // The smallest resource file: one index entry, one 1 x 1 8-bit frame.
+  std::vector<uint8_t> res(16, 0);
+  res.insert(res.end(), {24, 0, 0, 0, 0, 0, 0, 0});
+  res.insert(res.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});
+  res.insert(res.end(), {1, 0, 1, 0, 8, 0, 0, 0, 200});
+  res.resize(res.size() + 1024, 0);
+  talvo_test::WriteBytes(game + "/media/font.res", res);
+  r = talvo_test::Run(exe, {"-r", "font.res", "out.bmp", "0", "1"}, "", dir.path);
+  EXPECT_EQ(r.out, "Reading Resource [0000]........<WAIT>\b\b\b\b\b\b< OK >\r\n\r\n");
+  EXPECT_EQ(talvo_test::ReadBytes(dir.File("out.bmp")).size(), 1078u + 4);
+  std::remove((game + "/media/font.res").c_str());
+  rmdir((game + "/media").c_str());
+
+  rmdir(game.c_str());
+  r = Import({"Game"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(ReadText(ini), "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=\r\n");
+}
+
+TEST_F(ImportFixture, DrivePathsMapThroughThePrefix) {
+  mkdir((prefix + "/dosdevices").c_str(), 0755);
+  const std::string drive = prefix + "/drive_c";
+  mkdir(drive.c_str(), 0755);
+  mkdir((drive + "/Games").c_str(), 0755);
+  symlink(drive.c_str(), (prefix + "/dosdevices/c:").c_str());
+  Registry("\"installinfo\"=str(2):\"C:\\\\Games\"");
+  ASSERT_EQ(Import({"Game"}).exit_code, 0);
+  EXPECT_EQ(ReadText(ini), "[Path]\r\nDefault=" + prefix + "/dosdevices/c:/Games\r\n");
+}
+
+TEST_F(ImportFixture, MissingKeysAndValuesClearTheFolder) {
+  struct Case {
+    const char* what;
+    std::string value_line;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"other game", "\"installinfo\"=\"/\"", {"Other"}},
+      {"no value", "\"other\"=\"/\"", {"Game"}},
+      {"empty value", "\"installinfo\"=\"\"", {"Game"}},
+      {"no such folder", "\"installinfo\"=\"/no/such/folder\"", {"Game"}},
+      {"a file, not a folder", "\"installinfo\"=\"/etc/hostname\"", {"Game"}},
+  };
+  for (const Case& c : cases) {
+    Registry(c.value_line);
+    WriteText(ini, "[Path]\r\nDefault=/old\r\n");
+    auto r = Import(c.args);
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_EQ(r.out + r.err, "") << c.what;
+    EXPECT_EQ(ReadText(ini), "[Path]\r\nDefault=\r\n") << c.what;
+  }
+  // Without a game key the key path has two backslashes in a row.
+  Registry("\"installinfo\"=\"/\"", "");
+  ASSERT_EQ(Import({}).exit_code, 0);
+  EXPECT_EQ(ReadText(ini), "[Path]\r\nDefault=/\r\n");
+}
+
+TEST_F(ImportFixture, NonTextValueEndsWithTheReportAndChangesNothing) {
+  Registry("\"installinfo\"=dword:00000001");
+  WriteText(ini, "[Path]\r\nDefault=/old\r\n");
+  auto r = Import({"Game"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.rfind("Exception ERegistryException in module talvofont at ", 0) == 0) << r.err;
+  const std::string tail = ".\r\nInvalid data type for 'installinfo'.\r\n\r\n";
+  ASSERT_GT(r.err.size(), tail.size() + 8);
+  EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+  EXPECT_EQ(r.err.size(), std::string("Exception ERegistryException in module talvofont at ").size() +
+                              8 + tail.size());
+  EXPECT_EQ(ReadText(ini), "[Path]\r\nDefault=/old\r\n");
+}
+
+TEST_F(ImportFixture, UnwritableSettingsFileEndsWithTheReport) {
+  Registry("\"installinfo\"=\"/\"");
+  mkdir(ini.c_str(), 0755);  // a folder where the settings file should be
+  auto r = Import({"Game"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Exception EIniFileException in module talvofont at "), std::string::npos);
+  EXPECT_NE(r.err.find("Unable to write to " + ini + ".\r\n\r\n"), std::string::npos) << r.err;
+}
+
+}  // namespace
