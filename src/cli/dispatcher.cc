@@ -1,7 +1,79 @@
 #include "cli/dispatcher.h"
 
+#include <cinttypes>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "cli/arguments.h"
+#include "cli/branches.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/file_io.h"
+#include "settings/paths.h"
+
 namespace talvo {
 
-int RunTool(int, char**) { return 0; }
+namespace {
+
+struct Command {
+  const char* option;  // compared with the whole of argument 1; "" = no argument
+  void (*branch)(const Arguments&);
+};
+
+// The dispatch order. Each option is tested on its own; at most one matches.
+const Command kCommands[] = {
+    {"-p", ImportPathBranch},
+    {"", NoArgumentBranch},
+    {"-v", BannerBranch},
+    {"-r", ReadFontBranch},
+    {"-m", MakeFontBranch},
+    {"-z", ZoomBranch},
+    {"-w", WriteFontBranch},
+    {"-h", HelpBranch},
+};
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The report for an error no branch handles: kind, module and a code address,
+// then the message with a closing full stop.
+void ReportUncaught(const char* kind, const std::string& message) {
+  ConsoleFlush();
+  char address[16];
+  auto code = reinterpret_cast<uintptr_t>(&RunTool);
+  snprintf(address, sizeof address, "%08" PRIX32, static_cast<uint32_t>(code));
+  std::string text = std::string("Exception ") + kind + " in module " +
+                     BaseName(ExecutablePath()) + " at " + address + ".\r\n" + message;
+  if (!message.empty() && message.back() != '.') text += '.';
+  text += "\r\n\r\n";
+  ErrorWrite(text);
+}
+
+void Dispatch(const Arguments& args) {
+  const std::string& option = Argument(args, 1);
+  for (const Command& command : kCommands) {
+    if (option == command.option) command.branch(args);
+  }
+}
+
+}  // namespace
+
+int RunTool(int argc, char** argv) {
+  try {
+    InitPaths();
+    Dispatch(ArgumentsFromArgv(argc, argv));
+  } catch (const Error& e) {
+    ReportUncaught(e.Kind(), e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    ReportUncaught("Exception", e.what());
+    return 1;
+  }
+  ConsoleFlush();
+  return 0;
+}
 
 }  // namespace talvo

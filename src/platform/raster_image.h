@@ -17,7 +17,8 @@ namespace talvo {
 // layouts that cannot be set (32 bits with masks, 16 bits not 5-6-5).
 enum class PixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
-// Bits a pixel takes in memory for a format (pfCustom: the loaded depth).
+// Bits a pixel takes in memory for a format; 0 for pfCustom, whose depth
+// (16 or 32) only an image knows.
 int BitsPerPixel(PixelFormat format);
 
 class RasterImage {
@@ -39,6 +40,9 @@ class RasterImage {
 
   PixelFormat Format() const;
   int BitsPerPixel() const;
+  // Red, green and blue masks of a bit-field layout (pf15bit, pf16bit,
+  // pfCustom); all 0 for other formats. Never fails.
+  void GetColorMasks(uint32_t masks[3]) const;
   // Converts every pixel (see the .cc for the rules). Throws
   // InvalidPixelFormat() for pfCustom.
   void SetPixelFormat(PixelFormat format);

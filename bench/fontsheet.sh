@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Whole-process timing of -m over the whole GBK table at cell 24, beside a
+# Pillow script doing the same work and a bare FreeType render loop (the
+# floor). Run by hand: bench/fontsheet.sh [build folder]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+work=$(mktemp -d /tmp/talvo-bench-sheet.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || need+=(python3-pil)
+if [ ${#need[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" </dev/null >/dev/null
+fi
+
+font=$(fc-match -f '%{file}' 'WenQuanYi Zen Hei:lang=zh-cn')
+codes=$(( $(stat -c %s "$build/CodeTable/gbk.bin") / 2 ))
+rows=$(( (codes + 15) / 16 ))
+
+# A copy of the tool with its code tables and settings, and a blank sheet.
+cp "$build/talvofont" "$work/"
+cp -r "$build/CodeTable" "$work/"
+printf '[Gbk]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n' > "$work/TalvoFont.ini"
+/usr/bin/python3 - "$work/blank.bmp" 384 $((rows * 24)) <<'PY'
+import sys
+from PIL import Image
+Image.new("L", (int(sys.argv[2]), int(sys.argv[3]))).save(sys.argv[1])
+PY
+
+cat > "$work/pil_sheet.py" <<'PY'
+import sys
+from PIL import Image, ImageDraw, ImageFont
+table, font_file, out = sys.argv[1], sys.argv[2], sys.argv[3]
+data = open(table, "rb").read()
+codes = [data[i:i + 2] for i in range(0, len(data) - 1, 2)]
+font = ImageFont.truetype(font_file, 48)
+rows = (len(codes) + 15) // 16
+sheet = Image.new("L", (16 * 24, rows * 24))
+canvas = Image.new("L", (48, 48))
+draw = ImageDraw.Draw(canvas)
+for i, code in enumerate(codes):
+    draw.rectangle((0, 0, 47, 47), fill=0)
+    draw.text((0, 0), code.decode("gbk", "ignore"), font=font, fill=255)
+    sheet.paste(canvas.reduce(2), (24 * (i % 16), 24 * (i // 16)))
+sheet.save(out)
+PY
+
+floor=$work/render_floor
+g++ -O2 -std=c++17 "$here/render_floor.cc" -o "$floor" $(pkg-config --cflags --libs freetype2)
+
+cd "$work"
+hyperfine -N --warmup 1 --runs 5 --export-json "$work/times.json" \
+  --prepare "cp blank.bmp sheet.bmp" \
+  -n "talvo -m" "$work/talvofont -m gbk.bin sheet.bmp 0 65535 Gbk Rect 24" \
+  -n "pillow" "/usr/bin/python3 pil_sheet.py CodeTable/gbk.bin $font pil.bmp" \
+  -n "freetype floor" "$floor CodeTable/gbk.bin $font" >/dev/null
+
+/usr/bin/python3 - "$work/times.json" "$codes" <<'PY'
+import json, sys
+t = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+print(f"{sys.argv[2]} codes of gbk.bin at cell 24")
+print(f"{'job':<16}{'median s':>10}")
+for k, v in t.items():
+    print(f"{k:<16}{v:>10.3f}")
+print(f"talvo / pillow = {t['talvo -m'] / t['pillow']:.2f} (goal <= 0.5)")
+print(f"talvo / floor  = {t['talvo -m'] / t['freetype floor']:.2f} (goal <= 1.5)")
+PY
+/usr/bin/time -f "peak memory of -m: %M KiB" "$work/talvofont" -m gbk.bin sheet.bmp 0 65535 Gbk Rect 24 >/dev/null
+echo "24-bit size of the sheet: $(( 384 * rows * 24 * 3 / 1024 )) KiB"

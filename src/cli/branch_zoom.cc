@@ -1,0 +1,40 @@
+#include <exception>
+
+#include "cli/branches.h"
+#include "cli/status_marker.h"
+#include "platform/console.h"
+#include "settings/parse_integer.h"
+#include "zoom/zoom_image.h"
+
+namespace talvo {
+
+namespace {
+
+bool RunZoom(const Arguments& args) {
+  int32_t a = ParseInteger(Argument(args, 4));
+  int32_t b = ParseInteger(Argument(args, 5));
+  const std::string& mode = Argument(args, 6);
+  WriteWaitingText("Zooming Image..................<WAIT>");
+  if (mode == "/s") return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b);
+  int32_t n[6];
+  for (size_t i = 0; i < 6; ++i) n[i] = ParseInteger(Argument(args, 6 + i));
+  return ZoomImageRect(Argument(args, 2), Argument(args, 3), a, b, n[0], n[1], n[2], n[3], n[4],
+                       n[5]);
+}
+
+}  // namespace
+
+// Its own handler: any error is "<FAIL>", with no waiting text when it came
+// before the waiting text was written.
+void ZoomBranch(const Arguments& args) {
+  bool ok = false;
+  try {
+    ok = RunZoom(args);
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  WriteResultMarker(ok);
+  ConsoleLine("");
+}
+
+}  // namespace talvo

@@ -1,0 +1,176 @@
+// The raster image: a PixelStore plus the state of its canvas. The work is
+// done by the free functions of the codec, the pixel conversions and the
+// stretch; this file only ties them to the image's operations.
+#include "platform/raster_image.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/bmp_codec.h"
+#include "platform/errors.h"
+#include "platform/file_io.h"
+#include "platform/pixel_convert.h"
+#include "platform/pixel_store.h"
+
+namespace talvo {
+
+struct RasterImage::Impl {
+  PixelStore store;
+  Rgb brush{255, 255, 255};
+  bool canvas_used = false;  // new pixels take the brush colour from then on
+};
+
+namespace {
+
+constexpr Rgb kWhite{255, 255, 255};
+
+bool IsWriteFailure(const std::string& reason) {
+  for (int code : {ENOSPC, EIO, EFBIG})
+    if (reason == std::strerror(code)) return true;
+  return false;
+}
+
+}  // namespace
+
+int BitsPerPixel(PixelFormat format) { return FormatBits(format); }
+
+RasterImage::RasterImage() : impl_(new Impl) {}
+RasterImage::~RasterImage() { delete impl_; }
+// A moved-from image may only be destroyed or assigned to.
+RasterImage::RasterImage(RasterImage&& other) noexcept : impl_(other.impl_) { other.impl_ = nullptr; }
+RasterImage& RasterImage::operator=(RasterImage&& other) noexcept {
+  std::swap(impl_, other.impl_);
+  return *this;
+}
+
+int RasterImage::Width() const { return impl_->store.width; }
+int RasterImage::Height() const { return impl_->store.height; }
+
+namespace {
+
+void Resize(RasterImage::Impl& impl, int width, int height) {
+  if (width < 0 || height < 0) throw ImageTooLarge();
+  PixelStore& s = impl.store;
+  if (width == s.width && height == s.height) return;
+  s = ResizeStore(s, width, height, impl.canvas_used ? impl.brush : kWhite);
+}
+
+}  // namespace
+
+void RasterImage::SetWidth(int width) { Resize(*impl_, width, impl_->store.height); }
+void RasterImage::SetHeight(int height) { Resize(*impl_, impl_->store.width, height); }
+
+PixelFormat RasterImage::Format() const { return impl_->store.format; }
+int RasterImage::BitsPerPixel() const { return impl_->store.bits; }
+
+void RasterImage::GetColorMasks(uint32_t masks[3]) const {
+  for (int i = 0; i < 3; ++i) masks[i] = impl_->store.masks[i];
+}
+
+void RasterImage::SetPixelFormat(PixelFormat format) {
+  if (format == impl_->store.format) return;
+  if (format == PixelFormat::pfCustom) throw InvalidPixelFormat();
+  impl_->store = ConvertStore(impl_->store, format);
+}
+
+bool RasterImage::HasPalette() const { return impl_->store.has_palette; }
+
+const Palette& RasterImage::GetPalette() const {
+  static const Palette none;
+  return impl_->store.has_palette ? impl_->store.palette : none;
+}
+
+void RasterImage::SetPalette(const Palette* palette) {
+  PixelStore& s = impl_->store;
+  if (palette == nullptr || palette->entries.empty()) {
+    // An indexed image cannot do without its colour table: it keeps it.
+    if (!IsIndexed(s.format)) {
+      s.has_palette = false;
+      s.palette = Palette();
+    }
+    return;
+  }
+  RemapToPalette(s, *palette);
+}
+
+uint8_t* RasterImage::ScanLine(int row) {
+  return HasPixels(impl_->store) ? RowAt(impl_->store, row) : nullptr;
+}
+const uint8_t* RasterImage::ScanLine(int row) const {
+  return HasPixels(impl_->store) ? RowAt(impl_->store, row) : nullptr;
+}
+size_t RasterImage::RowBytes() const {
+  return HasPixels(impl_->store) ? UsedRowBytes(impl_->store) : 0;
+}
+
+Rgb RasterImage::PixelColor(int x, int y) const {
+  const PixelStore& s = impl_->store;
+  if (!HasPixels(s) || x < 0 || y < 0 || x >= s.width || y >= s.height) return Rgb{};
+  return ColorAt(s, x, y);
+}
+
+Rgb RasterImage::BrushColor() const { return impl_->brush; }
+void RasterImage::SetBrushColor(Rgb color) { impl_->brush = color; }
+void RasterImage::MarkCanvasUsed() { impl_->canvas_used = true; }
+
+void RasterImage::FillRect(int left, int top, int right, int bottom) {
+  impl_->canvas_used = true;
+  FillArea(impl_->store, left, top, right, bottom, impl_->brush);
+}
+
+void RasterImage::LoadFromFile(const std::string& path) {
+  LockedFile file;
+  if (!OpenLocked(path, LockMode::Shared, file)) throw FileOpenError(path, std::strerror(errno));
+  try {
+    BmpSource source;
+    source.file = &file;
+    if (!FileSize(file, source.size)) throw StreamReadError();
+    PixelStore loaded = DecodeBmp(source);
+    CloseLocked(file);
+    impl_->store = std::move(loaded);
+  } catch (...) {
+    CloseLocked(file);
+    throw;
+  }
+}
+
+void RasterImage::LoadFromMemory(const uint8_t* data, size_t size) {
+  BmpSource source;
+  source.data = data;
+  source.size = size;
+  impl_->store = DecodeBmp(source);
+}
+
+void RasterImage::SaveToFile(const std::string& path) const {
+  const PixelStore& s = impl_->store;
+  std::string reason;
+  bool ok;
+  if (!HasPixels(s)) {
+    ok = SafeWriteFile(path, nullptr, 0, reason);
+  } else {
+    // The headers go into the room kept in front of the pixels, so that the
+    // whole file is one block and the pixels are never copied.
+    uint8_t headers[kHeaderRoom];
+    size_t n = EncodeBmpHeaders(s, headers);
+    uint8_t* start = PixelBase(s) - n;
+    std::memcpy(start, headers, n);
+    ok = SafeWriteFile(path, start, n + PixelBytes(s), reason);
+  }
+  if (!ok) {
+    if (IsWriteFailure(reason)) throw StreamWriteError();
+    throw FileCreateError(path, reason);
+  }
+}
+
+std::vector<uint8_t> RasterImage::EncodeBmp() const {
+  const PixelStore& s = impl_->store;
+  if (!HasPixels(s)) return {};
+  uint8_t headers[kHeaderRoom];
+  size_t n = EncodeBmpHeaders(s, headers);
+  std::vector<uint8_t> out(headers, headers + n);
+  out.insert(out.end(), PixelBase(s), PixelBase(s) + PixelBytes(s));
+  return out;
+}
+
+}  // namespace talvo

@@ -1,0 +1,79 @@
+#include "resfile/read_font_from_res.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/palette.h"
+#include "platform/raster_image.h"
+#include "resfile/frame_walk.h"
+
+namespace talvo {
+
+namespace {
+
+// Finds the frame and, for an 8-bit one, reads its rows. False on every
+// refusal and on any read that does not fill its bytes.
+bool ReadExportFrame(const LockedFile& file, int32_t res_id, int32_t frame_id,
+                     FrameHeader& header, std::vector<uint8_t>& rows) {
+  uint64_t size;
+  FrameLocation frame;
+  if (!FileSize(file, size)) return false;
+  ResourceSource source = SourceFromFile(file, size);
+  if (!LocateExportFrame(source, res_id, frame_id, frame)) return false;
+  header = frame.header;
+  if (header.bits_per_pixel != 8) return true;  // no pixel bytes are read
+  // The rows were checked to lie inside the file, so this is at most its size.
+  rows.resize(static_cast<size_t>(FrameRowBytes(header)));
+  return ReadSource(source, uint64_t{frame.position} + kFrameHeaderSize, rows.data(), rows.size());
+}
+
+// Sets the depth of an exported frame; a depth the format has no image for
+// keeps the format of a new image.
+void SetExportFormat(RasterImage& image, uint8_t bits_per_pixel) {
+  if (bits_per_pixel == 8) image.SetPixelFormat(PixelFormat::pf8bit);
+  if (bits_per_pixel == 24) image.SetPixelFormat(PixelFormat::pf24bit);
+  if (bits_per_pixel == 32) image.SetPixelFormat(PixelFormat::pf32bit);
+}
+
+// Builds the image of a frame: white, or the 8-bit rows (top row first, no
+// padding between them) under the gray ramp.
+void BuildFrameImage(RasterImage& image, const FrameHeader& header,
+                     const std::vector<uint8_t>& rows) {
+  image.SetWidth(header.width);
+  image.SetHeight(header.height);
+  SetExportFormat(image, header.bits_per_pixel);
+  if (header.bits_per_pixel != 8) return;
+  image.SetPalette(&GrayRamp());
+  if (image.Width() == 0 || image.Height() == 0) return;  // an image without pixels
+  for (int y = 0; y < header.height; ++y) {
+    const uint8_t* row = rows.data() + size_t{header.width} * static_cast<size_t>(y);
+    std::copy(row, row + header.width, image.ScanLine(y));
+  }
+}
+
+}  // namespace
+
+bool ReadFontFromRes(const std::string& res_file, const std::string& font_file, int32_t res_id,
+                     int32_t frame_id) {
+  if (!FileExists(res_file)) return false;
+  LockedFile file;
+  if (!OpenLocked(res_file, LockMode::Shared, file)) return false;
+  FrameHeader header;
+  std::vector<uint8_t> rows;
+  bool found;
+  try {
+    found = ReadExportFrame(file, res_id, frame_id, header, rows);
+  } catch (...) {
+    CloseLocked(file);
+    throw;
+  }
+  CloseLocked(file);
+  if (!found) return false;
+  RasterImage image;
+  BuildFrameImage(image, header, rows);
+  image.SaveToFile(font_file);
+  return true;
+}
+
+}  // namespace talvo

@@ -1,0 +1,59 @@
+#include <exception>
+
+#include "platform/file_io.h"
+#include "platform/raster_image.h"
+#include "zoom/zoom_image.h"
+
+namespace talvo {
+
+namespace {
+
+// The target takes the source's format, then its palette (or loses its own).
+void TakeSourceFormat(RasterImage& target, const RasterImage& source) {
+  target.SetPixelFormat(source.Format());
+  target.SetPalette(source.HasPalette() ? &source.GetPalette() : nullptr);
+}
+
+}  // namespace
+
+bool ZoomImageRect(const std::string& src_file, const std::string& dst_file, int32_t dst_x,
+                   int32_t dst_y, int32_t dst_w, int32_t dst_h, int32_t src_x, int32_t src_y,
+                   int32_t src_w, int32_t src_h) {
+  if (!FileExists(src_file) || !FileExists(dst_file)) return false;
+  try {
+    RasterImage source;
+    RasterImage target;
+    source.LoadFromFile(src_file);
+    target.LoadFromFile(dst_file);
+    target.SetPixelFormat(PixelFormat::pf24bit);
+    HalftoneStretch(target, dst_x, dst_y, dst_w, dst_h, source, src_x, src_y, src_w, src_h);
+    TakeSourceFormat(target, source);
+    target.SaveToFile(dst_file);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ZoomImageSize(const std::string& src_file, const std::string& dst_file, int32_t new_width,
+                   int32_t new_height) {
+  if (!FileExists(src_file)) return false;
+  if (new_width < 0 || new_height < 0) return false;
+  try {
+    RasterImage source;
+    RasterImage target;
+    source.LoadFromFile(src_file);
+    target.SetWidth(new_width);
+    target.SetHeight(new_height);
+    target.SetPixelFormat(PixelFormat::pf24bit);
+    HalftoneStretch(target, 0, 0, new_width, new_height, source, 0, 0, source.Width(),
+                    source.Height());
+    TakeSourceFormat(target, source);
+    target.SaveToFile(dst_file);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace talvo

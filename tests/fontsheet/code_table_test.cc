@@ -1,0 +1,71 @@
+#include "fontsheet/code_table.h"
+
+#include <gtest/gtest.h>
+
+#include "fontsheet/sheet_layout.h"
+#include "settings/paths.h"
+#include "support/test_support.h"
+
+namespace talvo {
+namespace {
+
+TEST(CodeTable, BigEndianEntriesAndAnOddLastByte) {
+  talvo_test::TempDir dir;
+  const std::string path = dir.File("t.bin");
+  talvo_test::WriteBytes(path, {0xB0, 0xA1, 0xA1, 0xA1, 0x00, 0x41, 0x7F});
+  WordCodeTable t = LoadWordCodeTable(path);
+  ASSERT_EQ(Count(t), 3u);
+  EXPECT_EQ(CodeAt(t, 0), 0xB0A1);
+  EXPECT_EQ(CodeAt(t, 1), 0xA1A1);
+  EXPECT_EQ(CodeAt(t, 2), 0x0041);
+  EXPECT_EQ(BytesAt(t, 0), "\xB0\xA1");
+  EXPECT_EQ(BytesAt(t, 2), std::string("\0A", 2));
+
+  talvo_test::WriteBytes(path, {});
+  EXPECT_EQ(Count(LoadWordCodeTable(path)), 0u);
+  EXPECT_EQ(Count(LoadWordCodeTable(dir.File("missing.bin"))), 0u);
+  EXPECT_EQ(Count(LoadWordCodeTable(dir.path)), 0u);  // a folder reads as no codes
+}
+
+TEST(CodeTable, OnlyTheAddressableEntriesAreRead) {
+  talvo_test::TempDir dir;
+  const std::string path = dir.File("big.bin");
+  std::vector<uint8_t> bytes(2 * 70000, 0x41);
+  talvo_test::WriteBytes(path, bytes);
+  WordCodeTable t = LoadWordCodeTable(path);
+  EXPECT_EQ(Count(t), 65536u);
+  EXPECT_EQ(CodeAt(t, 65535), 0x4141);
+}
+
+TEST(CodeTable, PathIsInsideTheExecutablesFolder) {
+  SetPathsForTesting("/opt/talvo/", "/games/media/");
+  EXPECT_EQ(CodeTablePath("gb2312.bin"), "/opt/talvo/CodeTable/gb2312.bin");
+  EXPECT_EQ(CodeTablePath("sub/x"), "/opt/talvo/CodeTable/sub/x");
+}
+
+TEST(SheetLayout, CellsSixteenToARow) {
+  struct Case {
+    uint16_t index;
+    uint8_t cell;
+    int x, y;
+  } cases[] = {{0, 24, 0, 0},      {15, 24, 360, 0},      {16, 24, 0, 24},
+               {100, 24, 96, 144}, {65535, 255, 3825, 1044225}, {7, 0, 0, 0}};
+  for (const Case& c : cases) {
+    CellPoint p = CellOrigin(c.index, c.cell);
+    EXPECT_EQ(p.x, c.x) << c.index;
+    EXPECT_EQ(p.y, c.y) << c.index;
+  }
+}
+
+TEST(SheetLayout, CharsetNamesCompareTheWholeNumber) {
+  EXPECT_EQ(CharsetName(134), "GB2312");
+  EXPECT_EQ(CharsetName(1), "DEFAULT");
+  EXPECT_EQ(CharsetName(255), "OEM");
+  EXPECT_EQ(CharsetName(77), "MAC");
+  for (int32_t n : {3, -1, 390, 134 + 256, INT32_MIN}) EXPECT_EQ(CharsetName(n), "UNKNOWN") << n;
+  EXPECT_STREQ(StyleNames[0], "Normal");
+  EXPECT_STREQ(StyleNames[1], "Bold");
+}
+
+}  // namespace
+}  // namespace talvo
