@@ -48,7 +48,8 @@ sheet.save(out)
 PY
 
 floor=$work/render_floor
-g++ -O2 -std=c++17 "$here/render_floor.cc" -o "$floor" $(pkg-config --cflags --libs freetype2)
+g++ -O2 -std=c++17 -I"$here/../src" "$here/render_floor.cc" "$build/libtalvo_platform.a" \
+  $(pkg-config --cflags --libs freetype2 fontconfig) -o "$floor"
 
 cd "$work"
 hyperfine -N --warmup 1 --runs 5 --export-json "$work/times.json" \
