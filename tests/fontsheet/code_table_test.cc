@@ -69,3 +69,26 @@ TEST(SheetLayout, CharsetNamesCompareTheWholeNumber) {
 
 }  // namespace
 }  // namespace talvo
+
+namespace talvo {
+namespace {
+
+TEST(ShippedCodeTables, DoubleByteCodesInCodeOrder) {
+  struct Case {
+    const char* name;
+    uint32_t count;
+    uint16_t first, last;
+  } cases[] = {{"gb2312.bin", 7445, 0xA1A1, 0xF7FE}, {"gbk.bin", 21791, 0x8140, 0xFE4F},
+               {"big5.bin", 13503, 0xA140, 0xF9FE}, {"sjis.bin", 7724, 0x8140, 0xFC4B},
+               {"ksx1001.bin", 8226, 0xA1A1, 0xFDFE}};
+  for (const Case& c : cases) {
+    WordCodeTable t = LoadWordCodeTable(talvo_test::BuiltCodeTables() + "/" + c.name);
+    ASSERT_EQ(Count(t), c.count) << c.name;
+    EXPECT_EQ(CodeAt(t, 0), c.first) << c.name;
+    EXPECT_EQ(CodeAt(t, Count(t) - 1), c.last) << c.name;
+    for (uint32_t i = 1; i < Count(t); ++i) ASSERT_LT(CodeAt(t, i - 1), CodeAt(t, i)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace talvo
