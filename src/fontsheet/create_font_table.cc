@@ -82,11 +82,13 @@ void DrawCode(RasterImage& sheet, RasterImage& canvas, Font& font, const CopyRec
                   rect.SB);
 }
 
+// The backspaces and the new text go out in one flushed write: the same bytes
+// as two, at half the system calls over a table of tens of thousands of codes.
 void UpdateProgress(std::string& progress, uint32_t done, uint32_t total) {
-  ConsoleWrite(std::string(progress.size(), '\b'));
-  ConsoleFlush();
+  std::string update(progress.size(), '\b');
   progress = ProgressText(done, total);
-  ConsoleWrite(progress);
+  update += progress;
+  ConsoleWrite(update);
   ConsoleFlush();
 }
 

@@ -43,19 +43,23 @@ class RasterImage {
   // Red, green and blue masks of a bit-field layout (pf15bit, pf16bit,
   // pfCustom); all 0 for other formats. Never fails.
   void GetColorMasks(uint32_t masks[3]) const;
-  // Converts every pixel (see the .cc for the rules). Throws
-  // InvalidPixelFormat() for pfCustom.
+  // Converts every pixel (rules in pixel_convert.cc). Throws
+  // InvalidPixelFormat() for pfCustom, ImageTooLarge() when memory runs out;
+  // the image is then unchanged.
   void SetPixelFormat(PixelFormat format);
 
   // Indexed images: their colour table. True colour: the attached palette, if any.
   bool HasPalette() const;
   const Palette& GetPalette() const;  // empty palette when HasPalette() is false
-  // Remaps every pixel of an indexed image to the nearest new entry; a true
-  // colour image only gets the palette attached. nullptr drops the palette.
+  // Remaps every pixel of an indexed image to the nearest new entry (a table
+  // longer than 2^bits is cut); a true colour image only gets the palette
+  // attached. nullptr or an empty palette drops an attached palette; an
+  // indexed image keeps its table. Never fails.
   void SetPalette(const Palette* palette);
 
   // Row 0 is the top row whatever the stored order; RowBytes() bytes long.
-  // Undefined for a row outside 0 .. Height()-1.
+  // nullptr for an image without pixels; undefined for a row outside
+  // 0 .. Height()-1.
   uint8_t* ScanLine(int row);
   const uint8_t* ScanLine(int row) const;
   size_t RowBytes() const;
@@ -65,20 +69,24 @@ class RasterImage {
   Rgb PixelColor(int x, int y) const;
 
   // Canvas: brush colour (solid white until set) and FillRect with left/top
-  // included, right/bottom excluded, clipped to the image.
+  // included, right/bottom excluded, clipped to the image (an indexed image
+  // takes the nearest entry). Never fail.
   Rgb BrushColor() const;
   void SetBrushColor(Rgb color);
   void FillRect(int left, int top, int right, int bottom);
   void MarkCanvasUsed();
 
-  // Throws FileOpenError, BitmapNotValid or StreamReadError; on a throw the
-  // image is left as it was.
+  // Formats read and mends in bmp_codec.cc. Throws FileOpenError (missing or
+  // locked file), BitmapNotValid, StreamReadError, or ImageTooLarge when
+  // memory runs out; on a throw the image is left as it was.
   void LoadFromFile(const std::string& path);
+  // The same from bytes in memory (no FileOpenError).
   void LoadFromMemory(const uint8_t* data, size_t size);
   // Writes through a temporary file renamed into place; throws FileCreateError
   // or StreamWriteError and leaves an existing file whole on failure.
   void SaveToFile(const std::string& path) const;
   // The exact bytes SaveToFile writes (empty for an image without pixels).
+  // Never fails but for memory.
   std::vector<uint8_t> EncodeBmp() const;
 
   struct Impl;
@@ -91,7 +99,8 @@ class RasterImage {
 // resampled by exact area averaging into the destination rectangle; opposite
 // signs mirror, zero extents draw nothing, pixels outside dst are not drawn
 // and source pixels outside src read as black. dst must be pf24bit, pf32bit or
-// pfDevice; src may be any loaded format. Never throws.
+// pfDevice (any other dst is left as it is); src may be any format, and may be
+// dst itself. Marks dst's canvas as used. Never throws.
 void HalftoneStretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h,
                      const RasterImage& src, int src_x, int src_y, int src_w, int src_h);
 

@@ -38,8 +38,6 @@ using Wide = unsigned __int128;
 // The largest product of the two axes' weight totals for which sums,
 // rounding and its check stay within 64 bits (512 x 2^54 = 2^63).
 constexpr uint64_t kMaxNarrowTotal = uint64_t{1} << 54;
-// Box sums of up to this many pixels fit 32 bits (255 x 16843009 < 2^32).
-constexpr uint64_t kMaxBoxPixels = 16843009;
 
 struct Axis {
   int dst_first = 0;                // first destination coordinate drawn
@@ -144,13 +142,15 @@ inline void StorePixel(uint8_t* p, int bytes_per_pixel, uint32_t b, uint32_t g, 
   if (bytes_per_pixel == 4) p[3] = 0;
 }
 
-template <int kBpp>
-void SumRowT(const Axis& ax, const uint8_t* row, int64_t origin, uint64_t* out) {
+template <typename Sum, int kBpp>
+void SumRowT(const Axis& ax, const uint8_t* row, int64_t origin, Sum* out) {
   for (int k = 0; k < ax.count; ++k) {
-    uint64_t b = 0, g = 0, r = 0;
-    const uint8_t* p = row + (ax.src_first[k] - origin) * kBpp;
-    for (size_t t = ax.tap_begin[k]; t < ax.tap_begin[k + 1]; ++t, p += kBpp) {
-      const uint64_t w = ax.weight[t];
+    Sum b = 0, g = 0, r = 0;
+    const size_t begin = ax.tap_begin[k], end = ax.tap_begin[k + 1];
+    // A pixel wholly outside the source reads nothing (and points nowhere).
+    const uint8_t* p = begin < end ? row + (ax.src_first[k] - origin) * kBpp : row;
+    for (size_t t = begin; t < end; ++t, p += kBpp) {
+      const Sum w = static_cast<Sum>(ax.weight[t]);
       b += p[0] * w;
       g += p[1] * w;
       r += p[2] * w;
@@ -161,19 +161,34 @@ void SumRowT(const Axis& ax, const uint8_t* row, int64_t origin, uint64_t* out) 
   }
 }
 
-void SumRow(const Axis& ax, const uint8_t* row, int64_t origin, int bytes_per_pixel, uint64_t* out) {
-  if (bytes_per_pixel == 3) SumRowT<3>(ax, row, origin, out);
-  else SumRowT<4>(ax, row, origin, out);
+template <typename Sum>
+void SumRow(const Axis& ax, const uint8_t* row, int64_t origin, int bytes_per_pixel, Sum* out) {
+  if (bytes_per_pixel == 3) SumRowT<Sum, 3>(ax, row, origin, out);
+  else SumRowT<Sum, 4>(ax, row, origin, out);
 }
 
-// floor(v / total + 1/2) for v <= 255 x total: a floating estimate, then one
-// exact correction, so no division runs per pixel.
+// Rounding a weighted sum v to the mean floor(v / total + 1/2), without a
+// division per pixel. Three widths, chosen by the product of the two axes'
+// weight totals.
+
+// Totals up to kMaxSmallTotal: sums fit 32 bits, and the quotient is the high
+// half of a 64 x 64-bit product with a precomputed reciprocal, exact because
+// numerator x divisor stays below 2^64.
+constexpr uint64_t kMaxSmallTotal = 16843009;  // 255 x 16843009 < 2^32
+struct SmallRounding {
+  uint64_t total;
+  uint64_t reciprocal;  // floor((2^64 - 1) / (2 total)) + 1
+};
+inline uint32_t RoundMean(uint32_t v, const SmallRounding& r) {
+  return static_cast<uint32_t>((Wide{2 * uint64_t{v} + r.total} * r.reciprocal) >> 64);
+}
+
+// Totals up to kMaxNarrowTotal: a floating estimate, then one exact correction.
 struct NarrowRounding {
   uint64_t total;
   uint64_t twice;
   double inverse;
 };
-
 inline uint32_t RoundMean(uint64_t v, const NarrowRounding& r) {
   const uint64_t n = 2 * v + r.total;
   uint64_t q = static_cast<uint64_t>(static_cast<double>(n) * r.inverse);
@@ -182,19 +197,22 @@ inline uint32_t RoundMean(uint64_t v, const NarrowRounding& r) {
   return static_cast<uint32_t>(q);
 }
 
+// Anything larger (extents near the limits of int): 128-bit division.
 inline uint32_t RoundMean(Wide v, Wide total) {
   return static_cast<uint32_t>((2 * v + total) / (2 * total));
 }
 
 // Horizontal sums of source rows, kept for the two most recent rows: a row on
 // the border of two destination rows is summed once.
+template <typename Sum>
 struct RowSums {
   int64_t key[2] = {-1, -1};
-  std::vector<uint64_t> sums[2];
+  std::vector<Sum> sums[2];
   int next = 0;
 };
 
-const uint64_t* SumsOf(RowSums& cache, SourceRows& src, const Axis& ax, int64_t y) {
+template <typename Sum>
+const Sum* SumsOf(RowSums<Sum>& cache, SourceRows& src, const Axis& ax, int64_t y) {
   for (int i = 0; i < 2; ++i)
     if (cache.key[i] == y) return cache.sums[i].data();
   const int slot = cache.next;
@@ -207,19 +225,19 @@ const uint64_t* SumsOf(RowSums& cache, SourceRows& src, const Axis& ax, int64_t 
   return cache.sums[slot].data();
 }
 
-template <typename Acc, typename Rounding>
+template <typename Sum, typename Acc, typename Rounding>
 void StretchAreas(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& dst, const Rounding& rounding) {
   const int dst_bpp = dst.BitsPerPixel() / 8;
   const size_t n = static_cast<size_t>(ax.count) * 3;
   std::vector<Acc> acc(n);
-  RowSums cache;
+  RowSums<Sum> cache;
   for (int k = 0; k < ay.count; ++k) {
     std::fill(acc.begin(), acc.end(), Acc{0});
     if (ax.src_lo < ax.src_hi) {
       int64_t y = ay.src_first[k];
       for (size_t t = ay.tap_begin[k]; t < ay.tap_begin[k + 1]; ++t, ++y) {
-        const uint64_t* sums = SumsOf(cache, src, ax, y);
-        const Acc w = ay.weight[t];
+        const Sum* sums = SumsOf(cache, src, ax, y);
+        const Acc w = static_cast<Acc>(ay.weight[t]);
         for (size_t i = 0; i < n; ++i) acc[i] += Acc{sums[i]} * w;
       }
     }
@@ -236,8 +254,9 @@ void StretchBoxes(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& 
   const int dst_bpp = dst.BitsPerPixel() / 8;
   const int bpp = src.bytes_per_pixel;
   const uint64_t kx = ax.total, box = ax.total * ay.total;
-  // floor(n / box) = high half of n x magic for every 32-bit n (box > 1).
-  const uint64_t magic = box > 1 ? ~uint64_t{0} / box + 1 : 0;
+  SmallRounding rounding;
+  rounding.total = box;
+  rounding.reciprocal = ~uint64_t{0} / (2 * box) + 1;
   std::vector<uint32_t> acc(static_cast<size_t>(ax.count) * 3);
   for (int k = 0; k < ay.count; ++k) {
     std::fill(acc.begin(), acc.end(), 0u);
@@ -258,15 +277,29 @@ void StretchBoxes(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& 
       }
     }
     uint8_t* out = dst.ScanLine(ay.dst_first + k) + static_cast<size_t>(ax.dst_first) * dst_bpp;
-    const uint32_t half = static_cast<uint32_t>(box / 2);
-    for (size_t i = 0; i < acc.size(); i += 3, out += dst_bpp) {
-      uint32_t c[3];
-      for (int ch = 0; ch < 3; ++ch) {
-        const uint64_t v = acc[i + ch] + half;
-        c[ch] = box == 1 ? acc[i + ch] : static_cast<uint32_t>((Wide{v} * magic) >> 64);
-      }
-      StorePixel(out, dst_bpp, c[0], c[1], c[2]);
+    for (size_t i = 0; i < acc.size(); i += 3, out += dst_bpp)
+      StorePixel(out, dst_bpp, RoundMean(acc[i], rounding), RoundMean(acc[i + 1], rounding),
+                 RoundMean(acc[i + 2], rounding));
+  }
+}
+
+// Equal extents inside the source: pixels are copied (mirrored where the
+// signs differ).
+void CopyPixels(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& dst) {
+  const int dst_bpp = dst.BitsPerPixel() / 8;
+  const int bpp = src.bytes_per_pixel;
+  const bool forward = ax.count == 1 || ax.src_first[1] > ax.src_first[0];
+  for (int k = 0; k < ay.count; ++k) {
+    int64_t origin = 0;
+    const uint8_t* row = Segment(src, ay.src_first[k], ax.src_lo, ax.src_hi, origin);
+    uint8_t* out = dst.ScanLine(ay.dst_first + k) + static_cast<size_t>(ax.dst_first) * dst_bpp;
+    const uint8_t* p = row + (ax.src_first[0] - origin) * bpp;
+    if (forward && bpp == 3 && dst_bpp == 3) {
+      std::memcpy(out, p, static_cast<size_t>(ax.count) * 3);
+      continue;
     }
+    const ptrdiff_t step = forward ? bpp : -bpp;
+    for (int i = 0; i < ax.count; ++i, p += step, out += dst_bpp) StorePixel(out, dst_bpp, p[0], p[1], p[2]);
   }
 }
 
@@ -288,21 +321,25 @@ void Stretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h, const
   if (has_source) PrepareSource(src, &src == &dst, rows);
   const uint64_t sx = std::llabs(static_cast<int64_t>(src_w)), dx = std::llabs(static_cast<int64_t>(dst_w));
   const uint64_t sy = std::llabs(static_cast<int64_t>(src_h)), dy = std::llabs(static_cast<int64_t>(dst_h));
-  const bool boxes = has_source && sx % dx == 0 && sy % dy == 0 && !ax.clipped &&
-                     !ay.clipped && Wide{ax.total} * ay.total <= kMaxBoxPixels;
-  if (boxes) {
-    StretchBoxes(ax, ay, rows, dst);
-    return;
-  }
   const Wide total = Wide{ax.total} * ay.total;
-  if (total <= kMaxNarrowTotal) {
+  const bool inside = has_source && !ax.clipped && !ay.clipped;
+  if (inside && sx == dx && sy == dy) {
+    CopyPixels(ax, ay, rows, dst);
+  } else if (inside && sx % dx == 0 && sy % dy == 0 && total <= kMaxSmallTotal) {
+    StretchBoxes(ax, ay, rows, dst);
+  } else if (total <= kMaxSmallTotal) {
+    SmallRounding r;
+    r.total = static_cast<uint64_t>(total);
+    r.reciprocal = ~uint64_t{0} / (2 * r.total) + 1;
+    StretchAreas<uint32_t, uint32_t>(ax, ay, rows, dst, r);
+  } else if (total <= kMaxNarrowTotal) {
     NarrowRounding r;
     r.total = static_cast<uint64_t>(total);
     r.twice = 2 * r.total;
     r.inverse = 1.0 / static_cast<double>(r.twice);
-    StretchAreas<uint64_t>(ax, ay, rows, dst, r);
+    StretchAreas<uint64_t, uint64_t>(ax, ay, rows, dst, r);
   } else {
-    StretchAreas<Wide>(ax, ay, rows, dst, total);
+    StretchAreas<uint64_t, Wide>(ax, ay, rows, dst, total);
   }
 }
 
