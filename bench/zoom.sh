@@ -50,7 +50,17 @@ hyperfine -N --warmup 1 --runs 7 --export-json "$work/times.json" \
   -n "pillow reduce2" "/usr/bin/python3 pil.py in.bmp out-p.bmp 4000 3000 reduce" \
   -n "pillow box 2x" "/usr/bin/python3 pil.py in.bmp out-p.bmp 4000 3000 box" \
   -n "pillow box 8000/3001" "/usr/bin/python3 pil.py in.bmp out-p.bmp 3001 2251 box" \
-  -n "pillow copy"   "/usr/bin/python3 pil.py in.bmp out-p.bmp 8000 6000 copy" >/dev/null
+  -n "pillow copy"   "/usr/bin/python3 pil.py in.bmp out-p.bmp 8000 6000 copy" >/dev/null 2>&1
+
+# Exactness: both area averages, ours and ImageMagick's, at the non-integer ratio.
+"$tool" -z in.bmp out.bmp 3001 2251 /s >/dev/null
+convert in.bmp -scale '3001x2251!' out-m.bmp
+/usr/bin/python3 - <<'PY'
+from PIL import Image, ImageChops
+a, b = Image.open("out.bmp").convert("RGB"), Image.open("out-m.bmp").convert("RGB")
+print("largest channel difference from ImageMagick -scale at 3001 x 2251:",
+      max(hi for lo, hi in ImageChops.difference(a, b).getextrema()))
+PY
 
 /usr/bin/python3 - "$work/times.json" <<'PY'
 import json, sys
