@@ -133,15 +133,157 @@ bool SamePalette(const Palette* a, const Palette& b) {
   return true;
 }
 
+// Whole rows of a one-byte pattern (a black, white or gray brush) without
+// padding between them are one block, filled by one memset: a canvas is
+// filled once a character when a font sheet is drawn. False for any other
+// fill.
+bool FillBlock(PixelStore& store, int left, int top, int right, int bottom, const uint8_t* pattern) {
+  const int bytes = store.bits / 8;
+  for (int k = 1; k < bytes; ++k)
+    if (pattern[k] != pattern[0]) return false;
+  if (left != 0 || right != store.width || store.stride != UsedRowBytes(store)) return false;
+  uint8_t* lowest = RowAt(store, store.top_down ? top : bottom - 1);
+  std::memset(lowest, pattern[0], store.stride * static_cast<size_t>(bottom - top));
+  return true;
+}
+
+template <int kBytes>
+void RepeatPixel(uint8_t* row, const uint8_t* pattern, int count) {
+  for (int x = 0; x < count; ++x) std::memcpy(row + static_cast<size_t>(x) * kBytes, pattern, kBytes);
+}
+
 // Fills count pixels of a row of at least one whole byte a pixel with the
-// pixel of pattern.
+// pixel of pattern. A pixel of equal bytes (black, white, a gray at 24 bits:
+// the usual brushes) is one memset.
 void FillPixels(uint8_t* row, const uint8_t* pattern, int bytes_per_pixel, int count) {
-  if (bytes_per_pixel == 1) {
-    std::memset(row, pattern[0], static_cast<size_t>(count));
+  bool uniform = true;
+  for (int k = 1; k < bytes_per_pixel; ++k) uniform = uniform && pattern[k] == pattern[0];
+  if (uniform) {
+    std::memset(row, pattern[0], static_cast<size_t>(count) * static_cast<size_t>(bytes_per_pixel));
     return;
   }
-  for (int x = 0; x < count; ++x)
-    std::memcpy(row + static_cast<size_t>(x) * bytes_per_pixel, pattern, static_cast<size_t>(bytes_per_pixel));
+  switch (bytes_per_pixel) {
+    case 2: RepeatPixel<2>(row, pattern, count); return;
+    case 3: RepeatPixel<3>(row, pattern, count); return;
+    default: RepeatPixel<4>(row, pattern, count); return;
+  }
+}
+
+// Each index's pixel bytes for ExpandRow: blue, green, red, 0 at 32 bits; at
+// 24 bits a spare byte, then blue, green, red.
+struct ExpandTable {
+  int bits = 24;
+  uint8_t entry[256][4];
+};
+
+ExpandTable MakeExpandTable(const PixelLayout& layout, int bits) {
+  ExpandTable t;
+  t.bits = bits;
+  for (int i = 0; i < 256; ++i) {
+    t.entry[i][0] = 0;
+    std::memcpy(t.entry[i] + (bits == 32 ? 0 : 1), layout.colors[i], 3);
+    if (bits == 32) t.entry[i][3] = 0;
+  }
+  return t;
+}
+
+// Indexed 8-bit pixels to 24 or 32 bits: one look-up a pixel, with no row of
+// colours in between. The last pixel goes first, so that a row can also be
+// widened where it lies (a pixel is written at or after where it was read).
+// A 24-bit pixel x is one 4-byte store at 3x - 1 whose spare first byte
+// lands on pixel x - 1, written next; pixel 0 gets its three bytes alone.
+void ExpandRow(const uint8_t* src, int width, const ExpandTable& t, uint8_t* dst) {
+  if (t.bits == 32) {
+    for (int x = width - 1; x >= 0; --x) std::memcpy(dst + 4 * static_cast<size_t>(x), t.entry[src[x]], 4);
+    return;
+  }
+  for (int x = width - 1; x > 0; --x) std::memcpy(dst + 3 * static_cast<size_t>(x) - 1, t.entry[src[x]], 4);
+  std::memcpy(dst, t.entry[src[0]] + 1, 3);
+}
+
+// A gray pixel's halftone index (as every pixel of a font sheet is gray):
+// a table of the 256 grays skips the search of the cube and the extra grays.
+struct GrayIndex {
+  uint8_t of[256];
+};
+
+GrayIndex MakeGrayIndex(const HalftoneTables& tables) {
+  GrayIndex gray;
+  for (int v = 0; v < 256; ++v) {
+    const auto c = static_cast<uint8_t>(v);
+    gray.of[v] = HalftoneIndex(tables, c, c, c);
+  }
+  return gray;
+}
+
+// True colour pixels of 3 or 4 bytes (bytes) to halftone indices, first pixel
+// first, so that a row can also be narrowed where it lies (an index is
+// written at or before where its pixel was read).
+void HalftoneRow(const uint8_t* p, int bytes, int width, const HalftoneTables& tables, const GrayIndex& gray,
+                 uint8_t* dst) {
+  for (int x = 0; x < width; ++x, p += bytes) {
+    const uint8_t b = p[0], g = p[1], r = p[2];
+    dst[x] = (b == g && g == r) ? gray.of[g] : HalftoneIndex(tables, r, g, b);
+  }
+}
+
+bool IsPlainTrueColour(const PixelStore& store) {
+  return store.bits == 24 || (store.bits == 32 && store.format != PixelFormat::pfCustom);
+}
+
+// The parts of a store that its conversion to format sets, beside the pixels.
+void DescribeConverted(PixelStore& store, PixelFormat format) {
+  store.format = format;
+  store.bits = FormatBits(format);
+  StandardMasks(format, store.masks);
+  if (IsIndexed(format)) {
+    store.has_palette = true;
+    store.palette = ConversionPalette(format);
+  }
+  store.top_down = false;
+  store.core_header = false;
+  store.x_ppm = 0;
+  store.y_ppm = 0;
+}
+
+// Indexed 8-bit to 24 or 32 bits in the store's own block, grown to the new
+// size: rows from the last stored one back, each written at or after where
+// it was (strides only grow), so nothing is overwritten before it is read.
+bool WidenIndexedInPlace(PixelStore& store, PixelFormat format) {
+  const int bits = FormatBits(format);
+  const uint64_t stride = StrideFor(static_cast<uint64_t>(store.width), bits);
+  const ExpandTable table = MakeExpandTable(LayoutOf(store), bits);
+  if (!ResizePixelBlock(store, stride * static_cast<uint64_t>(store.height))) return false;
+  uint8_t* base = PixelBase(store);
+  const size_t used = static_cast<size_t>(store.width) * static_cast<size_t>(bits / 8);
+  for (size_t row = static_cast<size_t>(store.height); row-- > 0;) {
+    uint8_t* dst = base + row * stride;
+    std::memset(dst + used, 0, stride - used);  // padding, past what this row still holds
+    ExpandRow(base + row * store.stride, store.width, table, dst);
+  }
+  store.stride = static_cast<size_t>(stride);
+  DescribeConverted(store, format);
+  return true;
+}
+
+// 24 or 32 bits to the halftone palette in the store's own block: rows from
+// the first stored one on, each written at or before where it was; the block
+// is then shrunk to the new size.
+void NarrowToHalftoneInPlace(PixelStore& store) {
+  const HalftoneTables& tables = GetHalftoneTables();
+  const GrayIndex gray = MakeGrayIndex(tables);
+  const size_t stride = static_cast<size_t>(StrideFor(static_cast<uint64_t>(store.width), 8));
+  const size_t used = static_cast<size_t>(store.width);
+  uint8_t* base = PixelBase(store);
+  for (size_t row = 0; row < static_cast<size_t>(store.height); ++row) {
+    uint8_t* dst = base + row * stride;
+    HalftoneRow(base + row * store.stride, store.bits / 8, store.width, tables, gray, dst);
+    std::memset(dst + used, 0, stride - used);
+  }
+  store.stride = stride;
+  // A shrink that fails keeps the larger block.
+  ResizePixelBlock(store, stride * static_cast<uint64_t>(store.height));
+  DescribeConverted(store, PixelFormat::pf8bit);
 }
 
 }  // namespace
@@ -302,7 +444,18 @@ PixelStore ConvertStore(const PixelStore& from, PixelFormat format) {
   if (!AllocatePixels(to)) throw ImageTooLarge();
 
   PixelLayout layout = LayoutOf(from);
+  if (from.bits == 8 && (to.bits == 24 || to.bits == 32)) {
+    const ExpandTable table = MakeExpandTable(layout, to.bits);
+    for (int y = 0; y < from.height; ++y) ExpandRow(RowAt(from, y), from.width, table, RowAt(to, y));
+    return to;
+  }
   PixelEncoder encoder = MakeEncoder(format, to.bits, to.masks, &to.palette);
+  if (IsPlainTrueColour(from) && to.bits == 8) {
+    const GrayIndex gray = MakeGrayIndex(*encoder.halftone);  // the 8-bit palette is the halftone one
+    for (int y = 0; y < from.height; ++y)
+      HalftoneRow(RowAt(from, y), from.bits / 8, from.width, *encoder.halftone, gray, RowAt(to, y));
+    return to;
+  }
   if (IsIndexed(from.format) && IsIndexed(format)) {
     uint8_t map[256];
     for (int i = 0; i < 256; ++i) map[i] = EncodeIndex(encoder, layout.colors[i]);
@@ -319,6 +472,35 @@ PixelStore ConvertStore(const PixelStore& from, PixelFormat format) {
     EncodeRow(encoder, line.data(), from.width, RowAt(to, y));
   }
   return to;
+}
+
+namespace {
+
+// Every index of an 8-bit row through map. Eight are looked up before any is
+// stored, so the look-ups need not wait for the stores before them.
+void MapRow(uint8_t* row, int width, const uint8_t map[256]) {
+  constexpr int kRun = 8;
+  int x = 0;
+  for (; x + kRun <= width; x += kRun) {
+    uint8_t mapped[kRun];
+    for (int k = 0; k < kRun; ++k) mapped[k] = map[row[x + k]];
+    std::memcpy(row + x, mapped, kRun);
+  }
+  for (; x < width; ++x) row[x] = map[row[x]];
+}
+
+}  // namespace
+
+bool ConvertInPlace(PixelStore& store, PixelFormat format) {
+  // A top-down store's rows turn over in conversion: not in place.
+  if (!HasPixels(store) || store.top_down) return false;
+  const int bits = FormatBits(format);
+  if (store.bits == 8 && (bits == 24 || bits == 32)) return WidenIndexedInPlace(store, format);
+  if (IsPlainTrueColour(store) && bits == 8) {
+    NarrowToHalftoneInPlace(store);
+    return true;
+  }
+  return false;
 }
 
 void RemapToPalette(PixelStore& store, const Palette& palette) {
@@ -340,12 +522,15 @@ void RemapToPalette(PixelStore& store, const Palette& palette) {
   store.palette = table;
   store.has_palette = true;
   if (!HasPixels(store)) return;
+  // Local copies: a byte written to a row may, for all the compiler knows,
+  // change the store's own fields.
+  const int width = store.width, bits = store.bits;
   for (int y = 0; y < store.height; ++y) {
     uint8_t* row = RowAt(store, y);
-    if (store.bits == 8) {
-      for (int x = 0; x < store.width; ++x) row[x] = map[row[x]];
+    if (bits == 8) {
+      MapRow(row, width, map);
     } else {
-      for (int x = 0; x < store.width; ++x) PutIndex(row, store.bits, x, map[IndexAt(row, store.bits, x)]);
+      for (int x = 0; x < width; ++x) PutIndex(row, bits, x, map[IndexAt(row, bits, x)]);
     }
   }
 }
@@ -385,12 +570,19 @@ void FillArea(PixelStore& store, int left, int top, int right, int bottom, Rgb c
   if (IsIndexed(store.format)) {
     index = NearestIndex(store.palette, color);
     pattern[0] = static_cast<uint8_t>(index);
+  } else if (IsPlainTrueColour(store)) {
+    // Straight from the colour: a canvas is filled once a character when a
+    // font sheet is drawn, and building an encoder would cost more.
+    pattern[0] = color.blue;
+    pattern[1] = color.green;
+    pattern[2] = color.red;
   } else {
     uint8_t bgrx[4] = {color.blue, color.green, color.red, 0};
     PixelEncoder encoder = MakeEncoder(store.format, store.bits, store.masks, nullptr);
     EncodeRow(encoder, bgrx, 1, pattern);
   }
   const int width = right - left;
+  if (store.bits >= 8 && FillBlock(store, left, top, right, bottom, pattern)) return;
   for (int y = top; y < bottom; ++y) {
     uint8_t* row = RowAt(store, y);
     if (store.bits < 8) {

@@ -61,6 +61,14 @@ const Palette& ConversionPalette(PixelFormat format);
 // rules). Throws ImageTooLarge when the new pixels cannot be allocated.
 PixelStore ConvertStore(const PixelStore& from, PixelFormat format);
 
+// ConvertStore's result in the store's own memory, for the conversions a
+// font sheet makes of its whole image: indexed 8-bit to 24 or 32 bits, and
+// 24 or 32 bits to 8. Reusing the pixels' pages spares the system handing out
+// and clearing new ones. Returns false, the store unchanged, for any other
+// conversion, a top-down store, or when the block cannot grow (ConvertStore
+// then does the work, or throws).
+bool ConvertInPlace(PixelStore& store, PixelFormat format);
+
 // Gives an indexed store a new colour table and moves every pixel to the
 // entry nearest its former colour; a true-colour store only gets the palette
 // attached. Never fails.

@@ -40,6 +40,14 @@ bool AllocatePixels(PixelStore& store) {
   return true;
 }
 
+bool ResizePixelBlock(PixelStore& store, uint64_t bytes) {
+  if (bytes > kMaxImageBytes) return false;
+  uint8_t* old = store.block.release();
+  uint8_t* block = ResizeBytes(old, kHeaderRoom + static_cast<size_t>(bytes));
+  store.block.reset(block != nullptr ? block : old);
+  return block != nullptr;
+}
+
 void CopyDescription(const PixelStore& from, PixelStore& to) {
   to.width = from.width;
   to.height = from.height;

@@ -6,10 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 #include "platform/palette.h"
+#include "platform/pixel_memory.h"
 #include "platform/raster_image.h"
 
 namespace talvo {
@@ -27,7 +27,7 @@ constexpr uint64_t kMaxImageBytes = uint64_t{1} << 30;
 constexpr size_t kHeaderRoom = 2048;
 
 struct FreeBytes {
-  void operator()(uint8_t* p) const { std::free(p); }
+  void operator()(uint8_t* p) const { ReleaseBytes(p); }
 };
 
 struct PixelStore {
@@ -58,6 +58,11 @@ bool IsIndexed(PixelFormat format);
 // Gives store a zeroed pixel array for its width, height and bits. False
 // (store unchanged) when the size exceeds kMaxImageBytes or memory runs out.
 bool AllocatePixels(PixelStore& store);
+
+// Gives the block of a store with pixels room for bytes of pixels, keeping
+// what it held (the stride is the caller's to set). False, store unchanged,
+// when memory runs out.
+bool ResizePixelBlock(PixelStore& store, uint64_t bytes);
 
 inline bool HasPixels(const PixelStore& s) { return s.block != nullptr; }
 inline uint8_t* PixelBase(const PixelStore& s) { return s.block.get() + kHeaderRoom; }

@@ -71,6 +71,7 @@ void RasterImage::GetColorMasks(uint32_t masks[3]) const {
 void RasterImage::SetPixelFormat(PixelFormat format) {
   if (format == impl_->store.format) return;
   if (format == PixelFormat::pfCustom) throw InvalidPixelFormat();
+  if (ConvertInPlace(impl_->store, format)) return;
   impl_->store = ConvertStore(impl_->store, format);
 }
 

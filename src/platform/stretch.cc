@@ -18,7 +18,9 @@
 // The work is per row: weights are set up once per axis, each source row is
 // summed horizontally once (kept for a neighbouring destination row that
 // shares it), and the horizontal sums are weighted into the destination row.
-// Integer ratios wholly inside the source take a path of plain box sums.
+// Integer ratios wholly inside the source take a path of plain box sums;
+// unmirrored halvings of a 24- or 32-bit source, the shape of a font sheet's
+// cells stretched once a character, skip the axes too.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -303,12 +305,129 @@ void CopyPixels(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& ds
   }
 }
 
+// Halvings without mirroring whose boxes all lie inside a 24- or 32-bit
+// source: 2 x 2 boxes summed straight from the source rows, with no axes,
+// weights or allocation, in blocks that the compiler turns into vector code.
+struct Halving {
+  int dst_x = 0;  // first destination pixel drawn
+  int dst_y = 0;
+  int cols = 0;  // destination pixels drawn
+  int rows = 0;
+  int64_t src_x = 0;  // top-left source pixel of the first box
+  int64_t src_y = 0;
+};
+
+// The drawn part [first, first + count) of one axis and where its first box
+// starts; false when nothing is drawn or a box reaches outside the source.
+bool HalvingAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int dst_limit, int src_limit,
+                 int& first, int& count, int64_t& src_first) {
+  const int64_t lo = std::max<int64_t>(dst_origin, 0);
+  const int64_t hi = std::min<int64_t>(dst_origin + dst_extent, dst_limit);
+  if (lo >= hi) return false;
+  src_first = src_origin + 2 * (lo - dst_origin);
+  if (src_first < 0 || src_origin + 2 * (hi - dst_origin) > src_limit) return false;
+  first = static_cast<int>(lo);
+  count = static_cast<int>(hi - lo);
+  return true;
+}
+
+bool FindHalving(const RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h, const RasterImage& src,
+                 int src_x, int src_y, int src_w, int src_h, Halving& h) {
+  const int bits = src.BitsPerPixel();
+  if (&src == &dst || src.ScanLine(0) == nullptr || src.Format() == PixelFormat::pfCustom) return false;
+  if ((bits != 24 && bits != 32) || dst_w <= 0 || dst_h <= 0) return false;
+  if (int64_t{src_w} != 2 * int64_t{dst_w} || int64_t{src_h} != 2 * int64_t{dst_h}) return false;
+  return HalvingAxis(dst_x, dst_w, src_x, dst.Width(), src.Width(), h.dst_x, h.cols, h.src_x) &&
+         HalvingAxis(dst_y, dst_h, src_y, dst.Height(), src.Height(), h.dst_y, h.rows, h.src_y);
+}
+
+// Bytes the compiler handles as one vector: loops of this fixed length over
+// pointers that do not alias become vector code at -O2.
+constexpr int kBlock = 16;
+
+// The rounded mean of byte j of two rows and byte j + bpp of both, which is a
+// channel's mean over a box when j is the box's left column: floor((2v + 4) /
+// 8) = (v + 2) >> 2.
+inline uint8_t Mean4(const uint8_t* a, const uint8_t* b, int j, int bpp) {
+  return static_cast<uint8_t>((a[j] + b[j] + a[j + bpp] + b[j + bpp] + 2) >> 2);
+}
+
+inline void MeanBlock(const uint8_t* __restrict a, const uint8_t* __restrict b, int bpp,
+                      uint8_t* __restrict mean) {
+  for (int j = 0; j < kBlock; ++j) mean[j] = Mean4(a, b, j, bpp);
+}
+
+// Means of bytes [0, bytes - bpp) of the rows a and b into mean. A short
+// tail is covered by one more block moved back to end at the last byte,
+// overlapping the block before it.
+template <int kBpp>
+void MeanRow(const uint8_t* __restrict a, const uint8_t* __restrict b, int bytes, uint8_t* __restrict mean) {
+  const int end = bytes - kBpp;
+  if (end < kBlock) {
+    for (int j = 0; j < end; ++j) mean[j] = Mean4(a, b, j, kBpp);
+    return;
+  }
+  for (int j = 0; j < end; j += kBlock) {
+    const int at = std::min(j, end - kBlock);
+    MeanBlock(a + at, b + at, kBpp, mean + at);
+  }
+}
+
+// The means of one destination pixel's channels start at m. A 3-byte pixel
+// followed by another of the same chunk is stored as four bytes, the fourth
+// being the next pixel's, stored next.
+template <int kDstBpp>
+inline void StoreMean(uint8_t* out, const uint8_t* m, bool last_of_chunk) {
+  if (kDstBpp == 4) StorePixel(out, 4, m[0], m[1], m[2]);
+  else if (last_of_chunk) std::memcpy(out, m, 3);
+  else std::memcpy(out, m, 4);
+}
+
+// count destination pixels from the two source rows starting at a and
+// a + step; count x 2 x kBpp bytes of each are read.
+template <int kBpp, int kDstBpp>
+void HalveRow(const uint8_t* a, ptrdiff_t step, int count, uint8_t* out) {
+  // Destination pixels whose means are made at a time: they fit the stack.
+  constexpr int kChunk = 64;
+  uint8_t mean[kChunk * 2 * kBpp];
+  for (int done = 0; done < count; done += kChunk) {
+    const int n = std::min(kChunk, count - done);
+    MeanRow<kBpp>(a, a + step, n * 2 * kBpp, mean);
+    for (int i = 0; i < n; ++i, out += kDstBpp) StoreMean<kDstBpp>(out, mean + 2 * kBpp * i, i + 1 == n);
+    a += n * 2 * kBpp;
+  }
+}
+
+template <int kBpp, int kDstBpp>
+void StretchHalving(RasterImage& dst, const RasterImage& src, const Halving& h) {
+  const uint8_t* top = src.ScanLine(0);
+  const ptrdiff_t step = src.Height() > 1 ? src.ScanLine(1) - top : 0;
+  for (int k = 0; k < h.rows; ++k) {
+    const uint8_t* a = top + (h.src_y + 2 * int64_t{k}) * step + h.src_x * kBpp;
+    uint8_t* out = dst.ScanLine(h.dst_y + k) + static_cast<size_t>(h.dst_x) * kDstBpp;
+    HalveRow<kBpp, kDstBpp>(a, step, h.cols, out);
+  }
+}
+
+void StretchHalving(RasterImage& dst, const RasterImage& src, const Halving& h) {
+  const bool narrow_src = src.BitsPerPixel() == 24, narrow_dst = dst.BitsPerPixel() == 24;
+  if (narrow_src && narrow_dst) StretchHalving<3, 3>(dst, src, h);
+  else if (narrow_src) StretchHalving<3, 4>(dst, src, h);
+  else if (narrow_dst) StretchHalving<4, 3>(dst, src, h);
+  else StretchHalving<4, 4>(dst, src, h);
+}
+
 void Stretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h, const RasterImage& src,
              int src_x, int src_y, int src_w, int src_h) {
   const int dst_bits = dst.BitsPerPixel();
   if ((dst_bits != 24 && dst_bits != 32) || dst.Format() == PixelFormat::pfCustom) return;
   if (dst.ScanLine(0) == nullptr) return;
   if (dst_w == 0 || dst_h == 0 || src_w == 0 || src_h == 0) return;
+  Halving halving;
+  if (FindHalving(dst, dst_x, dst_y, dst_w, dst_h, src, src_x, src_y, src_w, src_h, halving)) {
+    StretchHalving(dst, src, halving);
+    return;
+  }
   const bool has_source = src.ScanLine(0) != nullptr;
   const int src_width = has_source ? src.Width() : 0;
   const int src_height = has_source ? src.Height() : 0;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace talvo {
@@ -43,14 +45,45 @@ void BlendRow(uint8_t* p, const uint8_t* coverage, int64_t count, Rgb color) {
   }
 }
 
+// Coverage looked at a group at a time inside a plain span.
+constexpr size_t kGroup = 8;
+
+bool Uncovered(const uint8_t* coverage) {
+  uint64_t group;
+  std::memcpy(&group, coverage, sizeof group);
+  return group == 0;
+}
+
+// One pixel looked up: four bytes for a 3-byte pixel, three for a 4-byte one.
+template <int kBytes>
+inline void LookUpPixel(uint8_t* p, unsigned c, const BlendTable& table) {
+  std::memcpy(p, table.pixel[c], kBytes == 3 ? 4 : 3);
+}
+
+// A whole group written out in straight-line code.
+template <int kBytes, size_t... K>
+inline void LookUpGroup(uint8_t* p, const uint8_t* coverage, const BlendTable& table,
+                        std::index_sequence<K...>) {
+  (LookUpPixel<kBytes>(p + K * kBytes, coverage[K], table), ...);
+}
+
+// Inside a plain span every pixel already holds the background, which is
+// what coverage 0 gives, so a group of pixels without coverage is skipped. A
+// 3-byte pixel is stored as four bytes whose last, the background's blue, is
+// what the next pixel of the span holds or is about to be given; the span's
+// last pixel gets its three bytes alone. A 4-byte pixel's fourth byte is left
+// as it is.
 template <int kBytes>
 void LookUpRow(uint8_t* p, const uint8_t* coverage, int64_t count, const BlendTable& table) {
-  for (int64_t i = 0; i < count; ++i, p += kBytes) {
-    unsigned c = coverage[i];
-    p[0] = table.blue[c];
-    p[1] = table.green[c];
-    p[2] = table.red[c];
+  if (count <= 0) return;
+  const int64_t last = count - 1;
+  int64_t i = 0;
+  for (; i + static_cast<int64_t>(kGroup) <= last; i += static_cast<int64_t>(kGroup)) {
+    if (!Uncovered(coverage + i))
+      LookUpGroup<kBytes>(p + i * kBytes, coverage + i, table, std::make_index_sequence<kGroup>());
   }
+  for (; i < last; ++i) LookUpPixel<kBytes>(p + i * kBytes, coverage[i], table);
+  std::memcpy(p + last * kBytes, table.pixel[coverage[last]], 3);
 }
 
 // One row of a glyph: blended where the background may be anything, looked up
@@ -79,9 +112,10 @@ void SpreadBits(const uint8_t* bits, int64_t first, int64_t count, uint8_t* out)
 void PrepareBlendTable(BlendTable& table, Rgb fore, Rgb back) {
   if (table.ready && table.fore == fore && table.back == back) return;
   for (unsigned c = 0; c < 256; ++c) {
-    table.blue[c] = Blend(fore.blue, back.blue, c);
-    table.green[c] = Blend(fore.green, back.green, c);
-    table.red[c] = Blend(fore.red, back.red, c);
+    table.pixel[c][0] = Blend(fore.blue, back.blue, c);
+    table.pixel[c][1] = Blend(fore.green, back.green, c);
+    table.pixel[c][2] = Blend(fore.red, back.red, c);
+    table.pixel[c][3] = back.blue;
   }
   table.fore = fore;
   table.back = back;
@@ -95,6 +129,22 @@ void FillCell(const PixelView& view, int64_t left, int64_t top, int64_t right, i
   if (xs.begin >= xs.end || ys.begin >= ys.end) return;
   uint8_t* first = PixelAt(view, xs.begin, ys.begin);
   size_t row_bytes = static_cast<size_t>(xs.end - xs.begin) * view.bytes_per_pixel;
+  // A gray cell of 3-byte pixels, or a black one, is all one byte: memset,
+  // the usual case of a cell painted for each character of a font sheet.
+  const bool one_byte = color.blue == color.green && color.green == color.red &&
+                        (view.bytes_per_pixel == 3 || color.blue == 0);
+  if (one_byte) {
+    // Whole rows without padding between them are one block: one memset.
+    if (std::abs(view.stride) == static_cast<ptrdiff_t>(row_bytes)) {
+      uint8_t* lowest = PixelAt(view, xs.begin, view.stride > 0 ? ys.begin : ys.end - 1);
+      std::memset(lowest, color.blue, row_bytes * static_cast<size_t>(ys.end - ys.begin));
+      return;
+    }
+    for (int64_t y = ys.begin; y < ys.end; ++y) {
+      std::memset(PixelAt(view, xs.begin, y), color.blue, row_bytes);
+    }
+    return;
+  }
   for (size_t i = 0; i < row_bytes; i += view.bytes_per_pixel) {
     first[i] = color.blue;
     first[i + 1] = color.green;

@@ -27,9 +27,10 @@ struct BlendTable {
   bool ready = false;
   Rgb fore;
   Rgb back;
-  uint8_t blue[256];
-  uint8_t green[256];
-  uint8_t red[256];
+  // Blue, green and red of each coverage's blend, then the background's blue
+  // (what the next pixel of a painted cell starts with), so that a 3-byte
+  // pixel can be stored as one 4-byte word.
+  uint8_t pixel[256][4];
 };
 
 // Fills the table for fore over back unless it already holds them; never fails.

@@ -128,6 +128,28 @@ TEST(Image, TrueColourConversionsKeepEveryColour) {
   }
 }
 
+TEST(Image, LargeImagesKeepTheirPixelsThroughEveryConversion) {
+  // Large enough for pixel memory of its own, which grows and shrinks in place.
+  RasterImage image;
+  image.SetWidth(2048);
+  image.SetHeight(1100);
+  image.SetPixelFormat(PixelFormat::pf8bit);
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) image.ScanLine(y)[x] = static_cast<uint8_t>(x * 7 + y);
+  std::vector<uint8_t> indices;
+  for (int y = 0; y < image.Height(); y += 97) indices.insert(indices.end(), image.ScanLine(y), image.ScanLine(y) + 2048);
+  const Palette halftone = image.GetPalette();
+  for (PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf8bit, PixelFormat::pf32bit}) {
+    image.SetPixelFormat(format);
+    size_t at = 0;
+    for (int y = 0; y < image.Height(); y += 97)
+      for (int x = 0; x < image.Width(); ++x, ++at) {
+        const PaletteEntry& e = halftone.entries[indices[at]];
+        ASSERT_EQ(image.PixelColor(x, y), (Rgb{e.red, e.green, e.blue})) << x << "," << y;
+      }
+  }
+}
+
 TEST(Image, ConversionToEightBitsUsesTheHalftonePalette) {
   const std::vector<Rgb> colors = {Rgb{0, 0, 0}, kWhite, Rgb{100, 100, 100}, Rgb{30, 200, 90}, Rgb{128, 0, 255}};
   RasterImage image = Row(colors);

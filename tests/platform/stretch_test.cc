@@ -128,6 +128,16 @@ TEST(Stretch, AgreesWithExactAreaMeans) {
   }
 }
 
+TEST(Stretch, WideHalvingsOfEveryTrueColourPair) {
+  // Rows wider than the vectorised blocks, with a ragged end, both depths.
+  for (PixelFormat from : {PixelFormat::pf24bit, PixelFormat::pf32bit})
+    for (PixelFormat to : {PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+      const RasterImage src = Noise(2 * 77 + 1, 10, from, 5);
+      RasterImage dst = Filled(80, 6, to, kMarker);
+      ExpectStretch(dst, src, {1, 0, 77, 5}, {1, 0, 154, 10}, "wide halving");
+    }
+}
+
 TEST(Stretch, TwoByTwoMeansByHand) {
   RasterImage src = Filled(4, 2, PixelFormat::pf24bit, Rgb{0, 0, 0});
   const uint8_t top[12] = {10, 20, 30, 11, 21, 31, 0, 0, 0, 255, 255, 255};
