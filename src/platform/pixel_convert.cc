@@ -430,16 +430,9 @@ PixelStore ConvertStore(const PixelStore& from, PixelFormat format) {
   PixelStore to;
   to.width = from.width;
   to.height = from.height;
-  to.format = format;
-  to.bits = FormatBits(format);
-  StandardMasks(format, to.masks);
-  if (IsIndexed(format)) {
-    to.has_palette = true;
-    to.palette = ConversionPalette(format);
-  } else {
-    to.has_palette = from.has_palette;
-    to.palette = from.palette;
-  }
+  to.has_palette = from.has_palette;
+  to.palette = from.palette;
+  DescribeConverted(to, format);
   if (!HasPixels(from)) return to;
   if (!AllocatePixels(to)) throw ImageTooLarge();
 
