@@ -21,8 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/file_io.h"
+#include "text/code_page.h"
+#include "text/code_page_decoder.h"
+#include "os/file_io.h"
 
 namespace {
 

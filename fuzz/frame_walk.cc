@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/byte_reader.h"
+#include "base/byte_reader.h"
 #include "resfile/frame_walk.h"
 
 namespace {
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!r.ok) return 0;
   // An exact-size copy, so that any read past the end is caught by ASan.
   std::vector<uint8_t> file(data + 8, data + size);
-  ResourceSource source = SourceFromBytes(file.data(), file.size());
+  ByteSource source = SourceFromBytes(file.data(), file.size());
 
   FrameLocation at;
   if (LocateExportFrame(source, res_id, frame_id, at)) {

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/raster_image.h"
+#include "base/errors.h"
+#include "image/raster_image.h"
+#include "image/stretch.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_reader.h"
-#include "platform/file_io.h"
+#include "base/byte_reader.h"
+#include "os/file_io.h"
 #include "resfile/resource_records.h"
 #include "settings/parse_integer.h"
 

@@ -1,5 +1,5 @@
 #include "cli/branches.h"
-#include "platform/console.h"
+#include "os/console.h"
 
 namespace talvo {
 

@@ -2,7 +2,7 @@
 
 #include "cli/branches.h"
 #include "cli/status_marker.h"
-#include "platform/console.h"
+#include "os/console.h"
 #include "settings/parse_integer.h"
 #include "zoom/zoom_image.h"
 

@@ -7,9 +7,9 @@
 
 #include "cli/arguments.h"
 #include "cli/branches.h"
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/file_io.h"
+#include "os/console.h"
+#include "base/errors.h"
+#include "os/file_io.h"
 #include "settings/paths.h"
 
 namespace talvo {

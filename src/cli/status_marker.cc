@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/console.h"
+#include "os/console.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 #include "fontsheet/code_table.h"
 
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "settings/paths.h"
 
 namespace talvo {

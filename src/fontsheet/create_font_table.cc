@@ -6,10 +6,11 @@
 #include "fontsheet/code_table.h"
 #include "fontsheet/progress.h"
 #include "fontsheet/sheet_layout.h"
-#include "platform/console.h"
-#include "platform/file_io.h"
-#include "platform/raster_image.h"
-#include "platform/text_draw.h"
+#include "os/console.h"
+#include "os/file_io.h"
+#include "image/raster_image.h"
+#include "image/stretch.h"
+#include "text/text_out.h"
 #include "settings/settings_file.h"
 
 namespace talvo {

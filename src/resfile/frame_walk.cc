@@ -1,6 +1,5 @@
 #include "resfile/frame_walk.h"
 
-#include <cstring>
 #include <limits>
 
 namespace talvo {
@@ -16,7 +15,7 @@ bool Advance(uint32_t pos, uint64_t n, uint32_t& out) {
   return true;
 }
 
-bool ReadFrameHeaderAt(const ResourceSource& source, uint32_t pos, FrameHeader& out) {
+bool ReadFrameHeaderAt(const ByteSource& source, uint32_t pos, FrameHeader& out) {
   uint8_t bytes[kFrameHeaderSize];
   if (!ReadSource(source, pos, bytes, sizeof bytes)) return false;
   ByteReader r = MakeReader(bytes, sizeof bytes);
@@ -25,32 +24,7 @@ bool ReadFrameHeaderAt(const ResourceSource& source, uint32_t pos, FrameHeader& 
 
 }  // namespace
 
-ResourceSource SourceFromFile(const LockedFile& file, uint64_t size) {
-  ResourceSource source;
-  source.file = &file;
-  source.size = size;
-  return source;
-}
-
-ResourceSource SourceFromBytes(const uint8_t* bytes, size_t size) {
-  ResourceSource source;
-  source.bytes = bytes;
-  source.size = size;
-  return source;
-}
-
-bool LiesInside(const ResourceSource& source, uint64_t pos, uint64_t n) {
-  return n == 0 || (pos <= source.size && n <= source.size - pos);
-}
-
-bool ReadSource(const ResourceSource& source, uint64_t pos, void* out, size_t n) {
-  if (!LiesInside(source, pos, n)) return false;
-  if (source.file) return ReadAt(*source.file, pos, out, n);
-  if (n > 0) std::memcpy(out, source.bytes + pos, n);
-  return true;
-}
-
-bool ReadResourceOffset(const ResourceSource& source, int32_t res_id, uint32_t& offset) {
+bool ReadResourceOffset(const ByteSource& source, int32_t res_id, uint32_t& offset) {
   uint8_t bytes[kIndexEntrySize];
   if (!ReadSource(source, IndexEntryPosition(res_id), bytes, sizeof bytes)) return false;
   ByteReader r = MakeReader(bytes, sizeof bytes);
@@ -60,7 +34,7 @@ bool ReadResourceOffset(const ResourceSource& source, int32_t res_id, uint32_t& 
   return true;
 }
 
-bool ReadResourceKind(const ResourceSource& source, uint32_t offset, ResourceHeader& header) {
+bool ReadResourceKind(const ByteSource& source, uint32_t offset, ResourceHeader& header) {
   uint32_t pos;
   if (!Advance(offset, kResourceHeaderTailStart, pos)) return false;
   uint8_t bytes[kResourceHeaderTailSize];
@@ -69,7 +43,7 @@ bool ReadResourceKind(const ResourceSource& source, uint32_t offset, ResourceHea
   return ReadResourceHeaderTail(r, header);
 }
 
-bool WalkToFrame(const ResourceSource& source, uint32_t offset, int32_t frame_id,
+bool WalkToFrame(const ByteSource& source, uint32_t offset, int32_t frame_id,
                  FrameLocation& out) {
   FrameLocation at;
   if (!Advance(offset, kResourceHeaderSize, at.position)) return false;
@@ -83,7 +57,7 @@ bool WalkToFrame(const ResourceSource& source, uint32_t offset, int32_t frame_id
   return true;
 }
 
-bool LocateExportFrame(const ResourceSource& source, int32_t res_id, int32_t frame_id,
+bool LocateExportFrame(const ByteSource& source, int32_t res_id, int32_t frame_id,
                        FrameLocation& out) {
   uint32_t offset;
   ResourceHeader resource;
@@ -101,7 +75,7 @@ bool LocateExportFrame(const ResourceSource& source, int32_t res_id, int32_t fra
   return true;
 }
 
-bool LocateImportFrame(const ResourceSource& source, int32_t res_id, FrameLocation& out) {
+bool LocateImportFrame(const ByteSource& source, int32_t res_id, FrameLocation& out) {
   uint32_t offset;
   FrameLocation first, second;
   if (!ReadResourceOffset(source, res_id, offset) || !WalkToFrame(source, offset, 1, first)) {

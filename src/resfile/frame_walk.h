@@ -6,27 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/file_io.h"
+#include "os/byte_source.h"
 #include "resfile/resource_records.h"
 
 namespace talvo {
-
-// The bytes the records are read from: an open resource file or, for tests
-// and fuzzing, a buffer in memory.
-struct ResourceSource {
-  const LockedFile* file = nullptr;  // read through ReadAt when set
-  const uint8_t* bytes = nullptr;    // otherwise read from here
-  uint64_t size = 0;
-};
-
-ResourceSource SourceFromFile(const LockedFile& file, uint64_t size);
-ResourceSource SourceFromBytes(const uint8_t* bytes, size_t size);
-
-// True when the n bytes from pos all lie inside the source (always for n 0).
-bool LiesInside(const ResourceSource& source, uint64_t pos, uint64_t n);
-// Reads exactly n bytes at pos; false when any of them lies past the end or
-// the read itself fails.
-bool ReadSource(const ResourceSource& source, uint64_t pos, void* out, size_t n);
 
 // A frame: where its FrameHeader starts, and that header.
 struct FrameLocation {
@@ -35,26 +18,26 @@ struct FrameLocation {
 };
 
 // R, the ResourceOffset of ResID's IndexEntry; false past the end.
-bool ReadResourceOffset(const ResourceSource& source, int32_t res_id, uint32_t& offset);
+bool ReadResourceOffset(const ByteSource& source, int32_t res_id, uint32_t& offset);
 // The Kind of the resource at offset; false past the end.
-bool ReadResourceKind(const ResourceSource& source, uint32_t offset, ResourceHeader& header);
+bool ReadResourceKind(const ByteSource& source, uint32_t offset, ResourceHeader& header);
 
 // Walks from the first frame of the resource at offset to frame frame_id,
 // reading each header on the way. frame_id 0 or below reads no header and
 // gives the first frame's position with an all-zero header. False when a
 // header lies past the end of the file or a position leaves the 32-bit range.
-bool WalkToFrame(const ResourceSource& source, uint32_t offset, int32_t frame_id,
+bool WalkToFrame(const ByteSource& source, uint32_t offset, int32_t frame_id,
                  FrameLocation& out);
 
 // The frame the export saves: ResID's resource must have Kind 2 and the
 // frame's pixel rows must lie inside the file. False otherwise.
-bool LocateExportFrame(const ResourceSource& source, int32_t res_id, int32_t frame_id,
+bool LocateExportFrame(const ByteSource& source, int32_t res_id, int32_t frame_id,
                        FrameLocation& out);
 
 // The frame the import overwrites: the second frame of ResID's resource,
 // found as if the first frame were 8-bit (the import trusts that). Neither
 // Kind nor the first frame's depth is looked at. False when any byte of that
 // frame, its rows and palette included, lies past the end.
-bool LocateImportFrame(const ResourceSource& source, int32_t res_id, FrameLocation& out);
+bool LocateImportFrame(const ByteSource& source, int32_t res_id, FrameLocation& out);
 
 }  // namespace talvo

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/file_io.h"
-#include "platform/palette.h"
-#include "platform/raster_image.h"
+#include "os/file_io.h"
+#include "image/palette.h"
+#include "image/raster_image.h"
 #include "resfile/frame_walk.h"
 
 namespace talvo {
@@ -19,7 +19,7 @@ bool ReadExportFrame(const LockedFile& file, int32_t res_id, int32_t frame_id,
   uint64_t size;
   FrameLocation frame;
   if (!FileSize(file, size)) return false;
-  ResourceSource source = SourceFromFile(file, size);
+  ByteSource source = SourceFromFile(file, size);
   if (!LocateExportFrame(source, res_id, frame_id, frame)) return false;
   header = frame.header;
   if (header.bits_per_pixel != 8) return true;  // no pixel bytes are read
@@ -61,15 +61,8 @@ bool ReadFontFromRes(const std::string& res_file, const std::string& font_file, 
   if (!OpenLocked(res_file, LockMode::Shared, file)) return false;
   FrameHeader header;
   std::vector<uint8_t> rows;
-  bool found;
-  try {
-    found = ReadExportFrame(file, res_id, frame_id, header, rows);
-  } catch (...) {
-    CloseLocked(file);
-    throw;
-  }
+  if (!ReadExportFrame(file, res_id, frame_id, header, rows)) return false;
   CloseLocked(file);
-  if (!found) return false;
   RasterImage image;
   BuildFrameImage(image, header, rows);
   image.SaveToFile(font_file);

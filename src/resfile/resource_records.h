@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/byte_reader.h"
-#include "platform/palette.h"
+#include "base/byte_reader.h"
+#include "image/palette.h"
 
 namespace talvo {
 

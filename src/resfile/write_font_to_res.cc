@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/file_io.h"
-#include "platform/palette.h"
-#include "platform/raster_image.h"
+#include "os/console.h"
+#include "os/file_io.h"
+#include "image/palette.h"
+#include "image/raster_image.h"
 #include "resfile/frame_walk.h"
 
 namespace talvo {
@@ -48,7 +48,7 @@ bool PatchSecondFrame(const LockedFile& file, int32_t res_id, int width, int hei
   uint64_t size;
   FrameLocation frame;
   if (!FileSize(file, size)) return false;
-  ResourceSource source = SourceFromFile(file, size);
+  ByteSource source = SourceFromFile(file, size);
   if (!LocateImportFrame(source, res_id, frame)) return false;
   if (frame.header.width != width || frame.header.height != height ||
       frame.header.bits_per_pixel != 8) {

@@ -1,7 +1,7 @@
 #include "settings/import_install_path.h"
 
-#include "platform/file_io.h"
-#include "platform/registry.h"
+#include "os/file_io.h"
+#include "os/registry.h"
 #include "settings/settings_file.h"
 
 namespace talvo {

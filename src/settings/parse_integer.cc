@@ -1,17 +1,12 @@
 #include "settings/parse_integer.h"
 
-#include "platform/errors.h"
+#include "base/ascii.h"
+#include "base/errors.h"
 
 namespace talvo {
 
 namespace {
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Length of a hexadecimal prefix at pos ("$", "x", "X", "0x", "0X"); 0 if none.
 size_t HexPrefixLength(const std::string& text, size_t pos) {

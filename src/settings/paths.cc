@@ -1,6 +1,6 @@
 #include "settings/paths.h"
 
-#include "platform/file_io.h"
+#include "os/file_io.h"
 #include "settings/settings_file.h"
 
 namespace talvo {

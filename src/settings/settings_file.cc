@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include "platform/profile.h"
+#include "settings/ini_file.h"
 #include "settings/parse_integer.h"
 #include "settings/paths.h"
 

@@ -1,7 +1,8 @@
 #include <exception>
 
-#include "platform/file_io.h"
-#include "platform/raster_image.h"
+#include "os/file_io.h"
+#include "image/raster_image.h"
+#include "image/stretch.h"
 #include "zoom/zoom_image.h"
 
 namespace talvo {

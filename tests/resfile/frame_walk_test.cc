@@ -17,10 +17,10 @@ using res_test::Frame;
 using res_test::PutLEAt;
 using res_test::TestFrame;
 
-ResourceSource Source(const std::vector<uint8_t>& bytes, size_t length) {
+ByteSource Source(const std::vector<uint8_t>& bytes, size_t length) {
   return SourceFromBytes(bytes.data(), std::min(length, bytes.size()));
 }
-ResourceSource Source(const std::vector<uint8_t>& bytes) { return Source(bytes, bytes.size()); }
+ByteSource Source(const std::vector<uint8_t>& bytes) { return Source(bytes, bytes.size()); }
 
 TEST(ResourceRecords, IndexEntryPositionWrapsLikeThe32BitFormat) {
   EXPECT_EQ(IndexEntryPosition(0), 16u);
@@ -119,7 +119,7 @@ BuiltFile MixedFile() {
 
 TEST(FrameWalk, StepsOverFramesOfEveryDepth) {
   BuiltFile file = MixedFile();
-  ResourceSource source = Source(file.bytes);
+  ByteSource source = Source(file.bytes);
   std::vector<TestFrame> frames = MixedFrames();
   for (size_t n = 1; n <= frames.size(); ++n) {
     FrameLocation at;

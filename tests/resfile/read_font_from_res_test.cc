@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/errors.h"
-#include "platform/file_io.h"
+#include "base/errors.h"
+#include "os/file_io.h"
 #include "resfile/res_builder.h"
 #include "support/bmp_fixture.h"
 #include "support/test_support.h"

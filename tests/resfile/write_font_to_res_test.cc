@@ -8,10 +8,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/file_io.h"
-#include "platform/palette.h"
+#include "os/console.h"
+#include "base/errors.h"
+#include "os/file_io.h"
+#include "image/palette.h"
 #include "resfile/read_font_from_res.h"
 #include "resfile/res_builder.h"
 #include "support/bmp_fixture.h"

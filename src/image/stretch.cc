@@ -1,0 +1,477 @@
+// The halftone stretch: exact area averaging.
+//
+// Along an axis with source extent S and destination extent D, destination
+// pixel i covers the source span [i S / D, (i + 1) S / D). Measured in units
+// of 1 / D of a source pixel, with the common factor g = gcd(S, D) taken out,
+// the part of source pixel j inside that span is an integer weight, and the
+// weights of one destination pixel add up to S / g. A destination pixel's
+// channel is then sum(c x wx x wy) / (Sx / g x Sy / g), rounded to nearest
+// with halves up: the exact mean of the area, shrinking or enlarging alike.
+// Equal extents give weights of 1 over one pixel, so pixels copy unchanged.
+//
+// A negative extent makes a rectangle run left (up) from its origin, the
+// origin pixel excluded; extents of opposite sign along an axis mirror. Only
+// destination pixels inside the destination image are computed, and source
+// pixels outside the source image add their weight with the colour black
+// without being read.
+//
+// The work is per row: weights are set up once per axis, each source row is
+// summed horizontally once (kept for a neighbouring destination row that
+// shares it), and the horizontal sums are weighted into the destination row.
+// Integer ratios wholly inside the source take a path of plain box sums;
+// unmirrored halvings of a 24- or 32-bit source, the shape of a font sheet's
+// cells stretched once a character, skip the axes too.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include <vector>
+
+#include "image/pixel_convert.h"
+#include "image/stretch.h"
+
+namespace talvo {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+// The largest product of the two axes' weight totals for which sums,
+// rounding and its check stay within 64 bits (512 x 2^54 = 2^63).
+constexpr uint64_t kMaxNarrowTotal = uint64_t{1} << 54;
+
+struct Axis {
+  int dst_first = 0;                // first destination coordinate drawn
+  int count = 0;                    // destination pixels drawn
+  std::vector<int64_t> src_first;   // per drawn pixel: first source coordinate read
+  std::vector<size_t> tap_begin;    // count + 1 offsets into weight
+  std::vector<uint64_t> weight;     // one per source pixel read
+  uint64_t total = 0;               // weights of a destination pixel, outside parts included
+  int64_t src_lo = 0;               // source coordinates read: [src_lo, src_hi)
+  int64_t src_hi = 0;
+  bool clipped = false;             // some destination pixel reaches outside the source
+};
+
+void BuildAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int64_t src_extent,
+               int dst_limit, int src_limit, Axis& a) {
+  const int64_t d = std::llabs(dst_extent), s = std::llabs(src_extent);
+  const int64_t dst_low = dst_extent < 0 ? dst_origin + dst_extent : dst_origin;
+  const int64_t src_low = src_extent < 0 ? src_origin + src_extent : src_origin;
+  const bool mirror = (dst_extent < 0) != (src_extent < 0);
+  const int64_t g = std::gcd(d, s);
+  a.total = static_cast<uint64_t>(s / g);
+  const int64_t first = std::max<int64_t>(dst_low, 0);
+  const int64_t last = std::min<int64_t>(dst_low + d, dst_limit);
+  if (first >= last) return;
+  a.dst_first = static_cast<int>(first);
+  a.count = static_cast<int>(last - first);
+  a.src_first.reserve(static_cast<size_t>(a.count));
+  a.tap_begin.reserve(static_cast<size_t>(a.count) + 1);
+  a.tap_begin.push_back(0);
+  a.src_lo = src_limit;
+  a.src_hi = 0;
+  for (int64_t x = first; x < last; ++x) {
+    const int64_t i = mirror ? d - 1 - (x - dst_low) : x - dst_low;
+    const int64_t span0 = i * s, span1 = span0 + s;  // in units of 1 / d
+    const int64_t j0 = span0 / d, j1 = (span1 - 1) / d;
+    const int64_t c0 = std::max(j0, -src_low), c1 = std::min(j1, src_limit - 1 - src_low);
+    if (c0 != j0 || c1 != j1) a.clipped = true;
+    a.src_first.push_back(src_low + c0);
+    for (int64_t j = c0; j <= c1; ++j) {
+      int64_t w = std::min((j + 1) * d, span1) - std::max(j * d, span0);
+      a.weight.push_back(static_cast<uint64_t>(w / g));
+    }
+    if (c0 <= c1) {
+      a.src_lo = std::min(a.src_lo, src_low + c0);
+      a.src_hi = std::max(a.src_hi, src_low + c1 + 1);
+    }
+    a.tap_begin.push_back(a.weight.size());
+  }
+}
+
+// Rows of the source as colours: read in place for 24- and 32-bit pixels,
+// decoded into a line of 4-byte colours for every other format.
+struct SourceRows {
+  const uint8_t* top = nullptr;
+  ptrdiff_t step = 0;
+  int bytes_per_pixel = 4;  // of what Segment returns
+  bool direct = false;
+  PixelLayout layout;
+  std::vector<uint8_t> line;
+  std::vector<uint8_t> snapshot;  // the source's rows when it is also the destination
+};
+
+// Row y of the source; pixel x lies at (x - origin) x bytes_per_pixel.
+const uint8_t* Segment(SourceRows& s, int64_t y, int64_t lo, int64_t hi, int64_t& origin) {
+  const uint8_t* row = s.top + y * s.step;
+  if (s.direct) {
+    origin = 0;
+    return row;
+  }
+  DecodeRow(s.layout, row, static_cast<int>(lo), static_cast<int>(hi - lo), s.line.data());
+  origin = lo;
+  return s.line.data();
+}
+
+void PrepareSource(const RasterImage& src, bool same_image, SourceRows& s) {
+  const PixelFormat f = src.Format();
+  const int bits = src.BitsPerPixel();
+  s.direct = (bits == 24 || bits == 32) && f != PixelFormat::pfCustom;
+  s.bytes_per_pixel = s.direct ? bits / 8 : 4;
+  s.top = src.ScanLine(0);
+  s.step = src.Height() > 1 ? src.ScanLine(1) - src.ScanLine(0) : 0;
+  if (same_image) {
+    const size_t row_bytes = src.RowBytes();
+    s.snapshot.resize(row_bytes * static_cast<size_t>(src.Height()));
+    for (int y = 0; y < src.Height(); ++y)
+      std::memcpy(s.snapshot.data() + row_bytes * static_cast<size_t>(y), src.ScanLine(y), row_bytes);
+    s.top = s.snapshot.data();
+    s.step = static_cast<ptrdiff_t>(row_bytes);
+  }
+  if (!s.direct) {
+    uint32_t masks[3];
+    src.GetColorMasks(masks);
+    s.layout = MakeLayout(f, bits, masks, src.HasPalette() ? &src.GetPalette() : nullptr);
+    s.line.resize(static_cast<size_t>(src.Width()) * 4);
+  }
+}
+
+inline void StorePixel(uint8_t* p, int bytes_per_pixel, uint32_t b, uint32_t g, uint32_t r) {
+  p[0] = static_cast<uint8_t>(b);
+  p[1] = static_cast<uint8_t>(g);
+  p[2] = static_cast<uint8_t>(r);
+  if (bytes_per_pixel == 4) p[3] = 0;
+}
+
+template <typename Sum, int kBpp>
+void SumRowT(const Axis& ax, const uint8_t* row, int64_t origin, Sum* out) {
+  for (int k = 0; k < ax.count; ++k) {
+    Sum b = 0, g = 0, r = 0;
+    const size_t begin = ax.tap_begin[k], end = ax.tap_begin[k + 1];
+    // A pixel wholly outside the source reads nothing (and points nowhere).
+    const uint8_t* p = begin < end ? row + (ax.src_first[k] - origin) * kBpp : row;
+    for (size_t t = begin; t < end; ++t, p += kBpp) {
+      const Sum w = static_cast<Sum>(ax.weight[t]);
+      b += p[0] * w;
+      g += p[1] * w;
+      r += p[2] * w;
+    }
+    out[3 * k] = b;
+    out[3 * k + 1] = g;
+    out[3 * k + 2] = r;
+  }
+}
+
+template <typename Sum>
+void SumRow(const Axis& ax, const uint8_t* row, int64_t origin, int bytes_per_pixel, Sum* out) {
+  if (bytes_per_pixel == 3) SumRowT<Sum, 3>(ax, row, origin, out);
+  else SumRowT<Sum, 4>(ax, row, origin, out);
+}
+
+// Rounding a weighted sum v to the mean floor(v / total + 1/2), without a
+// division per pixel. Three widths, chosen by the product of the two axes'
+// weight totals.
+
+// Totals up to kMaxSmallTotal: sums fit 32 bits, and the quotient is the high
+// half of a 64 x 64-bit product with a precomputed reciprocal, exact because
+// numerator x divisor stays below 2^64.
+constexpr uint64_t kMaxSmallTotal = 16843009;  // 255 x 16843009 < 2^32
+struct SmallRounding {
+  uint64_t total;
+  uint64_t reciprocal;  // floor((2^64 - 1) / (2 total)) + 1
+};
+inline uint32_t RoundMean(uint32_t v, const SmallRounding& r) {
+  return static_cast<uint32_t>((Wide{2 * uint64_t{v} + r.total} * r.reciprocal) >> 64);
+}
+
+// Totals up to kMaxNarrowTotal: a floating estimate, then one exact correction.
+struct NarrowRounding {
+  uint64_t total;
+  uint64_t twice;
+  double inverse;
+};
+inline uint32_t RoundMean(uint64_t v, const NarrowRounding& r) {
+  const uint64_t n = 2 * v + r.total;
+  uint64_t q = static_cast<uint64_t>(static_cast<double>(n) * r.inverse);
+  if (q * r.twice > n) --q;
+  else if ((q + 1) * r.twice <= n) ++q;
+  return static_cast<uint32_t>(q);
+}
+
+// Anything larger (extents near the limits of int): 128-bit division.
+inline uint32_t RoundMean(Wide v, Wide total) {
+  return static_cast<uint32_t>((2 * v + total) / (2 * total));
+}
+
+// Horizontal sums of source rows, kept for the two most recent rows: a row on
+// the border of two destination rows is summed once.
+template <typename Sum>
+struct RowSums {
+  int64_t key[2] = {-1, -1};
+  std::vector<Sum> sums[2];
+  int next = 0;
+};
+
+template <typename Sum>
+const Sum* SumsOf(RowSums<Sum>& cache, SourceRows& src, const Axis& ax, int64_t y) {
+  for (int i = 0; i < 2; ++i)
+    if (cache.key[i] == y) return cache.sums[i].data();
+  const int slot = cache.next;
+  cache.next ^= 1;
+  cache.key[slot] = y;
+  cache.sums[slot].resize(static_cast<size_t>(ax.count) * 3);
+  int64_t origin = 0;
+  const uint8_t* row = Segment(src, y, ax.src_lo, ax.src_hi, origin);
+  SumRow(ax, row, origin, src.bytes_per_pixel, cache.sums[slot].data());
+  return cache.sums[slot].data();
+}
+
+template <typename Sum, typename Acc, typename Rounding>
+void StretchAreas(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& dst, const Rounding& rounding) {
+  const int dst_bpp = dst.BitsPerPixel() / 8;
+  const size_t n = static_cast<size_t>(ax.count) * 3;
+  std::vector<Acc> acc(n);
+  RowSums<Sum> cache;
+  for (int k = 0; k < ay.count; ++k) {
+    std::fill(acc.begin(), acc.end(), Acc{0});
+    if (ax.src_lo < ax.src_hi) {
+      int64_t y = ay.src_first[k];
+      for (size_t t = ay.tap_begin[k]; t < ay.tap_begin[k + 1]; ++t, ++y) {
+        const Sum* sums = SumsOf(cache, src, ax, y);
+        const Acc w = static_cast<Acc>(ay.weight[t]);
+        for (size_t i = 0; i < n; ++i) acc[i] += Acc{sums[i]} * w;
+      }
+    }
+    uint8_t* out = dst.ScanLine(ay.dst_first + k) + static_cast<size_t>(ax.dst_first) * dst_bpp;
+    for (int i = 0; i < ax.count; ++i, out += dst_bpp)
+      StorePixel(out, dst_bpp, RoundMean(acc[3 * i], rounding), RoundMean(acc[3 * i + 1], rounding),
+                 RoundMean(acc[3 * i + 2], rounding));
+  }
+}
+
+// Integer ratios inside the source: every destination pixel is the plain
+// mean of a kx x ky box, the same result as the area weights give.
+void StretchBoxes(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& dst) {
+  const int dst_bpp = dst.BitsPerPixel() / 8;
+  const int bpp = src.bytes_per_pixel;
+  const uint64_t kx = ax.total, box = ax.total * ay.total;
+  SmallRounding rounding;
+  rounding.total = box;
+  rounding.reciprocal = ~uint64_t{0} / (2 * box) + 1;
+  std::vector<uint32_t> acc(static_cast<size_t>(ax.count) * 3);
+  for (int k = 0; k < ay.count; ++k) {
+    std::fill(acc.begin(), acc.end(), 0u);
+    for (int64_t y = ay.src_first[k]; y < ay.src_first[k] + static_cast<int64_t>(ay.total); ++y) {
+      int64_t origin = 0;
+      const uint8_t* row = Segment(src, y, ax.src_lo, ax.src_hi, origin);
+      for (int i = 0; i < ax.count; ++i) {
+        const uint8_t* p = row + (ax.src_first[i] - origin) * bpp;
+        uint32_t b = 0, g = 0, r = 0;
+        for (uint64_t t = 0; t < kx; ++t, p += bpp) {
+          b += p[0];
+          g += p[1];
+          r += p[2];
+        }
+        acc[3 * i] += b;
+        acc[3 * i + 1] += g;
+        acc[3 * i + 2] += r;
+      }
+    }
+    uint8_t* out = dst.ScanLine(ay.dst_first + k) + static_cast<size_t>(ax.dst_first) * dst_bpp;
+    for (size_t i = 0; i < acc.size(); i += 3, out += dst_bpp)
+      StorePixel(out, dst_bpp, RoundMean(acc[i], rounding), RoundMean(acc[i + 1], rounding),
+                 RoundMean(acc[i + 2], rounding));
+  }
+}
+
+// Equal extents inside the source: pixels are copied (mirrored where the
+// signs differ).
+void CopyPixels(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& dst) {
+  const int dst_bpp = dst.BitsPerPixel() / 8;
+  const int bpp = src.bytes_per_pixel;
+  const bool forward = ax.count == 1 || ax.src_first[1] > ax.src_first[0];
+  for (int k = 0; k < ay.count; ++k) {
+    int64_t origin = 0;
+    const uint8_t* row = Segment(src, ay.src_first[k], ax.src_lo, ax.src_hi, origin);
+    uint8_t* out = dst.ScanLine(ay.dst_first + k) + static_cast<size_t>(ax.dst_first) * dst_bpp;
+    const uint8_t* p = row + (ax.src_first[0] - origin) * bpp;
+    if (forward && bpp == 3 && dst_bpp == 3) {
+      std::memcpy(out, p, static_cast<size_t>(ax.count) * 3);
+      continue;
+    }
+    const ptrdiff_t step = forward ? bpp : -bpp;
+    for (int i = 0; i < ax.count; ++i, p += step, out += dst_bpp) StorePixel(out, dst_bpp, p[0], p[1], p[2]);
+  }
+}
+
+// Halvings without mirroring whose boxes all lie inside a 24- or 32-bit
+// source: 2 x 2 boxes summed straight from the source rows, with no axes,
+// weights or allocation, in blocks that the compiler turns into vector code.
+struct Halving {
+  int dst_x = 0;  // first destination pixel drawn
+  int dst_y = 0;
+  int cols = 0;  // destination pixels drawn
+  int rows = 0;
+  int64_t src_x = 0;  // top-left source pixel of the first box
+  int64_t src_y = 0;
+};
+
+// The drawn part [first, first + count) of one axis and where its first box
+// starts; false when nothing is drawn or a box reaches outside the source.
+bool HalvingAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int dst_limit, int src_limit,
+                 int& first, int& count, int64_t& src_first) {
+  const int64_t lo = std::max<int64_t>(dst_origin, 0);
+  const int64_t hi = std::min<int64_t>(dst_origin + dst_extent, dst_limit);
+  if (lo >= hi) return false;
+  src_first = src_origin + 2 * (lo - dst_origin);
+  if (src_first < 0 || src_origin + 2 * (hi - dst_origin) > src_limit) return false;
+  first = static_cast<int>(lo);
+  count = static_cast<int>(hi - lo);
+  return true;
+}
+
+bool FindHalving(const RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h, const RasterImage& src,
+                 int src_x, int src_y, int src_w, int src_h, Halving& h) {
+  const int bits = src.BitsPerPixel();
+  if (&src == &dst || src.ScanLine(0) == nullptr || src.Format() == PixelFormat::pfCustom) return false;
+  if ((bits != 24 && bits != 32) || dst_w <= 0 || dst_h <= 0) return false;
+  if (int64_t{src_w} != 2 * int64_t{dst_w} || int64_t{src_h} != 2 * int64_t{dst_h}) return false;
+  return HalvingAxis(dst_x, dst_w, src_x, dst.Width(), src.Width(), h.dst_x, h.cols, h.src_x) &&
+         HalvingAxis(dst_y, dst_h, src_y, dst.Height(), src.Height(), h.dst_y, h.rows, h.src_y);
+}
+
+// Bytes the compiler handles as one vector: loops of this fixed length over
+// pointers that do not alias become vector code at -O2.
+constexpr int kBlock = 16;
+
+// The rounded mean of byte j of two rows and byte j + bpp of both, which is a
+// channel's mean over a box when j is the box's left column: floor((2v + 4) /
+// 8) = (v + 2) >> 2.
+inline uint8_t Mean4(const uint8_t* a, const uint8_t* b, int j, int bpp) {
+  return static_cast<uint8_t>((a[j] + b[j] + a[j + bpp] + b[j + bpp] + 2) >> 2);
+}
+
+inline void MeanBlock(const uint8_t* __restrict a, const uint8_t* __restrict b, int bpp,
+                      uint8_t* __restrict mean) {
+  for (int j = 0; j < kBlock; ++j) mean[j] = Mean4(a, b, j, bpp);
+}
+
+// Means of bytes [0, bytes - bpp) of the rows a and b into mean. A short
+// tail is covered by one more block moved back to end at the last byte,
+// overlapping the block before it.
+template <int kBpp>
+void MeanRow(const uint8_t* __restrict a, const uint8_t* __restrict b, int bytes, uint8_t* __restrict mean) {
+  const int end = bytes - kBpp;
+  if (end < kBlock) {
+    for (int j = 0; j < end; ++j) mean[j] = Mean4(a, b, j, kBpp);
+    return;
+  }
+  for (int j = 0; j < end; j += kBlock) {
+    const int at = std::min(j, end - kBlock);
+    MeanBlock(a + at, b + at, kBpp, mean + at);
+  }
+}
+
+// The means of one destination pixel's channels start at m. A 3-byte pixel
+// followed by another of the same chunk is stored as four bytes, the fourth
+// being the next pixel's, stored next.
+template <int kDstBpp>
+inline void StoreMean(uint8_t* out, const uint8_t* m, bool last_of_chunk) {
+  if (kDstBpp == 4) StorePixel(out, 4, m[0], m[1], m[2]);
+  else if (last_of_chunk) std::memcpy(out, m, 3);
+  else std::memcpy(out, m, 4);
+}
+
+// count destination pixels from the two source rows starting at a and
+// a + step; count x 2 x kBpp bytes of each are read.
+template <int kBpp, int kDstBpp>
+void HalveRow(const uint8_t* a, ptrdiff_t step, int count, uint8_t* out) {
+  // Destination pixels whose means are made at a time: they fit the stack.
+  constexpr int kChunk = 64;
+  uint8_t mean[kChunk * 2 * kBpp];
+  for (int done = 0; done < count; done += kChunk) {
+    const int n = std::min(kChunk, count - done);
+    MeanRow<kBpp>(a, a + step, n * 2 * kBpp, mean);
+    for (int i = 0; i < n; ++i, out += kDstBpp) StoreMean<kDstBpp>(out, mean + 2 * kBpp * i, i + 1 == n);
+    a += n * 2 * kBpp;
+  }
+}
+
+template <int kBpp, int kDstBpp>
+void StretchHalving(RasterImage& dst, const RasterImage& src, const Halving& h) {
+  const uint8_t* top = src.ScanLine(0);
+  const ptrdiff_t step = src.Height() > 1 ? src.ScanLine(1) - top : 0;
+  for (int k = 0; k < h.rows; ++k) {
+    const uint8_t* a = top + (h.src_y + 2 * int64_t{k}) * step + h.src_x * kBpp;
+    uint8_t* out = dst.ScanLine(h.dst_y + k) + static_cast<size_t>(h.dst_x) * kDstBpp;
+    HalveRow<kBpp, kDstBpp>(a, step, h.cols, out);
+  }
+}
+
+void StretchHalving(RasterImage& dst, const RasterImage& src, const Halving& h) {
+  const bool narrow_src = src.BitsPerPixel() == 24, narrow_dst = dst.BitsPerPixel() == 24;
+  if (narrow_src && narrow_dst) StretchHalving<3, 3>(dst, src, h);
+  else if (narrow_src) StretchHalving<3, 4>(dst, src, h);
+  else if (narrow_dst) StretchHalving<4, 3>(dst, src, h);
+  else StretchHalving<4, 4>(dst, src, h);
+}
+
+void Stretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h, const RasterImage& src,
+             int src_x, int src_y, int src_w, int src_h) {
+  const int dst_bits = dst.BitsPerPixel();
+  if ((dst_bits != 24 && dst_bits != 32) || dst.Format() == PixelFormat::pfCustom) return;
+  if (dst.ScanLine(0) == nullptr) return;
+  if (dst_w == 0 || dst_h == 0 || src_w == 0 || src_h == 0) return;
+  Halving halving;
+  if (FindHalving(dst, dst_x, dst_y, dst_w, dst_h, src, src_x, src_y, src_w, src_h, halving)) {
+    StretchHalving(dst, src, halving);
+    return;
+  }
+  const bool has_source = src.ScanLine(0) != nullptr;
+  const int src_width = has_source ? src.Width() : 0;
+  const int src_height = has_source ? src.Height() : 0;
+  Axis ax, ay;
+  BuildAxis(dst_x, dst_w, src_x, src_w, dst.Width(), src_width, ax);
+  BuildAxis(dst_y, dst_h, src_y, src_h, dst.Height(), src_height, ay);
+  if (ax.count == 0 || ay.count == 0) return;
+
+  SourceRows rows;
+  if (has_source) PrepareSource(src, &src == &dst, rows);
+  const uint64_t sx = std::llabs(static_cast<int64_t>(src_w)), dx = std::llabs(static_cast<int64_t>(dst_w));
+  const uint64_t sy = std::llabs(static_cast<int64_t>(src_h)), dy = std::llabs(static_cast<int64_t>(dst_h));
+  const Wide total = Wide{ax.total} * ay.total;
+  const bool inside = has_source && !ax.clipped && !ay.clipped;
+  if (inside && sx == dx && sy == dy) {
+    CopyPixels(ax, ay, rows, dst);
+  } else if (inside && sx % dx == 0 && sy % dy == 0 && total <= kMaxSmallTotal) {
+    StretchBoxes(ax, ay, rows, dst);
+  } else if (total <= kMaxSmallTotal) {
+    SmallRounding r;
+    r.total = static_cast<uint64_t>(total);
+    r.reciprocal = ~uint64_t{0} / (2 * r.total) + 1;
+    StretchAreas<uint32_t, uint32_t>(ax, ay, rows, dst, r);
+  } else if (total <= kMaxNarrowTotal) {
+    NarrowRounding r;
+    r.total = static_cast<uint64_t>(total);
+    r.twice = 2 * r.total;
+    r.inverse = 1.0 / static_cast<double>(r.twice);
+    StretchAreas<uint64_t, uint64_t>(ax, ay, rows, dst, r);
+  } else {
+    StretchAreas<uint64_t, Wide>(ax, ay, rows, dst, total);
+  }
+}
+
+}  // namespace
+
+void HalftoneStretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h,
+                     const RasterImage& src, int src_x, int src_y, int src_w, int src_h) {
+  dst.MarkCanvasUsed();
+  try {
+    Stretch(dst, dst_x, dst_y, dst_w, dst_h, src, src_x, src_y, src_w, src_h);
+  } catch (const std::bad_alloc&) {
+    // Weights for absurd extents that memory cannot hold: nothing is drawn.
+  }
+}
+
+}  // namespace talvo

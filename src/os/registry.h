@@ -1,0 +1,33 @@
+// Read-only access to the current user's registry. On Linux that is the user
+// registry file of the Wine prefix in which the game was installed:
+// $WINEPREFIX/user.reg, or $HOME/.wine/user.reg when WINEPREFIX is unset; its
+// format is read by wine_registry_file.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace talvo {
+
+// The largest registry file read. A long-used prefix's user.reg holds a few
+// MiB; a larger file is not one this tool should load into memory, and counts
+// as a key that cannot be opened.
+constexpr uint64_t kMaxRegistryFileSize = 64u << 20;
+
+enum class RegistryRoot { CurrentUser };
+
+// Reads a text value. Returns fallback when the key cannot be opened (no
+// registry file, an unreadable or foreign file, no such key) and the empty
+// text for a missing or zero-length value. On failure throws RegistryError:
+// "Invalid data type for '<value_name>'" for a value that is not text,
+// "Failed to get data for '<value_name>'" for a value line that cannot be parsed.
+std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
+                               const std::string& value_name, const std::string& fallback);
+
+// A stored drive path "X:\dir\sub" as the folder it names in the Wine prefix,
+// "<prefix>/dosdevices/x:/dir/sub"; any other text, or any text when no prefix
+// can be named (neither WINEPREFIX nor HOME set), comes back unchanged.
+std::string MapDrivePath(const std::string& text);
+
+}  // namespace talvo

@@ -1,0 +1,71 @@
+// The registry of a Wine prefix: the Windows game lives there, so its settings
+// are in the prefix's registry files and its drives in dosdevices/.
+#include <stdlib.h>
+
+#include <vector>
+
+#include "base/errors.h"
+#include "os/file_io.h"
+#include "os/registry.h"
+#include "os/wine_registry_file.h"
+
+namespace talvo {
+
+namespace {
+
+// The prefix folder without a trailing '/'; false when neither WINEPREFIX nor
+// HOME names one.
+bool WinePrefix(std::string& prefix) {
+  const char* named = getenv("WINEPREFIX");
+  const char* home = getenv("HOME");
+  if (named && *named) prefix = named;
+  else if (home && *home) prefix = std::string(home) + "/.wine";
+  else return false;
+  while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+  return true;
+}
+
+const char* RootFile(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::CurrentUser: break;
+  }
+  return "/user.reg";
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
+                               const std::string& value_name, const std::string& fallback) {
+  std::string prefix;
+  if (!WinePrefix(prefix)) return fallback;
+  std::vector<uint8_t> bytes;
+  // One byte more than the limit tells a file at the limit from a larger one.
+  if (!ReadWholeFile(prefix + RootFile(root), bytes, kMaxRegistryFileSize + 1) ||
+      bytes.size() > kMaxRegistryFileSize)
+    return fallback;
+  RegistryLookup found = FindRegistryValue(bytes.data(), bytes.size(), key_path, value_name);
+  switch (found.status) {
+    case RegistryStatus::NoKey: return fallback;
+    case RegistryStatus::NoValue: return std::string();
+    case RegistryStatus::Text: return found.text;
+    case RegistryStatus::NotText: throw RegistryError("Invalid data type for '" + value_name + "'");
+    case RegistryStatus::BadData: break;
+  }
+  throw RegistryError("Failed to get data for '" + value_name + "'");
+}
+
+std::string MapDrivePath(const std::string& text) {
+  std::string prefix;
+  if (text.size() < 3 || !IsAsciiLetter(text[0]) || text[1] != ':' || text[2] != '\\' ||
+      !WinePrefix(prefix))
+    return text;
+  std::string mapped = prefix + "/dosdevices/";
+  mapped += static_cast<char>(text[0] | 0x20);  // lower case
+  mapped += ':';
+  for (size_t i = 2; i < text.size(); ++i) mapped += text[i] == '\\' ? '/' : text[i];
+  return mapped;
+}
+
+}  // namespace talvo

@@ -1,0 +1,208 @@
+// The halftone stretch against a direct computation of exact area means.
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "image/raster_image.h"
+#include "image/stretch.h"
+
+namespace talvo {
+namespace {
+
+const Rgb kMarker{7, 77, 177};  // destination pixels not drawn keep this
+
+// A w x h image of pseudo-random colours at the given format.
+RasterImage Noise(int w, int h, PixelFormat format, uint32_t seed) {
+  RasterImage image;
+  image.SetWidth(w);
+  image.SetHeight(h);
+  image.SetPixelFormat(PixelFormat::pf24bit);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < 3 * w; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      image.ScanLine(y)[x] = static_cast<uint8_t>(seed >> 16);
+    }
+  image.SetPixelFormat(format);
+  return image;
+}
+
+RasterImage Filled(int w, int h, PixelFormat format, Rgb color) {
+  RasterImage image;
+  image.SetWidth(w);
+  image.SetHeight(h);
+  image.SetPixelFormat(format);
+  image.SetBrushColor(color);
+  image.FillRect(0, 0, w, h);
+  return image;
+}
+
+// Overlap of destination pixel i with source pixel j, in units of 1 / d.
+int64_t Overlap(int64_t i, int64_t j, int64_t s, int64_t d) {
+  int64_t lo = std::max(i * s, j * d), hi = std::min((i + 1) * s, (j + 1) * d);
+  return hi > lo ? hi - lo : 0;
+}
+
+struct Rect {
+  int x, y, w, h;
+};
+
+// What the stretch must leave in dst, straight from the definition: every
+// destination pixel inside both the rectangle and the image gets the mean of
+// the source area over it, black outside the source, rounded half up.
+std::vector<Rgb> Expected(const RasterImage& before, const RasterImage& src, Rect d, Rect s) {
+  std::vector<Rgb> out;
+  for (int y = 0; y < before.Height(); ++y)
+    for (int x = 0; x < before.Width(); ++x) out.push_back(before.PixelColor(x, y));
+  if (d.w == 0 || d.h == 0 || s.w == 0 || s.h == 0) return out;
+  const int64_t dw = std::llabs(d.w), dh = std::llabs(d.h), sw = std::llabs(s.w), sh = std::llabs(s.h);
+  const int64_t dx0 = d.w < 0 ? int64_t{d.x} + d.w : d.x, dy0 = d.h < 0 ? int64_t{d.y} + d.h : d.y;
+  const int64_t sx0 = s.w < 0 ? int64_t{s.x} + s.w : s.x, sy0 = s.h < 0 ? int64_t{s.y} + s.h : s.y;
+  const bool mx = (d.w < 0) != (s.w < 0), my = (d.h < 0) != (s.h < 0);
+  for (int y = 0; y < before.Height(); ++y)
+    for (int x = 0; x < before.Width(); ++x) {
+      int64_t i = x - dx0, k = y - dy0;
+      if (i < 0 || i >= dw || k < 0 || k >= dh) continue;
+      if (mx) i = dw - 1 - i;
+      if (my) k = dh - 1 - k;
+      int64_t sum[3] = {0, 0, 0};
+      for (int64_t l = 0; l < sh; ++l)
+        for (int64_t j = 0; j < sw; ++j) {
+          int64_t w = Overlap(i, j, sw, dw) * Overlap(k, l, sh, dh);
+          if (w == 0) continue;
+          Rgb c = src.PixelColor(static_cast<int>(sx0 + j), static_cast<int>(sy0 + l));
+          sum[0] += c.red * w;
+          sum[1] += c.green * w;
+          sum[2] += c.blue * w;
+        }
+      const int64_t total = sw * sh;
+      uint8_t c[3];
+      for (int ch = 0; ch < 3; ++ch) c[ch] = static_cast<uint8_t>((2 * sum[ch] + total) / (2 * total));
+      out[static_cast<size_t>(y) * before.Width() + x] = Rgb{c[0], c[1], c[2]};
+    }
+  return out;
+}
+
+void ExpectStretch(RasterImage& dst, const RasterImage& src, Rect d, Rect s, const char* what) {
+  std::vector<Rgb> expect = Expected(dst, src, d, s);
+  HalftoneStretch(dst, d.x, d.y, d.w, d.h, src, s.x, s.y, s.w, s.h);
+  int wrong = 0;
+  for (int y = 0; y < dst.Height(); ++y)
+    for (int x = 0; x < dst.Width(); ++x) {
+      Rgb want = expect[static_cast<size_t>(y) * dst.Width() + x];
+      Rgb got = dst.PixelColor(x, y);
+      if (!(got == want) && ++wrong <= 3)
+        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(got.red) << " " << int(got.green)
+                      << " " << int(got.blue) << ", want " << int(want.red) << " " << int(want.green) << " "
+                      << int(want.blue);
+    }
+}
+
+TEST(Stretch, AgreesWithExactAreaMeans) {
+  struct Case {
+    const char* what;
+    Rect d, s;
+  } cases[] = {
+      {"2x2 means", {0, 0, 10, 6}, {0, 0, 20, 12}},
+      {"3x1 means", {1, 2, 6, 10}, {0, 0, 18, 10}},
+      {"equal extents copy", {2, 1, 9, 8}, {3, 2, 9, 8}},
+      {"7 to 3 and 12 to 5", {0, 0, 3, 5}, {1, 1, 7, 12}},
+      {"enlarge 3 to 7", {0, 0, 7, 11}, {4, 4, 3, 5}},
+      {"mixed: shrink x, enlarge y", {0, 0, 4, 12}, {0, 0, 17, 5}},
+      {"mirror x", {11, 0, -9, 7}, {0, 0, 13, 7}},
+      {"mirror y by the source", {0, 0, 8, 8}, {0, 12, 16, -12}},
+      {"both negative: no mirror", {10, 10, -5, -5}, {20, 14, -10, -10}},
+      {"destination partly outside", {-3, -2, 16, 9}, {0, 0, 19, 9}},
+      {"source partly outside", {0, 0, 12, 12}, {-5, 8, 15, 12}},
+      {"source wholly outside", {0, 0, 5, 5}, {100, 100, 10, 10}},
+      {"destination wholly outside", {12, 0, 5, 5}, {0, 0, 10, 10}},
+      {"zero destination width", {0, 0, 0, 5}, {0, 0, 10, 10}},
+      {"zero source height", {0, 0, 5, 5}, {0, 0, 10, 0}},
+      {"mirrored 2x2 partly outside", {-1, 0, -6, 4}, {2, 0, 12, 8}},
+  };
+  const RasterImage src = Noise(20, 16, PixelFormat::pf24bit, 1);
+  for (const Case& c : cases) {
+    RasterImage dst = Filled(12, 10, PixelFormat::pf24bit, kMarker);
+    ExpectStretch(dst, src, c.d, c.s, c.what);
+  }
+}
+
+TEST(Stretch, WideHalvingsOfEveryTrueColourPair) {
+  // Rows wider than the vectorised blocks, with a ragged end, both depths.
+  for (PixelFormat from : {PixelFormat::pf24bit, PixelFormat::pf32bit})
+    for (PixelFormat to : {PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+      const RasterImage src = Noise(2 * 77 + 1, 10, from, 5);
+      RasterImage dst = Filled(80, 6, to, kMarker);
+      ExpectStretch(dst, src, {1, 0, 77, 5}, {1, 0, 154, 10}, "wide halving");
+    }
+}
+
+TEST(Stretch, TwoByTwoMeansByHand) {
+  RasterImage src = Filled(4, 2, PixelFormat::pf24bit, Rgb{0, 0, 0});
+  const uint8_t top[12] = {10, 20, 30, 11, 21, 31, 0, 0, 0, 255, 255, 255};
+  const uint8_t bottom[12] = {12, 22, 32, 14, 24, 35, 0, 0, 0, 0, 0, 1};
+  std::memcpy(src.ScanLine(0), top, 12);
+  std::memcpy(src.ScanLine(1), bottom, 12);
+  RasterImage dst = Filled(2, 1, PixelFormat::pf24bit, kMarker);
+  HalftoneStretch(dst, 0, 0, 2, 1, src, 0, 0, 4, 2);
+  // blue (10+11+12+14)/4 = 11.75, green 21.75, red 32; then 255/4 = 63.75 and 256/4 = 64.
+  const uint8_t expect[6] = {12, 22, 32, 64, 64, 64};
+  EXPECT_EQ(std::memcmp(dst.ScanLine(0), expect, 6), 0);
+}
+
+TEST(Stretch, ReadsEveryFormatThroughItsColours) {
+  for (PixelFormat f : {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf15bit,
+                        PixelFormat::pf16bit, PixelFormat::pf32bit, PixelFormat::pfDevice}) {
+    const RasterImage src = Noise(15, 9, f, 2);
+    for (PixelFormat to : {PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+      RasterImage dst = Filled(8, 8, to, kMarker);
+      ExpectStretch(dst, src, {0, 0, 7, 8}, {1, 0, 13, 9}, "areas");
+      ExpectStretch(dst, src, {0, 0, 5, 3}, {0, 0, 15, 9}, "boxes");
+      EXPECT_EQ(dst.ScanLine(0)[3], to == PixelFormat::pf32bit ? 0 : dst.ScanLine(0)[3]);
+    }
+  }
+}
+
+TEST(Stretch, SameImageReadsThePictureAsItWas) {
+  RasterImage image = Noise(12, 12, PixelFormat::pf24bit, 3);
+  RasterImage copy = Noise(12, 12, PixelFormat::pf24bit, 3);
+  std::vector<Rgb> expect = Expected(image, copy, {2, 2, 10, 10}, {0, 0, 12, 12});
+  HalftoneStretch(image, 2, 2, 10, 10, image, 0, 0, 12, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) ASSERT_EQ(image.PixelColor(x, y), expect[y * 12 + x]) << x << "," << y;
+}
+
+TEST(Stretch, OnlyTrueColourTargetsAreDrawn) {
+  const RasterImage src = Filled(4, 4, PixelFormat::pf24bit, Rgb{0, 0, 0});
+  RasterImage dst = Filled(4, 4, PixelFormat::pf8bit, Rgb{255, 255, 255});
+  HalftoneStretch(dst, 0, 0, 4, 4, src, 0, 0, 4, 4);
+  EXPECT_EQ(dst.PixelColor(0, 0), (Rgb{255, 255, 255}));
+  RasterImage empty;
+  HalftoneStretch(empty, 0, 0, 4, 4, src, 0, 0, 4, 4);
+  EXPECT_EQ(empty.Width(), 0);
+}
+
+TEST(Stretch, HugeExtentsStayInsideMemory) {
+  const RasterImage src = Filled(4, 4, PixelFormat::pf24bit, Rgb{255, 255, 255});
+  struct Case {
+    Rect d, s;
+    Rgb expect;  // of destination pixel (0, 0)
+  } cases[] = {
+      {{0, 0, 4, 4}, {0, 0, INT_MAX, INT_MAX}, Rgb{0, 0, 0}},
+      {{0, 0, 4, 4}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, Rgb{0, 0, 0}},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 4, 4}, kMarker},
+      {{0, 0, INT_MAX, INT_MAX}, {0, 0, 4, 4}, Rgb{255, 255, 255}},
+      {{INT_MAX, 0, INT_MIN, 4}, {0, 0, 1, 4}, Rgb{255, 255, 255}},
+      {{0, 0, 4, 4}, {3, 3, INT_MIN, INT_MIN}, Rgb{0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    RasterImage dst = Filled(4, 4, PixelFormat::pf24bit, kMarker);
+    HalftoneStretch(dst, c.d.x, c.d.y, c.d.w, c.d.h, src, c.s.x, c.s.y, c.s.w, c.s.h);
+    EXPECT_EQ(dst.PixelColor(0, 0), c.expect) << c.d.w << " " << c.s.w;
+  }
+}
+
+}  // namespace
+}  // namespace talvo

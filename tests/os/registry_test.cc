@@ -1,0 +1,305 @@
+#include "os/registry.h"
+#include "os/wine_registry_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "base/errors.h"
+#include "support/test_support.h"
+
+namespace talvo {
+namespace {
+
+using talvo_test::TempDir;
+using talvo_test::WriteText;
+
+const char kHeader[] = "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0\n\n#arch=win64\n\n";
+const char kKey[] = "Software\\Morv\\Game\\Install";
+const char kKeyLine[] = "[Software\\\\Morv\\\\Game\\\\Install] 1700000000\n#time=1d9a0b0c0d0e0f0\n";
+
+RegistryLookup Find(const std::string& file, const std::string& key = kKey,
+                    const std::string& value = "installinfo") {
+  return FindRegistryValue(reinterpret_cast<const uint8_t*>(file.data()), file.size(), key, value);
+}
+
+// A registry file with one value line (and what follows it) in our key.
+std::string WithValue(const std::string& lines) { return kHeader + std::string(kKeyLine) + lines; }
+
+constexpr RegistryStatus kText = RegistryStatus::Text;
+constexpr RegistryStatus kNotText = RegistryStatus::NotText;
+constexpr RegistryStatus kNoValue = RegistryStatus::NoValue;
+constexpr RegistryStatus kNoKey = RegistryStatus::NoKey;
+constexpr RegistryStatus kBad = RegistryStatus::BadData;
+
+struct ValueCase {
+  const char* line;  // the value line(s) after the key line
+  RegistryStatus status;
+  std::string text;
+};
+
+TEST(RegistryValue, Kinds) {
+  const ValueCase cases[] = {
+      {"\"installinfo\"=\"C:\\\\Games\\\\Morv\"\n", kText, "C:\\Games\\Morv"},
+      {"\"installinfo\"=str:\"a\"\n", kText, "a"},
+      {"\"installinfo\"=str(2):\"%ProgramFiles%\\\\Morv\"\n", kText, "%ProgramFiles%\\Morv"},
+      {"\"installinfo\"=hex(1):41,00,42,00,00,00\n", kText, "AB"},
+      {"\"installinfo\"=hex(2):41,00,00,00,43,00\n", kText, "A"},
+      {"\"installinfo\"=hex(1):41,00,42\n", kText, "A"},  // odd byte dropped
+      {"\"installinfo\"=hex(1):3d,d8,00,de\n", kText, "\xF0\x9F\x98\x80"},
+      {"\"installinfo\"=hex(1):00,d8,41,00\n", kText, "\xEF\xBF\xBD" "A"},
+      {"\"installinfo\"=hex(2):41,00,\\\n  42,00,\\\n\t43,00\n", kText, "ABC"},
+      {"\"installinfo\"=hex(2): 41 , 00 ,42,0\n", kText, "AB"},
+      {"\"installinfo\"=hex(1):041,000\n", kText, "A"},  // leading zeros, as the loader takes them
+      {"\"installinfo\"=\"\"\n", kText, ""},
+      {"\"installinfo\" = \"x\" \r\n", kText, "x"},
+      {"\"installinfo\"=dword:00000001\n", kNotText, ""},
+      {"\"installinfo\"=hex:01,02\n", kNotText, ""},
+      {"\"installinfo\"=str(7):\"a\"\n", kNotText, ""},
+      {"\"installinfo\"=hex(7):41,00,00,00,00,00\n", kNotText, ""},
+      {"\"installinfo\"=hex(b):01,00,00,00,00,00,00,00\n", kNotText, ""},
+      {"\"installinfo\"=hex(4):01,00,00,00\n", kNotText, ""},
+      {"\"installinfo\"=hex(0):01\n", kNotText, ""},
+      {"\"installinfo\"=hex:\n", kNoValue, ""},  // zero length: no type check
+      {"\"installinfo\"=hex(2):\n", kNoValue, ""},
+      {"\"installinfo\"=hex(7):\\\n\n", kNoValue, ""},
+      {"\"installinfo\"=\"abc\n", kBad, ""},
+      {"\"installinfo\"=\"abc\\\"\n", kBad, ""},
+      {"\"installinfo\"=\"abc\\\n", kBad, ""},
+      {"\"installinfo\"=\"a\" junk\n", kBad, ""},
+      {"\"installinfo\"=foo\n", kBad, ""},
+      {"\"installinfo\"=\n", kBad, ""},
+      {"\"installinfo\"\n", kBad, ""},
+      {"\"installinfo\" \"x\"\n", kBad, ""},
+      {"\"installinfo\"=STR:\"x\"\n", kBad, ""},
+      {"\"installinfo\"=dword:\n", kBad, ""},
+      {"\"installinfo\"=dword:xyz\n", kBad, ""},
+      {"\"installinfo\"=dword:123456789\n", kBad, ""},
+      {"\"installinfo\"=hex:1,2,zz\n", kBad, ""},
+      {"\"installinfo\"=hex:01,,02\n", kBad, ""},
+      {"\"installinfo\"=hex:100\n", kBad, ""},
+      {"\"installinfo\"=hex:01,\\", kBad, ""},  // continued past the end
+      {"\"installinfo\"=hex:01,\\ 02\n", kBad, ""},
+      {"\"installinfo\"=hex(2:41,00\n", kBad, ""},
+      {"\"installinfo\"=hex():41,00\n", kBad, ""},
+      {"\"installinfo\"=hex(123456789):41,00\n", kBad, ""},
+  };
+  for (const ValueCase& c : cases) {
+    RegistryLookup found = Find(WithValue(c.line));
+    EXPECT_EQ(found.status, c.status) << c.line;
+    EXPECT_EQ(found.text, c.text) << c.line;
+  }
+}
+
+TEST(RegistryValue, Escapes) {
+  const ValueCase cases[] = {
+      {"a\\\\b\\\"c", kText, "a\\b\"c"},
+      {"\\a\\b\\t\\n\\v\\f\\r\\e", kText, "\a\b\t\n\v\f\r\x1b"},
+      {"\\x41\\x4e2d", kText, "A\xE4\xB8\xAD"},
+      {"\\x00411", kText, "A1"},  // at most 4 hex digits
+      {"\\x41g", kText, "Ag"},
+      {"\\x", kText, "x"},        // no digits: the letter
+      {"\\101\\1010", kText, "AA0"},  // at most 3 octal digits
+      {"\\7z", kText, "\az"},
+      {"a\\0b", kText, "a"},      // the text ends at its first NUL
+      {"\\q\\]\\[", kText, "q]["},  // other escapes: the character itself
+      {"\\xd83d\\xde00", kText, "\xF0\x9F\x98\x80"},
+      {"\\xd800x", kText, "\xEF\xBF\xBDx"},
+      {"\\xdc00\\xd800", kText, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80", kText, "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"},
+      {"\xFF\xC3(\xE0\x80\x80\xED\xA0\x80", kText,
+       "\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const ValueCase& c : cases) {
+    RegistryLookup found = Find(WithValue("\"installinfo\"=\"" + std::string(c.line) + "\"\n"));
+    EXPECT_EQ(found.status, c.status) << c.line;
+    EXPECT_EQ(found.text, c.text) << c.line;
+  }
+}
+
+struct KeyCase {
+  const char* what;
+  std::string file;
+  std::string key;
+  std::string value;
+  RegistryStatus status;
+  std::string text;
+};
+
+TEST(RegistryValue, KeysAndNames) {
+  const std::string h = kHeader;
+  const KeyCase cases[] = {
+      {"names ignore case", h + "[software\\\\MORV\\\\game\\\\install] 1\n\"InstallInfo\"=\"x\"\n",
+       kKey, "installinfo", kText, "x"},
+      {"CR LF lines", "WINE REGISTRY Version 2\r\n[Software\\\\Morv\\\\Game\\\\Install] 1\r\n\"installinfo\"=\"x\"\r\n",
+       kKey, "installinfo", kText, "x"},
+      {"missing key", h + "[Software\\\\Morv\\\\Other\\\\Install] 1\n\"installinfo\"=\"x\"\n",
+       kKey, "installinfo", kNoKey, ""},
+      {"missing value", h + kKeyLine + "\"other\"=\"x\"\n", kKey, "installinfo", kNoValue, ""},
+      {"key with subkeys only", h + "[Software\\\\Morv\\\\Game\\\\Install\\\\Sub] 1\n\"installinfo\"=\"x\"\n",
+       kKey, "installinfo", kNoValue, ""},
+      {"longer key name is another key", h + "[Software\\\\Morv\\\\Game\\\\Installer] 1\n",
+       kKey, "installinfo", kNoKey, ""},
+      {"value of another key", h + kKeyLine + "[Software\\\\Other] 1\n\"installinfo\"=\"x\"\n",
+       kKey, "installinfo", kNoValue, ""},
+      {"key listed twice, last value counts",
+       h + kKeyLine + "\"installinfo\"=\"1\"\n[Software] 1\n" + kKeyLine + "\"INSTALLINFO\"=\"2\"\n",
+       kKey, "installinfo", kText, "2"},
+      {"default value", h + kKeyLine + "@=\"d\"\n\"installinfo\"=\"x\"\n", kKey, "", kText, "d"},
+      {"escaped value name", h + kKeyLine + "\"inst\\x61ll\\\"info\"=\"x\"\n", kKey, "install\"info", kText, "x"},
+      {"NUL in a value name", h + kKeyLine + "\"installinfo\\0z\"=\"x\"\n", kKey, "installinfo", kNoValue, ""},
+      {"escaped bracket in a key name", h + "[A\\\\B\\]C] 1\n\"v\"=\"x\"\n", "A\\B]C", "v", kText, "x"},
+      {"empty component", h + "[Software\\\\Morv\\\\Install] 1\n\"installinfo\"=\"x\"\n",
+       "Software\\Morv\\\\Install", "installinfo", kNoKey, ""},
+      {"comments, options and junk lines skipped",
+       h + kKeyLine + ";\"installinfo\"=\"no\"\n#\"installinfo\"=\"no\"\n junk\n\n  \"installinfo\"=\"x\"\n",
+       kKey, "installinfo", kText, "x"},
+      {"continued value before ours",
+       h + kKeyLine + "\"bin\"=hex:01,02,\\\n  03,04\n\"installinfo\"=\"x\"\n", kKey, "installinfo", kText, "x"},
+      {"broken key line ends the key", h + kKeyLine + "[Broken\n\"installinfo\"=\"x\"\n",
+       kKey, "installinfo", kNoValue, ""},
+      {"broken value name skipped", h + kKeyLine + "\"installinfo\n", kKey, "installinfo", kNoValue, ""},
+      {"no final line end", h + kKeyLine + "\"installinfo\"=\"x\"", kKey, "installinfo", kText, "x"},
+      {"wrong version", "WINE REGISTRY Version 1\n" + std::string(kKeyLine) + "\"installinfo\"=\"x\"\n",
+       kKey, "installinfo", kNoKey, ""},
+      {"header with trailing blank", "WINE REGISTRY Version 2 \n" + std::string(kKeyLine) + "\"installinfo\"=\"x\"\n",
+       kKey, "installinfo", kNoKey, ""},
+      {"header not first", "\n" + h + kKeyLine + "\"installinfo\"=\"x\"\n", kKey, "installinfo", kNoKey, ""},
+      {"empty file", "", kKey, "installinfo", kNoKey, ""},
+      {"header only", "WINE REGISTRY Version 2", kKey, "installinfo", kNoKey, ""},
+  };
+  for (const KeyCase& c : cases) {
+    RegistryLookup found = Find(c.file, c.key, c.value);
+    EXPECT_EQ(found.status, c.status) << c.what;
+    EXPECT_EQ(found.text, c.text) << c.what;
+  }
+}
+
+// Every cut of a file gives no key, no value, a failure, or a prefix of the text.
+TEST(RegistryValue, TruncatedAtEveryLength) {
+  const std::string file =
+      WithValue("\"bin\"=hex:01,\\\n  02\n\"installinfo\"=\"C:\\\\G\\x4e2d\"\n\"w\"=hex(2):41,00,\\\n  42,00\n");
+  for (size_t n = 0; n <= file.size(); ++n) {
+    for (const char* name : {"installinfo", "w"}) {
+      const std::string whole = std::string(name) == "w" ? "AB" : "C:\\G\xE4\xB8\xAD";
+      RegistryLookup found = Find(file.substr(0, n), kKey, name);
+      if (n == file.size()) {
+        EXPECT_EQ(found.text, whole);
+      }
+      if (found.status == kText) {
+        EXPECT_EQ(found.text, whole.substr(0, found.text.size())) << n;
+      }
+    }
+  }
+}
+
+// Sets (or with nullptr clears) an environment variable for one test.
+struct EnvSetting {
+  EnvSetting(const char* name, const char* value) : name(name) {
+    const char* old = getenv(name);
+    had = old != nullptr;
+    if (had) saved = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvSetting() {
+    if (had) setenv(name, saved.c_str(), 1);
+    else unsetenv(name);
+  }
+  const char* name;
+  bool had = false;
+  std::string saved;
+};
+
+std::string ReadInstallInfo(const std::string& fallback = "fallback") {
+  return ReadRegistryString(RegistryRoot::CurrentUser, kKey, "installinfo", fallback);
+}
+
+void ExpectRegistryError(const std::string& message) {
+  try {
+    ReadInstallInfo();
+    ADD_FAILURE() << "no error, expected " << message;
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.Kind(), "ERegistryException");
+    EXPECT_EQ(std::string(e.what()), message);
+  }
+}
+
+TEST(RegistryRead, FromThePrefix) {
+  TempDir dir;
+  EnvSetting prefix("WINEPREFIX", dir.path.c_str());
+  const std::string reg = dir.File("user.reg");
+  EXPECT_EQ(ReadInstallInfo(), "fallback");  // no file
+  WriteText(reg, WithValue("\"installinfo\"=\"C:\\\\Games\\\\Morv\"\n"));
+  EXPECT_EQ(ReadInstallInfo(), "C:\\Games\\Morv");
+  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Morv\\\\Install", "installinfo", "fb"), "fb");
+  WriteText(reg, WithValue("\"other\"=\"x\"\n"));
+  EXPECT_EQ(ReadInstallInfo(), "");
+  WriteText(reg, WithValue("\"installinfo\"=hex:\n"));
+  EXPECT_EQ(ReadInstallInfo(), "");
+  WriteText(reg, WithValue("\"installinfo\"=dword:00000001\n"));
+  ExpectRegistryError("Invalid data type for 'installinfo'");
+  WriteText(reg, WithValue("\"installinfo\"=\"unterminated\n"));
+  ExpectRegistryError("Failed to get data for 'installinfo'");
+  WriteText(reg, "REGEDIT4\n" + std::string(kKeyLine) + "\"installinfo\"=\"x\"\n");
+  EXPECT_EQ(ReadInstallInfo(), "fallback");
+
+  std::string big = WithValue("\"installinfo\"=\"x\"\n");
+  big.resize(kMaxRegistryFileSize + 1, ';');  // one long comment line
+  WriteText(reg, big);
+  EXPECT_EQ(ReadInstallInfo(), "fallback");
+  big.resize(kMaxRegistryFileSize);
+  WriteText(reg, big);
+  EXPECT_EQ(ReadInstallInfo(), "x");
+}
+
+TEST(RegistryRead, PrefixFromHomeOrWithSlash) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File(".wine"));
+  WriteText(dir.File(".wine/user.reg"), WithValue("\"installinfo\"=\"home\"\n"));
+  {
+    EnvSetting prefix("WINEPREFIX", nullptr);
+    EnvSetting home("HOME", dir.path.c_str());
+    EXPECT_EQ(ReadInstallInfo(), "home");
+  }
+  {
+    EnvSetting prefix("WINEPREFIX", (dir.path + "/.wine//").c_str());
+    EXPECT_EQ(ReadInstallInfo(), "home");
+  }
+  {
+    EnvSetting prefix("WINEPREFIX", nullptr);
+    EnvSetting home("HOME", nullptr);
+    EXPECT_EQ(ReadInstallInfo(), "fallback");
+  }
+  {
+    EnvSetting prefix("WINEPREFIX", dir.path.c_str());  // user.reg there is a folder
+    std::filesystem::create_directory(dir.File("user.reg"));
+    EXPECT_EQ(ReadInstallInfo(), "fallback");
+  }
+}
+
+TEST(RegistryRead, DrivePaths) {
+  EnvSetting prefix("WINEPREFIX", "/pfx/");
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Games\\Morv", "/pfx/dosdevices/c:/Games/Morv"},
+      {"d:\\", "/pfx/dosdevices/d:/"},
+      {"Z:\\home\\me\\game\\", "/pfx/dosdevices/z:/home/me/game/"},
+      {"C:", "C:"},
+      {"C:Games", "C:Games"},
+      {"C:/Games", "C:/Games"},
+      {"1:\\x", "1:\\x"},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"/home/me/game", "/home/me/game"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MapDrivePath(c.first), c.second) << c.first;
+  EnvSetting unset("WINEPREFIX", nullptr);
+  EnvSetting home("HOME", "/home/me");
+  EXPECT_EQ(MapDrivePath("E:\\x"), "/home/me/.wine/dosdevices/e:/x");
+}
+
+}  // namespace
+}  // namespace talvo

@@ -1,0 +1,271 @@
+#include "settings/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "support/test_support.h"
+
+namespace talvo {
+namespace {
+
+using talvo_test::ReadText;
+using talvo_test::TempDir;
+using talvo_test::WriteText;
+
+bool Find(const std::string& file, const std::string& section, const std::string& key,
+          std::string& value) {
+  return ProfileFindValue(reinterpret_cast<const uint8_t*>(file.data()), file.size(), section,
+                          key, value);
+}
+
+struct ReadCase {
+  const char* what;
+  std::string file;
+  const char* section;
+  const char* key;
+  bool found;
+  std::string value;
+};
+
+TEST(ProfileRead, Table) {
+  const ReadCase cases[] = {
+      {"CR LF", "[Path]\r\nDefault=C:\\Game\r\n", "Path", "Default", true, "C:\\Game"},
+      {"LF", "[Path]\nDefault=/opt/game\n", "Path", "Default", true, "/opt/game"},
+      {"no final line end", "[Path]\nDefault=x", "Path", "Default", true, "x"},
+      {"names ignore case", "[pATH]\nDEFAULT=x\n", "Path", "Default", true, "x"},
+      {"blanks and tabs around", " \t[ Path\t]  \r\n \tDefault \t=\t x  y \t\r\n", "Path",
+       "Default", true, "x  y"},
+      {"empty value", "[Path]\nDefault=\n", "Path", "Default", true, ""},
+      {"blank value", "[Path]\nDefault =  \t\r\n", "Path", "Default", true, ""},
+      {"missing key", "[Path]\nOther=1\n", "Path", "Default", false, ""},
+      {"missing section", "[Font]\nDefault=1\n", "Path", "Default", false, ""},
+      {"empty file", "", "Path", "Default", false, ""},
+      {"first key wins", "[S]\nk=1\nK=2\n", "S", "k", true, "1"},
+      {"first section wins", "[S]\nk=1\n[s]\nk=2\n", "S", "k", true, "1"},
+      {"later section of the name", "[S]\na=1\n[T]\nk=0\n[S]\nk=2\n", "S", "k", true, "2"},
+      {"key of another section", "[T]\nk=1\n[S]\n", "S", "k", false, ""},
+      {"keys before any section", "k=1\n[S]\n", "S", "k", false, ""},
+      {"comment line", "[S]\n;k=1\n", "S", "k", false, ""},
+      {"indented comment", "[S]\n \t;k=1\nk=2\n", "S", "k", true, "2"},
+      {"commented section", ";[S]\nk=1\n", "S", "k", false, ""},
+      {"leading byte-order mark", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", true, "1"},
+      {"double quotes", "[S]\nk=\"a b\"\n", "S", "k", true, "a b"},
+      {"single quotes", "[S]\nk='a'\n", "S", "k", true, "a"},
+      {"quotes keep inner blanks", "[S]\nk = \" x \" \n", "S", "k", true, " x "},
+      {"one pair only", "[S]\nk=\"\"x\"\"\n", "S", "k", true, "\"x\""},
+      {"unmatched quotes", "[S]\nk=\"a'\n", "S", "k", true, "\"a'"},
+      {"lone quote", "[S]\nk=\"\n", "S", "k", true, "\""},
+      {"empty quotes", "[S]\nk=\"\"\n", "S", "k", true, ""},
+      {"inner quotes", "[S]\nk=a \"b\" c\n", "S", "k", true, "a \"b\" c"},
+      {"equals in value", "[S]\nk=a=b\n", "S", "k", true, "a=b"},
+      {"line without equals", "[S]\nk\n", "S", "k", false, ""},
+      {"line without equals, then key", "[S]\nk\nk=3\n", "S", "k", true, "3"},
+      {"section line without bracket", "[S]\n[T\nk=1\n", "S", "k", true, "1"},
+      {"no section from it", "[S]\n[T\nk=1\n", "T", "k", false, ""},
+      {"text after the bracket", "[S] ; note\nk=1\n", "S", "k", true, "1"},
+      {"last bracket closes", "[a]b] x\nk=1\n", "a]b", "k", true, "1"},
+      {"empty section name", "[]\nk=1\n", "", "k", true, "1"},
+      {"empty key name", "[S]\n=1\n", "S", "", true, "1"},
+      {"NUL ends a value", std::string("[S]\nk=ab\0cd\n", 12), "S", "k", true, "ab"},
+      {"NUL in a name", std::string("[S]\nk\0=1\n", 9), "S", "k", false, ""},
+      {"CR inside a value", "[S]\nk=a\rb\r\n", "S", "k", true, "a\rb"},
+      {"extra CRs at the end", "[S]\nk=v\r\r\n", "S", "k", true, "v"},
+      {"lone CR does not end a line", "[S]\rk=1\n", "S", "k", false, ""},
+      {"case folding is ASCII only", "[\xC3\x84]\nk=1\n", "\xC3\xA4", "k", false, ""},
+      {"8-bit names match exactly", "[\xC3\x84]\nk=1\n", "\xC3\x84", "k", true, "1"},
+  };
+  for (const ReadCase& c : cases) {
+    std::string value = "untouched";
+    EXPECT_EQ(Find(c.file, c.section, c.key, value), c.found) << c.what;
+    EXPECT_EQ(value, c.found ? c.value : "untouched") << c.what;
+  }
+}
+
+TEST(ProfileRead, ValueIsCutAt2047Bytes) {
+  const std::string full(5000, 'a');
+  for (size_t length : {size_t{2046}, size_t{2047}, size_t{2048}, size_t{5000}}) {
+    std::string value;
+    ASSERT_TRUE(Find("[S]\nk=" + full.substr(0, length) + "\n", "S", "k", value));
+    EXPECT_EQ(value, full.substr(0, std::min(length, kMaxProfileValue))) << length;
+    // Quotes come off before the cut, as the profile functions do it.
+    ASSERT_TRUE(Find("[S]\nk=\"" + full.substr(0, length) + "\"\n", "S", "k", value));
+    EXPECT_EQ(value, full.substr(0, std::min(length, kMaxProfileValue))) << length;
+  }
+}
+
+TEST(ProfileRead, HugeLinesAndJunkAreSkipped) {
+  std::string file = std::string(3u << 20, 'x') + "\n[S]\n" + std::string(1u << 20, '[') +
+                     "\nk=1\n" + std::string(1u << 20, '=') + "\n";
+  std::string value;
+  ASSERT_TRUE(Find(file, "S", "k", value));
+  EXPECT_EQ(value, "1");
+
+  std::string junk;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    seed = seed * 1103515245 + 12345;
+    junk += static_cast<char>(seed >> 16);
+  }
+  Find(junk, "S", "k", value);  // must not crash; any answer will do
+  ASSERT_TRUE(Find(junk + "\n[S]\nk=2\n", "S", "k", value));
+  EXPECT_EQ(value, "2");
+}
+
+// Every cut of a file either misses the key or gives a prefix of its value.
+TEST(ProfileRead, TruncatedAtEveryLength) {
+  const std::string file = "\xEF\xBB\xBF; settings\r\n[Font]\r\nname=Tahoma\r\n\r\n[Path]\r\nDefault = C:\\Game \r\n";
+  for (size_t n = 0; n <= file.size(); ++n) {
+    std::string value;
+    if (Find(file.substr(0, n), "Path", "Default", value)) {
+      EXPECT_EQ(value, std::string("C:\\Game").substr(0, value.size())) << n;
+    } else {
+      EXPECT_LT(n, file.size()) << n;
+    }
+  }
+}
+
+TEST(ProfileRead, FromFile) {
+  TempDir dir;
+  std::string value;
+  EXPECT_FALSE(ProfileReadString(dir.File("missing.ini"), "Path", "Default", value));
+  EXPECT_FALSE(ProfileReadString(dir.path, "Path", "Default", value));  // a folder
+  WriteText(dir.File("a.ini"), "[Path]\r\nDefault=C:\\Game\r\n");
+  ASSERT_TRUE(ProfileReadString(dir.File("a.ini"), "path", "default", value));
+  EXPECT_EQ(value, "C:\\Game");
+}
+
+TEST(ProfileRead, OversizedFileIsNotRead) {
+  TempDir dir;
+  std::string text = "[Path]\nDefault=x\n";
+  text.resize(kMaxProfileFileSize + 1, ';');  // one long comment line
+  WriteText(dir.File("big.ini"), text);
+  std::string value;
+  EXPECT_FALSE(ProfileReadString(dir.File("big.ini"), "Path", "Default", value));
+  text.resize(kMaxProfileFileSize);
+  WriteText(dir.File("big.ini"), text);
+  EXPECT_TRUE(ProfileReadString(dir.File("big.ini"), "Path", "Default", value));
+}
+
+struct WriteCase {
+  const char* what;
+  std::string before;
+  const char* value;
+  std::string after;
+};
+
+TEST(ProfileWrite, WholeFiles) {
+  const WriteCase cases[] = {
+      {"new file", "", "C:\\Game", "[Path]\r\nDefault=C:\\Game\r\n"},
+      {"replace keeps every other byte",
+       "; head\r\n[Path]\r\n  default = old value \t\r\nOther=1\r\n",
+       "new", "; head\r\n[Path]\r\n  default = new \t\r\nOther=1\r\n"},
+      {"replace an empty value", "[Path]\nDefault=\nB=1\n", "x", "[Path]\nDefault=x\nB=1\n"},
+      {"replace a blank value", "[Path]\nDefault =  \n", "x", "[Path]\nDefault =x  \n"},
+      {"replace with empty", "[Path]\nDefault=old\n", "", "[Path]\nDefault=\n"},
+      {"replace, no final line end", "[Path]\nDefault=old", "x", "[Path]\nDefault=x"},
+      {"replace the first of two", "[Path]\nDefault=1\nDefault=2\n", "x",
+       "[Path]\nDefault=x\nDefault=2\n"},
+      {"replace in a later section of the name", "[Path]\nA=1\n[B]\n[PATH]\nDefault=2\n", "x",
+       "[Path]\nA=1\n[B]\n[PATH]\nDefault=x\n"},
+      {"add key after the section's last line",
+       "[Path]\r\nA=1\r\n\r\n\r\n[Next]\r\nB=2\r\n", "x",
+       "[Path]\r\nA=1\r\nDefault=x\r\n\r\n\r\n[Next]\r\nB=2\r\n"},
+      {"add key to an empty section", "[Path]\n\n[B]\n", "x", "[Path]\nDefault=x\n\n[B]\n"},
+      {"add key to the first section of the name", "[Path]\n[B]\n[Path]\n", "x",
+       "[Path]\nDefault=x\n[B]\n[Path]\n"},
+      {"add key after a comment line", "[Path]\n;note\n\n", "x", "[Path]\n;note\nDefault=x\n\n"},
+      {"add key, no final line end", "[Path]\nA=1", "x", "[Path]\nA=1\nDefault=x\n"},
+      {"add key after a bare header", "[Path]", "x", "[Path]\r\nDefault=x\r\n"},
+      {"add section", "[A]\r\nk=1\r\n", "x", "[A]\r\nk=1\r\n[Path]\r\nDefault=x\r\n"},
+      {"add section, LF file", "[A]\nk=1\n\n", "x", "[A]\nk=1\n\n[Path]\nDefault=x\n"},
+      {"add section, no final line end", "[A]\nk=1", "x", "[A]\nk=1\n[Path]\nDefault=x\n"},
+      {"add section, comment only", "; nothing", "x", "; nothing\r\n[Path]\r\nDefault=x\r\n"},
+      {"byte-order mark only", "\xEF\xBB\xBF", "x", "\xEF\xBB\xBF[Path]\r\nDefault=x\r\n"},
+      {"byte-order mark kept", "\xEF\xBB\xBF[Path]\r\nDefault=1\r\n", "x",
+       "\xEF\xBB\xBF[Path]\r\nDefault=x\r\n"},
+      {"key in a commented section is not ours", ";[Path]\nDefault=1\n", "x",
+       ";[Path]\nDefault=1\n[Path]\nDefault=x\n"},
+      {"binary junk kept", std::string("\x01\x00\xFF\n[Path]\n", 11), "x",
+       std::string("\x01\x00\xFF\n[Path]\nDefault=x\n", 21)},
+      {"value with outer blanks is quoted", "", " x ", "[Path]\r\nDefault=\" x \"\r\n"},
+      {"quoted-looking value is quoted", "", "'x'", "[Path]\r\nDefault=\"'x'\"\r\n"},
+  };
+  TempDir dir;
+  for (const WriteCase& c : cases) {
+    const std::string path = dir.File("t.ini");
+    if (c.before.empty()) std::remove(path.c_str());
+    else WriteText(path, c.before);
+    ProfileWriteString(path, "Path", "Default", c.value);
+    EXPECT_EQ(ReadText(path), c.after) << c.what;
+    std::string value;
+    EXPECT_TRUE(ProfileReadString(path, "Path", "Default", value)) << c.what;
+    EXPECT_EQ(value, c.value) << c.what;
+  }
+}
+
+TEST(ProfileWrite, ValuesReadBackUnchanged) {
+  for (const char* value : {"", " ", "\t", "a b", " lead", "trail\t", "\"", "\"\"", "'a'",
+                            "\"a'", "\"a\" b \"c\"", "=;[x]", "x\"", "\xE4\xB8\xAD"}) {
+    std::string out;
+    ASSERT_TRUE(ProfileEdit(nullptr, 0, "Path", "Default", value, out)) << value;
+    std::string back;
+    ASSERT_TRUE(Find(out, "Path", "Default", back)) << value;
+    EXPECT_EQ(back, value);
+  }
+}
+
+void ExpectWriteFails(const std::string& path, const std::string& section, const std::string& key,
+                      const std::string& value) {
+  try {
+    ProfileWriteString(path, section, key, value);
+    ADD_FAILURE() << "no error for " << path;
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.Kind(), "EIniFileException");
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+  }
+}
+
+TEST(ProfileWrite, FailuresRaiseAndKeepTheFile) {
+  TempDir dir;
+  const std::string plain = dir.File("plain");
+  WriteText(plain, "not a folder");
+  ExpectWriteFails(plain + "/t.ini", "Path", "Default", "x");
+  ExpectWriteFails(dir.File("missing/t.ini"), "Path", "Default", "x");
+  ExpectWriteFails(dir.path, "Path", "Default", "x");  // a folder by that name
+  EXPECT_EQ(ReadText(plain), "not a folder");
+
+  // Entries that cannot be one line leave the old file as it was.
+  const std::string path = dir.File("t.ini");
+  const std::string before = "[Path]\r\nDefault=old\r\n";
+  WriteText(path, before);
+  ExpectWriteFails(path, "Path", "Default", "a\r\n[Evil]");
+  ExpectWriteFails(path, "Path", "Default", std::string("a\0b", 3));
+  ExpectWriteFails(path, "Pa\nth", "Default", "x");
+  ExpectWriteFails(path, "Path", "De=fault", "x");
+  ExpectWriteFails(path, "Path", ";Default", "x");
+  ExpectWriteFails(path, " Path", "Default", "x");
+  EXPECT_EQ(ReadText(path), before);
+
+  // A file too large to read back whole is not replaced by a shorter one.
+  std::string big = before;
+  big.resize(kMaxProfileFileSize + 1, ';');
+  WriteText(path, big);
+  ExpectWriteFails(path, "Path", "Default", "x");
+  EXPECT_EQ(std::filesystem::file_size(path), big.size());
+
+  // No temporary file is left behind.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"plain", "t.ini"}));
+}
+
+}  // namespace
+}  // namespace talvo

@@ -1,0 +1,204 @@
+#include "text/code_page.h"
+#include "text/code_page_decoder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+
+namespace talvo {
+namespace {
+
+// Sets (or, with nullptr, removes) an environment variable for one test.
+struct EnvOverride {
+  std::string name;
+  bool had = false;
+  std::string old;
+  EnvOverride(const char* n, const char* value) : name(n) {
+    const char* current = getenv(n);
+    had = current != nullptr;
+    if (had) old = current;
+    if (value != nullptr) {
+      setenv(n, value, 1);
+    } else {
+      unsetenv(n);
+    }
+  }
+  ~EnvOverride() {
+    if (had) {
+      setenv(name.c_str(), old.c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+};
+
+// A clean locale environment: nothing set unless a test sets it.
+struct CleanLocale {
+  EnvOverride acp{"TALVOFONT_ACP", nullptr};
+  EnvOverride all{"LC_ALL", nullptr};
+  EnvOverride ctype{"LC_CTYPE", nullptr};
+  EnvOverride lang{"LANG", nullptr};
+};
+
+TEST(CodePage, LocaleTable) {
+  struct Case {
+    const char* locale;
+    int code_page;
+  } cases[] = {
+      {"zh_CN.UTF-8", 936}, {"zh_SG", 936},        {"zh_TW.Big5", 950},  {"zh_HK", 950},
+      {"zh_MO.UTF-8", 950}, {"zh", 1252},          {"ja_JP.UTF-8", 932}, {"ja", 932},
+      {"ko_KR.EUC-KR", 949}, {"th_TH", 874},       {"vi_VN", 1258},      {"el_GR", 1253},
+      {"tr_TR", 1254},      {"he_IL", 1255},       {"ar_EG", 1256},      {"fa_IR", 1256},
+      {"ur_PK", 1256},      {"lt_LT", 1257},       {"lv_LV", 1257},      {"et_EE", 1257},
+      {"ru_RU.KOI8-R", 1251}, {"uk_UA", 1251},     {"be_BY", 1251},      {"bg_BG", 1251},
+      {"mk_MK", 1251},      {"kk_KZ", 1251},       {"sr_RS@latin", 1251}, {"pl_PL", 1250},
+      {"cs_CZ", 1250},      {"sk_SK", 1250},       {"hu_HU", 1250},      {"ro_RO", 1250},
+      {"hr_HR", 1250},      {"sl_SI", 1250},       {"sq_AL", 1250},      {"bs_BA", 1250},
+      {"de_DE.UTF-8", 1252}, {"en_US", 1252},      {"C", 1252},          {"POSIX", 1252},
+      {"C.UTF-8", 1252},    {"", 1252},            {"ZH_cn", 936},       {"jax_XX", 1252},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CodePageOfLocale(c.locale), c.code_page) << c.locale;
+}
+
+TEST(CodePage, LocaleVariablesInOrderAndOverride) {
+  CleanLocale clean;
+  EXPECT_EQ(AnsiCodePage(), 1252);
+  EnvOverride lang("LANG", "ru_RU.UTF-8");
+  EXPECT_EQ(AnsiCodePage(), 1251);
+  EnvOverride ctype("LC_CTYPE", "ja_JP.UTF-8");
+  EXPECT_EQ(AnsiCodePage(), 932);
+  EnvOverride all("LC_ALL", "");  // empty counts as unset
+  EXPECT_EQ(AnsiCodePage(), 932);
+  EnvOverride all2("LC_ALL", "zh_TW.UTF-8");
+  EXPECT_EQ(AnsiCodePage(), 950);
+  EXPECT_EQ(OemCodePage(), 950);
+  EnvOverride acp("TALVOFONT_ACP", "1250");
+  EXPECT_EQ(AnsiCodePage(), 1250);
+  EXPECT_EQ(OemCodePage(), 852);
+}
+
+TEST(CodePage, BadOverrideIsAnError) {
+  CleanLocale clean;
+  for (const char* bad : {"abc", "0", "65536", "-5", "12x", " 936", "99999999999999999999"}) {
+    EnvOverride acp("TALVOFONT_ACP", bad);
+    try {
+      AnsiCodePage();
+      ADD_FAILURE() << bad;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.Kind(), "ECodePageError");
+      EXPECT_NE(std::string(e.what()).find("TALVOFONT_ACP"), std::string::npos);
+    }
+  }
+}
+
+TEST(CodePage, OemTable) {
+  struct Case {
+    int ansi;
+    int oem;
+  } cases[] = {{932, 932}, {936, 936}, {949, 949}, {950, 950}, {1251, 866},
+               {1250, 852}, {1252, 437}, {1253, 437}, {874, 437}};
+  for (const Case& c : cases) EXPECT_EQ(OemCodePageFor(c.ansi), c.oem) << c.ansi;
+}
+
+TEST(CodePage, CharsetTable) {
+  CleanLocale clean;
+  EnvOverride acp("TALVOFONT_ACP", "1251");
+  struct Case {
+    int charset;
+    int code_page;
+  } cases[] = {
+      {0, 1252},   {1, 1251},   {2, kSymbolCodePage}, {77, kMacCodePage}, {128, 932},
+      {129, 949},  {130, 1361}, {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
+      {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},
+      {238, 1250}, {255, 866},  {3, 1251},   {100, 1251}, {390, 936},  {-1, 866},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CodePageOfCharset(c.charset), c.code_page) << c.charset;
+}
+
+TEST(CodePage, ConverterNames) {
+  EXPECT_EQ(CodePageConverterName(936), "CP936");
+  EXPECT_EQ(CodePageConverterName(1361), "JOHAB");
+  EXPECT_EQ(CodePageConverterName(kMacCodePage), "MACINTOSH");
+  EXPECT_EQ(CodePageConverterName(kGb2312CodePage), "GB2312");
+  EXPECT_EQ(CodePageConverterName(kSymbolCodePage), "");
+}
+
+TEST(CodePage, MissingConverterIsAClearError) {
+  try {
+    OpenCodePageDecoder(12345);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.Kind(), "ECodePageError");
+    EXPECT_NE(std::string(e.what()).find("12345"), std::string::npos) << e.what();
+  }
+}
+
+TEST(CodePage, EveryCharsetCodePageOpens) {
+  CleanLocale clean;
+  for (int charset : {0, 1, 2, 77, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204,
+                      222, 238, 255}) {
+    EXPECT_NO_THROW(OpenCodePageDecoder(CodePageOfCharset(charset))) << charset;
+  }
+}
+
+TEST(CodePage, Decoding) {
+  struct Case {
+    int code_page;
+    std::string bytes;
+    std::vector<uint32_t> chars;
+  } cases[] = {
+      {936, "\xD2\xBB", {0x4E00}},                // one double-byte character
+      {936, "AB", {0x41, 0x42}},                  // two single bytes
+      {936, std::string("\0A", 2), {0x41}},       // the zero byte yields nothing
+      {936, std::string("A\0", 2), {0x41}},
+      {936, std::string("\0\0", 2), {}},
+      {936, std::string("\xD2\0", 2), {}},        // a lead byte without a trail byte
+      {936, "\xFF\xA1", {}},                      // unmapped, then a lone lead byte
+      {936, "\x81\x30", {0x30}},                  // the pair is no character: bytes alone
+      {936, "\x80", {0x20AC}},
+      {936, "\xD2\xBB\xD8\xAD", {0x4E00, 0x4E28}},
+      {936, "A\xD2\xBB", {0x41, 0x4E00}},
+      {932, "\x88\x9F", {0x4E9C}},
+      {932, "\x82\xA0", {0x3042}},
+      {932, "\xB1\xB1", {0xFF71, 0xFF71}},        // half-width kana are single bytes
+      {949, "\xB0\xA1", {0xAC00}},
+      {1361, "\x88\x61", {0xAC00}},
+      {950, "\xA4\x40", {0x4E00}},
+      {1252, "\xD2\xBB", {0xD2, 0xBB}},           // no pairs in a single-byte code page
+      {1252, "\x80", {0x20AC}},
+      {1258, "a\xEC", {0x61, 0x301}},             // a base letter and its accent stay two
+      {1251, "\xC0", {0x410}},
+      {kMacCodePage, "\xA5", {0x2022}},
+      {kSymbolCodePage, std::string("A\0\xFF", 3), {0xF041, 0xF0FF}},
+  };
+  for (const Case& c : cases) {
+    CodePageDecoderPtr decoder = OpenCodePageDecoder(c.code_page);
+    EXPECT_EQ(DecodeCodeBytes(*decoder, c.bytes), c.chars) << c.code_page << " " << c.bytes;
+  }
+}
+
+TEST(CodePage, DoubleByteOnlyWhenMappedTogether) {
+  CodePageDecoderPtr gbk = OpenCodePageDecoder(936);
+  uint32_t c = 7;
+  EXPECT_TRUE(DecodeDoubleByte(*gbk, 0xD2, 0xBB, c));
+  EXPECT_EQ(c, 0x4E00u);
+  c = 7;
+  EXPECT_FALSE(DecodeDoubleByte(*gbk, 'A', 'B', c));
+  EXPECT_FALSE(DecodeDoubleByte(*gbk, 0x81, 0x30, c));
+  EXPECT_FALSE(DecodeDoubleByte(*gbk, 0, 0xBB, c));
+  EXPECT_EQ(c, 7u);
+  CodePageDecoderPtr latin = OpenCodePageDecoder(1252);
+  EXPECT_FALSE(DecodeDoubleByte(*latin, 0xD2, 0xBB, c));
+  // GB2312 proper lacks the additions that 936 makes in its symbol rows.
+  CodePageDecoderPtr gb2312 = OpenCodePageDecoder(kGb2312CodePage);
+  EXPECT_TRUE(DecodeDoubleByte(*gb2312, 0xD2, 0xBB, c));
+  EXPECT_TRUE(DecodeDoubleByte(*gbk, 0xA2, 0xA1, c));
+  EXPECT_FALSE(DecodeDoubleByte(*gb2312, 0xA2, 0xA1, c));
+}
+
+}  // namespace
+}  // namespace talvo
