@@ -27,7 +27,7 @@ void ShowHelp() {
   ConsoleLine("");
 }
 
-void NoArgumentBranch(const Arguments&) {
+void NoArgumentBranch(const Arguments&, const Settings&) {
   ShowBanner();
   ConsoleLine("Not enough actual parameters.");
   ConsoleLine("");
@@ -36,8 +36,8 @@ void NoArgumentBranch(const Arguments&) {
   ConsoleDiscardLine();
 }
 
-void BannerBranch(const Arguments&) { ShowBanner(); }
+void BannerBranch(const Arguments&, const Settings&) { ShowBanner(); }
 
-void HelpBranch(const Arguments&) { ShowHelp(); }
+void HelpBranch(const Arguments&, const Settings&) { ShowHelp(); }
 
 }  // namespace talvo

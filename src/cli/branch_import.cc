@@ -4,6 +4,6 @@
 namespace talvo {
 
 // No handler here: an error ends the process through the uncaught-error report.
-void ImportPathBranch(const Arguments& args) { ImportInstallPath(Argument(args, 2)); }
+void ImportPathBranch(const Arguments& args, const Settings&) { ImportInstallPath(Argument(args, 2)); }
 
 }  // namespace talvo

@@ -8,7 +8,7 @@ namespace talvo {
 
 // -r ResFile FontFile ResID FrameID. The numbers are parsed before anything is
 // printed, so a bad one shows "Parameter error." with no waiting text.
-void ReadFontBranch(const Arguments& args) {
+void ReadFontBranch(const Arguments& args, const Settings&) {
   RunBranchWithHandler([&args] {
     int32_t res_id = ParseInteger(Argument(args, 4));
     int32_t frame_id = ParseInteger(Argument(args, 5));

@@ -1,6 +1,7 @@
 #include <exception>
 
 #include "cli/branches.h"
+#include "cli/diagnostics.h"
 #include "cli/status_marker.h"
 #include "os/console.h"
 #include "settings/parse_integer.h"
@@ -10,31 +11,33 @@ namespace talvo {
 
 namespace {
 
-bool RunZoom(const Arguments& args) {
+bool RunZoom(const Arguments& args, std::string& error) {
   int32_t a = ParseInteger(Argument(args, 4));
   int32_t b = ParseInteger(Argument(args, 5));
   const std::string& mode = Argument(args, 6);
   WriteWaitingText("Zooming Image..................<WAIT>");
-  if (mode == "/s") return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b);
+  if (mode == "/s") return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b, &error);
   int32_t n[6];
   for (size_t i = 0; i < 6; ++i) n[i] = ParseInteger(Argument(args, 6 + i));
   return ZoomImageRect(Argument(args, 2), Argument(args, 3), a, b, n[0], n[1], n[2], n[3], n[4],
-                       n[5]);
+                       n[5], &error);
 }
 
 }  // namespace
 
-// Its own handler: any error is "<FAIL>", with no waiting text when it came
-// before the waiting text was written.
-void ZoomBranch(const Arguments& args) {
+// Its own handler: a bad number is "<FAIL>", with no waiting text when it came
+// before the waiting text was written; the zoom itself fails without throwing.
+void ZoomBranch(const Arguments& args, const Settings&) {
   bool ok = false;
+  std::string error;
   try {
-    ok = RunZoom(args);
-  } catch (const std::exception&) {
-    ok = false;
+    ok = RunZoom(args, error);
+  } catch (const std::exception& e) {
+    error = e.what();
   }
   WriteResultMarker(ok);
   ConsoleLine("");
+  if (!ok && !error.empty()) Diagnose("-z failed: " + error);
 }
 
 }  // namespace talvo

@@ -1,20 +1,21 @@
-// One function per command-line branch. Each reads the arguments it needs and
-// writes its own console lines; none returns anything.
+// One function per command-line branch. Each reads the arguments and the
+// settings it needs and writes its own console lines; none returns anything.
 #pragma once
 
 #include "cli/arguments.h"
+#include "settings/settings_file.h"
 
 namespace talvo {
 
 void ShowBanner();
 void ShowHelp();
-void NoArgumentBranch(const Arguments& args);
-void BannerBranch(const Arguments& args);
-void HelpBranch(const Arguments& args);
-void ImportPathBranch(const Arguments& args);
-void ReadFontBranch(const Arguments& args);
-void WriteFontBranch(const Arguments& args);
-void ZoomBranch(const Arguments& args);
-void MakeFontBranch(const Arguments& args);
+void NoArgumentBranch(const Arguments& args, const Settings& settings);
+void BannerBranch(const Arguments& args, const Settings& settings);
+void HelpBranch(const Arguments& args, const Settings& settings);
+void ImportPathBranch(const Arguments& args, const Settings& settings);
+void ReadFontBranch(const Arguments& args, const Settings& settings);
+void WriteFontBranch(const Arguments& args, const Settings& settings);
+void ZoomBranch(const Arguments& args, const Settings& settings);
+void MakeFontBranch(const Arguments& args, const Settings& settings);
 
 }  // namespace talvo

@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "os/file_io.h"
 #include "settings/paths.h"
+#include "settings/settings_file.h"
 
 namespace talvo {
 
@@ -18,7 +19,7 @@ namespace {
 
 struct Command {
   const char* option;  // compared with the whole of argument 1; "" = no argument
-  void (*branch)(const Arguments&);
+  void (*branch)(const Arguments&, const Settings&);
 };
 
 // The dispatch order. Each option is tested on its own; at most one matches.
@@ -52,10 +53,10 @@ void ReportUncaught(const char* kind, const std::string& message) {
   ErrorWrite(text);
 }
 
-void Dispatch(const Arguments& args) {
+void Dispatch(const Arguments& args, const Settings& settings) {
   const std::string& option = Argument(args, 1);
   for (const Command& command : kCommands) {
-    if (option == command.option) command.branch(args);
+    if (option == command.option) command.branch(args, settings);
   }
 }
 
@@ -64,7 +65,10 @@ void Dispatch(const Arguments& args) {
 int RunTool(int argc, char** argv) {
   try {
     InitPaths();
-    Dispatch(ArgumentsFromArgv(argc, argv));
+    // The settings file is read once, here; every branch looks it up in memory.
+    const Settings settings = LoadSettings();
+    InitMediaFolder(settings);
+    Dispatch(ArgumentsFromArgv(argc, argv), settings);
   } catch (const Error& e) {
     ReportUncaught(e.Kind(), e.what());
     return 1;

@@ -3,7 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "settings/copy_rect.h"
+#include "settings/font_style.h"
+#include "text/font.h"
 
 namespace talvo {
 
@@ -12,14 +17,31 @@ struct FontTableRequest {
   std::string font_file;       // the sheet, read and overwritten
   int32_t start_id = 0;        // taken modulo 65536
   int32_t end_id = 0;          // taken modulo 65536
-  std::string font_style;      // settings section of the font
-  std::string copy_rect;       // settings section of the copy rectangles
+  FontStyle style;             // the font the glyphs are drawn with
+  CopyRect copy_rect;          // the glyph canvas and the part of it scaled into a cell
   int32_t font_height = 0;     // the cell size, taken modulo 256
 };
 
-// False after "Cannot Find File." or "Invalid Parameter."; throws what the
-// image, font and code-page services throw (an unreadable sheet, a failed
-// save, a code page the system cannot convert).
-bool CreateFontTable(const FontTableRequest& request);
+// What the sheet builder tells its caller while it works; empty members are
+// not called.
+struct FontTableStatus {
+  // The font is open and drawing starts with code index start_id.
+  std::function<void(const FontInfo& font)> drawing_begins;
+  // done of total codes of the range are drawn (called once with 0 first).
+  std::function<void(uint32_t done, uint32_t total)> codes_drawn;
+  // Every code is drawn; the sheet is converted and saved next.
+  std::function<void()> drawing_ends;
+};
+
+enum class FontTableOutcome {
+  Saved,
+  MissingFile,     // the code table or the sheet is not there; nothing was read
+  StartPastTable,  // start_id lies past the last code of the table; nothing was written
+};
+
+// Throws what the image, font and code-page services throw (an unreadable
+// sheet, a failed save, a code page the system cannot convert); the sheet is
+// then unchanged.
+FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTableStatus& status);
 
 }  // namespace talvo

@@ -1,8 +1,7 @@
-// The cell grid of a font sheet and the names shown in the font line.
+// The cell grid of a font sheet.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace talvo {
 
@@ -15,11 +14,5 @@ struct CellPoint {
 
 // Top-left pixel of the cell of a code index: 16 square cells to a row.
 CellPoint CellOrigin(uint16_t index, uint8_t cell_size);
-
-// Display name of a configured character-set number; "UNKNOWN" for others.
-std::string CharsetName(int32_t charset);
-
-// "Normal" (0) and "Bold" (1).
-extern const char* const StyleNames[2];
 
 }  // namespace talvo

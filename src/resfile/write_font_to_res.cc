@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "os/console.h"
 #include "os/file_io.h"
 #include "image/palette.h"
 #include "image/raster_image.h"
@@ -43,37 +42,49 @@ std::vector<uint8_t> FrameBytesOf(const RasterImage& image) {
 
 // Finds the second frame, checks that it matches the image and that every
 // byte to be written lies inside the file, then writes them all.
-bool PatchSecondFrame(const LockedFile& file, int32_t res_id, int width, int height,
-                      const std::vector<uint8_t>& bytes) {
+FrameImportOutcome PatchSecondFrame(const LockedFile& file, int32_t res_id,
+                                    const std::vector<uint8_t>& bytes, FrameImportResult& result) {
   uint64_t size;
   FrameLocation frame;
-  if (!FileSize(file, size)) return false;
+  if (!FileSize(file, size)) return FrameImportOutcome::NoFrame;
   ByteSource source = SourceFromFile(file, size);
-  if (!LocateImportFrame(source, res_id, frame)) return false;
-  if (frame.header.width != width || frame.header.height != height ||
+  if (!LocateImportFrame(source, res_id, frame)) return FrameImportOutcome::NoFrame;
+  result.frame = frame.header;
+  if (frame.header.width != result.image_width || frame.header.height != result.image_height ||
       frame.header.bits_per_pixel != 8) {
-    return false;
+    return FrameImportOutcome::FrameMismatch;
   }
   uint64_t pos = uint64_t{frame.position} + kFrameHeaderSize;
-  if (!LiesInside(source, pos, bytes.size())) return false;
-  return WriteAt(file, pos, bytes.data(), bytes.size());
+  if (!LiesInside(source, pos, bytes.size())) return FrameImportOutcome::NoFrame;
+  if (!WriteAt(file, pos, bytes.data(), bytes.size())) return FrameImportOutcome::WriteFailed;
+  return FrameImportOutcome::Written;
 }
 
 }  // namespace
 
-bool WriteFontToRes(const std::string& res_file, int32_t res_id, int32_t /*frame_id*/,
-                    const std::string& font_file) {
-  if (!FileExists(res_file)) return false;
+FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id,
+                                 int32_t /*frame_id*/, const std::string& font_file) {
+  FrameImportResult result;
+  if (!FileExists(res_file)) {
+    result.outcome = FrameImportOutcome::NoResFile;
+    return result;
+  }
   RasterImage image;
   image.LoadFromFile(font_file);
-  if (image.Format() != PixelFormat::pf8bit) image.SetPixelFormat(PixelFormat::pf8bit);
+  if (image.Format() != PixelFormat::pf8bit) {
+    image.SetPixelFormat(PixelFormat::pf8bit);
+    result.converted = true;
+  }
+  result.image_width = image.Width();
+  result.image_height = image.Height();
   const std::vector<uint8_t> bytes = FrameBytesOf(image);
   LockedFile file;
-  bool ok = OpenLocked(res_file, LockMode::Exclusive, file) &&
-            PatchSecondFrame(file, res_id, image.Width(), image.Height(), bytes);
-  CloseLocked(file);
-  if (!ok) ConsoleLine("Write File Fail.");
-  return ok;
+  if (!OpenLocked(res_file, LockMode::Exclusive, file)) {
+    result.outcome = FrameImportOutcome::CannotLock;
+    return result;
+  }
+  result.outcome = PatchSecondFrame(file, res_id, bytes, result);
+  return result;
 }
 
 }  // namespace talvo

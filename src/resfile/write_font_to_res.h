@@ -5,17 +5,32 @@
 #include <cstdint>
 #include <string>
 
+#include "resfile/resource_records.h"
+
 namespace talvo {
+
+enum class FrameImportOutcome {
+  Written,
+  NoResFile,      // res_file is not an existing file; nothing was opened
+  CannotLock,     // res_file cannot be opened and locked for writing
+  NoFrame,        // the file ends before the second frame does
+  FrameMismatch,  // the frame is not 8-bit, or not the image's size
+  WriteFailed,    // the write itself failed
+};
+
+struct FrameImportResult {
+  FrameImportOutcome outcome = FrameImportOutcome::Written;
+  bool converted = false;  // the image was not 8-bit and was mapped to the halftone palette
+  int image_width = 0;
+  int image_height = 0;
+  FrameHeader frame;       // the second frame's header, once it was found
+};
 
 // Loads font_file, brings it to 8 bits and overwrites the pixel rows and the
 // palette of the second frame of resource res_id in res_file; frame_id is not
-// used. Returns false with nothing printed when res_file is missing. Prints
-// "Write File Fail." and returns false, the file unchanged, when the file
-// cannot be opened and locked for writing, ends before the second frame does,
-// or that frame is not 8-bit or not the image's size; also when the write
-// itself fails (the frame may then be partly written). Errors loading or
-// converting font_file are thrown before res_file is opened.
-bool WriteFontToRes(const std::string& res_file, int32_t res_id, int32_t frame_id,
-                    const std::string& font_file);
+// used. Every outcome but WriteFailed leaves res_file unchanged. Errors
+// loading or converting font_file are thrown before res_file is opened.
+FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id, int32_t frame_id,
+                                 const std::string& font_file);
 
 }  // namespace talvo

@@ -217,12 +217,24 @@ bool ProfileEdit(const uint8_t* data, size_t size, const std::string& section,
   return true;
 }
 
+bool ProfileHasSection(const uint8_t* data, size_t size, const std::string& section) {
+  // A key match implies its section was found first, so any key name will do.
+  return ScanProfile(data, size, section, std::string()).section_found;
+}
+
+bool ProfileLoad(const std::string& path, std::vector<uint8_t>& bytes) {
+  // One byte more than the limit tells a file at the limit from a larger one.
+  if (!ReadWholeFile(path, bytes, kMaxProfileFileSize + 1) || bytes.size() > kMaxProfileFileSize) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
 bool ProfileReadString(const std::string& path, const std::string& section,
                        const std::string& key, std::string& value) {
   std::vector<uint8_t> bytes;
-  // One byte more than the limit tells a file at the limit from a larger one.
-  if (!ReadWholeFile(path, bytes, kMaxProfileFileSize + 1) || bytes.size() > kMaxProfileFileSize)
-    return false;
+  if (!ProfileLoad(path, bytes)) return false;
   return ProfileFindValue(bytes.data(), bytes.size(), section, key, value);
 }
 

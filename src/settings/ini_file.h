@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace talvo {
 
@@ -36,6 +37,10 @@ constexpr size_t kMaxProfileValue = 2047;
 // file is a few KiB; this keeps a wrong path (a disk image, a log) from being
 // loaded into memory, while leaving room for any real file.
 constexpr uint64_t kMaxProfileFileSize = 16u << 20;
+
+// The bytes of the settings file at path; false, bytes empty, when it is
+// missing, unreadable or larger than kMaxProfileFileSize.
+bool ProfileLoad(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Reads key in section of the settings file at path. True with the value when
 // the key is present (even with an empty value); false, with value untouched,
@@ -55,6 +60,9 @@ void ProfileWriteString(const std::string& path, const std::string& section,
 // The read on file bytes already in memory; same result as ProfileReadString.
 bool ProfileFindValue(const uint8_t* data, size_t size, const std::string& section,
                       const std::string& key, std::string& value);
+
+// True when the file bytes hold a section of that name (any ASCII case).
+bool ProfileHasSection(const uint8_t* data, size_t size, const std::string& section);
 
 // The write on file bytes already in memory: out receives the new file. False
 // (out unspecified) when the entry cannot be stored as one line that reads

@@ -37,14 +37,17 @@ const std::string& ExeFolder() { return Paths().exe_folder; }
 const std::string& SettingsFile() { return Paths().settings_file; }
 const std::string& MediaFolder() { return Paths().media_folder; }
 
-std::string LoadMediaFolder() { return MediaFolderFor(ReadText("Path", "Default", "")); }
+std::string MediaFolderOf(const Settings& settings) {
+  return MediaFolderFor(ReadText(settings, "Path", "Default", ""));
+}
 
 void InitPaths() {
   ProcessPaths& p = Paths();
   p.exe_folder = FolderOfExecutable(ExecutablePath());
   p.settings_file = p.exe_folder + "TalvoFont.ini";
-  p.media_folder = LoadMediaFolder();
 }
+
+void InitMediaFolder(const Settings& settings) { Paths().media_folder = MediaFolderOf(settings); }
 
 void SetPathsForTesting(const std::string& exe_folder, const std::string& media_folder) {
   ProcessPaths& p = Paths();

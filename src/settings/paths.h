@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "settings/settings_file.h"
+
 namespace talvo {
 
 // The folder part of an executable path, ending in "/" ("/" alone for the root).
@@ -16,13 +18,14 @@ const std::string& ExeFolder();
 const std::string& SettingsFile();
 const std::string& MediaFolder();
 
-// Derives ExeFolder and SettingsFile from the running executable and loads
-// MediaFolder from the settings file (empty on any failure).
+// Derives ExeFolder and SettingsFile from the running executable; never fails.
 void InitPaths();
+// Fixes MediaFolder from the settings read at start-up; never fails.
+void InitMediaFolder(const Settings& settings);
 // For tests and tools that run the operations without start-up.
 void SetPathsForTesting(const std::string& exe_folder, const std::string& media_folder);
 
-// Reads Path/Default and derives the media folder; never throws.
-std::string LoadMediaFolder();
+// The media folder that Path/Default of the settings names; never throws.
+std::string MediaFolderOf(const Settings& settings);
 
 }  // namespace talvo

@@ -1,32 +1,36 @@
-// Reads and writes of the settings file (SettingsFile()). The file is read
-// afresh on every call and never held open.
+// The settings file (SettingsFile()), read once a run into memory and looked
+// up from there; written one value at a time.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace talvo {
 
-// The stored text (even when empty), or def when file, section or key is missing.
-std::string ReadText(const std::string& section, const std::string& key, const std::string& def);
-// The value parsed by the integer syntax; def when missing, empty or invalid.
-int32_t ReadInt(const std::string& section, const std::string& key, int32_t def);
-// Writes one value; throws IniFileError("Unable to write to <path>") on failure.
-void WriteText(const std::string& section, const std::string& key, const std::string& value);
-
-// The eight values of a copy-rectangle section, in their file order.
-struct CopyRectSettings {
-  int32_t SL = 0;
-  int32_t ST = 0;
-  int32_t SR = 48;
-  int32_t SB = 48;
-  int32_t sx = 0;
-  int32_t sy = 0;
-  int32_t sw = 48;
-  int32_t sh = 48;
+// The bytes of the settings file as they were when the run began.
+struct Settings {
+  bool found = false;          // the file exists and could be read
+  std::vector<uint8_t> bytes;  // empty when not found
 };
 
-// Reads SL, ST, SR, SB, sx, sy, sw, sh with their defaults; never throws.
-CopyRectSettings ReadCopyRect(const std::string& section);
+// Reads SettingsFile(); a missing, unreadable or oversized file gives a
+// Settings that is not found, in which every key takes its default. Never throws.
+Settings LoadSettings();
+// The same for bytes already in memory (tests, tools).
+Settings SettingsFromText(const std::string& text);
+
+// The stored text (even when empty), or def when the section or key is missing.
+std::string ReadText(const Settings& settings, const std::string& section, const std::string& key,
+                     const std::string& def);
+// The value parsed by the integer syntax; def when missing, empty or invalid.
+int32_t ReadInt(const Settings& settings, const std::string& section, const std::string& key,
+                int32_t def);
+// True when a section of that name (any case) is in the file.
+bool HasSection(const Settings& settings, const std::string& section);
+
+// Writes one value to SettingsFile(); throws IniFileError("Unable to write to
+// <path>") on failure.
+void WriteText(const std::string& section, const std::string& key, const std::string& value);
 
 }  // namespace talvo

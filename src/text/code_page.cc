@@ -36,16 +36,23 @@ int ChineseCodePage(const std::string& territory) {
   return 1252;
 }
 
-struct CharsetCodePage {
-  int charset;
+// Font character sets: their number, the name the font line shows, and the
+// code page their bytes are read in (0 for the two whose code page is the
+// system's: DEFAULT reads ANSI, OEM the OEM code page).
+struct CharsetEntry {
+  int32_t number;
+  const char* name;
   int code_page;
 };
 
-// Font character sets whose code page does not depend on the system.
-constexpr CharsetCodePage kCharsetCodePages[] = {
-    {0, 1252},   {2, kSymbolCodePage}, {77, kMacCodePage}, {128, 932}, {129, 949},
-    {130, 1361}, {134, 936},  {136, 950},  {161, 1253}, {162, 1254}, {163, 1258},
-    {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+constexpr CharsetEntry kCharsets[] = {
+    {0, "ANSI", 1252},         {1, "DEFAULT", 0},         {2, "SYMBOL", kSymbolCodePage},
+    {77, "MAC", kMacCodePage}, {128, "SHIFTJIS", 932},    {129, "HANGEUL", 949},
+    {130, "JOHAB", 1361},      {134, "GB2312", 936},      {136, "CHINESEBIG5", 950},
+    {161, "GREEK", 1253},      {162, "TURKISH", 1254},    {163, "VIETNAMESE", 1258},
+    {177, "HEBREW", 1255},     {178, "ARABIC", 1256},     {186, "BALTIC", 1257},
+    {204, "RUSSIAN", 1251},    {222, "THAI", 874},        {238, "EASTEUROPE", 1250},
+    {255, "OEM", 0},
 };
 
 constexpr int kOemCharset = 255;
@@ -93,11 +100,18 @@ int OemCodePageFor(int ansi_code_page) {
 
 int CodePageOfCharset(int charset) {
   int byte = charset & 0xFF;
-  for (const CharsetCodePage& entry : kCharsetCodePages) {
-    if (byte == entry.charset) return entry.code_page;
-  }
   if (byte == kOemCharset) return OemCodePage();
+  for (const CharsetEntry& entry : kCharsets) {
+    if (byte == entry.number && entry.code_page != 0) return entry.code_page;
+  }
   return AnsiCodePage();  // DEFAULT, and every number without a code page of its own
+}
+
+const char* CharsetName(int32_t charset) {
+  for (const CharsetEntry& entry : kCharsets) {
+    if (charset == entry.number) return entry.name;
+  }
+  return "UNKNOWN";
 }
 
 bool IsDoubleByteCodePage(int code_page) {

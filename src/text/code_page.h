@@ -41,6 +41,10 @@ int OemCodePageFor(int ansi_code_page);
 // AnsiCodePage does when the answer needs the ANSI or OEM code page.
 int CodePageOfCharset(int charset);
 
+// The name a configured character-set number goes by ("GB2312" for 134);
+// "UNKNOWN" for a number that names none (the whole number counts). Never fails.
+const char* CharsetName(int32_t charset);
+
 // True for the code pages whose characters may take two bytes.
 bool IsDoubleByteCodePage(int code_page);
 

@@ -15,12 +15,22 @@ void TakeSourceFormat(RasterImage& target, const RasterImage& source) {
   target.SetPalette(source.HasPalette() ? &source.GetPalette() : nullptr);
 }
 
+bool Fail(std::string* error, const std::string& reason) {
+  if (error != nullptr) *error = reason;
+  return false;
+}
+
+bool MissingFile(const std::string& path, std::string* error) {
+  return Fail(error, "\"" + path + "\" is not an existing file");
+}
+
 }  // namespace
 
 bool ZoomImageRect(const std::string& src_file, const std::string& dst_file, int32_t dst_x,
                    int32_t dst_y, int32_t dst_w, int32_t dst_h, int32_t src_x, int32_t src_y,
-                   int32_t src_w, int32_t src_h) {
-  if (!FileExists(src_file) || !FileExists(dst_file)) return false;
+                   int32_t src_w, int32_t src_h, std::string* error) {
+  if (!FileExists(src_file)) return MissingFile(src_file, error);
+  if (!FileExists(dst_file)) return MissingFile(dst_file, error);
   try {
     RasterImage source;
     RasterImage target;
@@ -31,15 +41,15 @@ bool ZoomImageRect(const std::string& src_file, const std::string& dst_file, int
     TakeSourceFormat(target, source);
     target.SaveToFile(dst_file);
     return true;
-  } catch (const std::exception&) {
-    return false;
+  } catch (const std::exception& e) {
+    return Fail(error, e.what());
   }
 }
 
 bool ZoomImageSize(const std::string& src_file, const std::string& dst_file, int32_t new_width,
-                   int32_t new_height) {
-  if (!FileExists(src_file)) return false;
-  if (new_width < 0 || new_height < 0) return false;
+                   int32_t new_height, std::string* error) {
+  if (!FileExists(src_file)) return MissingFile(src_file, error);
+  if (new_width < 0 || new_height < 0) return Fail(error, "a new size cannot be negative");
   try {
     RasterImage source;
     RasterImage target;
@@ -52,8 +62,8 @@ bool ZoomImageSize(const std::string& src_file, const std::string& dst_file, int
     TakeSourceFormat(target, source);
     target.SaveToFile(dst_file);
     return true;
-  } catch (const std::exception&) {
-    return false;
+  } catch (const std::exception& e) {
+    return Fail(error, e.what());
   }
 }
 

@@ -57,15 +57,6 @@ TEST(SheetLayout, CellsSixteenToARow) {
   }
 }
 
-TEST(SheetLayout, CharsetNamesCompareTheWholeNumber) {
-  EXPECT_EQ(CharsetName(134), "GB2312");
-  EXPECT_EQ(CharsetName(1), "DEFAULT");
-  EXPECT_EQ(CharsetName(255), "OEM");
-  EXPECT_EQ(CharsetName(77), "MAC");
-  for (int32_t n : {3, -1, 390, 134 + 256, INT32_MIN}) EXPECT_EQ(CharsetName(n), "UNKNOWN") << n;
-  EXPECT_STREQ(StyleNames[0], "Normal");
-  EXPECT_STREQ(StyleNames[1], "Bold");
-}
 
 }  // namespace
 }  // namespace talvo

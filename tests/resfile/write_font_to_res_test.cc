@@ -8,7 +8,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "os/console.h"
 #include "base/errors.h"
 #include "os/file_io.h"
 #include "image/palette.h"
@@ -30,7 +29,6 @@ using talvo_test::MakeBmp;
 using talvo_test::ReadBytes;
 using talvo_test::WriteBytes;
 
-const char kFail[] = "Write File Fail.\r\n";
 
 // The colour of palette entry i in the test images: no two alike.
 Bgr EntryColour(int i) {
@@ -73,28 +71,24 @@ std::vector<PaletteEntry> EntriesOf(const BmpSpec& bmp) {
 
 struct Outcome {
   bool ok;
-  std::string out;
+  FrameImportResult result;
 };
+
+// A refusal is what the command reports with "Write File Fail.": anything but
+// success and a missing file.
+bool Refused(const Outcome& o) {
+  return o.result.outcome != FrameImportOutcome::Written &&
+         o.result.outcome != FrameImportOutcome::NoResFile;
+}
 
 struct ImportTest : testing::Test {
   talvo_test::TempDir dir;
   std::string res = dir.File("game.res");
   std::string font = dir.File("font.bmp");
 
-  // Runs the import and collects what it printed.
   Outcome Import(int32_t res_id, int32_t frame_id = 2) {
-    testing::internal::CaptureStdout();
-    Outcome o{false, ""};
-    try {
-      o.ok = WriteFontToRes(res, res_id, frame_id, font);
-    } catch (...) {
-      ConsoleFlush();
-      testing::internal::GetCapturedStdout();
-      throw;
-    }
-    ConsoleFlush();
-    o.out = testing::internal::GetCapturedStdout();
-    return o;
+    FrameImportResult r = WriteFontToRes(res, res_id, frame_id, font);
+    return Outcome{r.outcome == FrameImportOutcome::Written, r};
   }
 };
 
@@ -113,7 +107,6 @@ TEST_F(ImportTest, ReplacesExactlyTheSecondFramesRowsAndPalette) {
     WriteBytes(res, file.bytes);
     Outcome o = Import(1, frame_id);
     EXPECT_TRUE(o.ok) << frame_id;
-    EXPECT_EQ(o.out, "") << frame_id;
     EXPECT_EQ(ReadBytes(res), Patched(file.bytes, file.frames[1][1], bmp, EntriesOf(bmp)))
         << frame_id;
   }
@@ -189,7 +182,9 @@ TEST_F(ImportTest, MismatchesWriteNothing) {
     WriteBytes(res, file.bytes);
     Outcome o = Import(1);
     EXPECT_FALSE(o.ok) << c.name;
-    EXPECT_EQ(o.out, kFail) << c.name;
+    EXPECT_TRUE(Refused(o)) << c.name;
+    EXPECT_EQ(o.result.image_width, c.width) << c.name;
+    EXPECT_EQ(o.result.image_height, c.height) << c.name;
     EXPECT_EQ(ReadBytes(res), file.bytes) << c.name;
   }
 }
@@ -204,7 +199,7 @@ TEST_F(ImportTest, EveryCutOfTheFileFailsWithoutWriting) {
     WriteBytes(res, cut);
     Outcome o = Import(0);
     ASSERT_FALSE(o.ok) << length;
-    ASSERT_EQ(o.out, kFail) << length;
+    ASSERT_TRUE(Refused(o)) << length;
     ASSERT_EQ(ReadBytes(res), cut) << length;
   }
   WriteBytes(res, file.bytes);
@@ -213,7 +208,7 @@ TEST_F(ImportTest, EveryCutOfTheFileFailsWithoutWriting) {
     WriteBytes(res, file.bytes);
     Outcome o = Import(res_id);
     EXPECT_FALSE(o.ok) << res_id;
-    EXPECT_EQ(o.out, kFail) << res_id;
+    EXPECT_TRUE(Refused(o)) << res_id;
     EXPECT_EQ(ReadBytes(res), file.bytes) << res_id;
   }
 }
@@ -228,7 +223,7 @@ TEST_F(ImportTest, LockedFileIsNotWritten) {
     Outcome o = Import(1);
     CloseLocked(held);
     EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.out, kFail);
+    EXPECT_EQ(o.result.outcome, FrameImportOutcome::CannotLock);
     EXPECT_EQ(ReadBytes(res), file.bytes);
   }
 }
@@ -238,7 +233,7 @@ TEST_F(ImportTest, MissingResourceFileIsRefusedBeforeTheImageIsLoaded) {
   res = dir.File("none.res");
   Outcome o = Import(1);
   EXPECT_FALSE(o.ok);
-  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.result.outcome, FrameImportOutcome::NoResFile);
   res = dir.path;  // a folder is no file
   EXPECT_FALSE(Import(1).ok);
 }

@@ -201,4 +201,12 @@ TEST(CodePage, DoubleByteOnlyWhenMappedTogether) {
 }
 
 }  // namespace
+TEST(CodePage, CharsetNamesCompareTheWholeNumber) {
+  EXPECT_STREQ(CharsetName(134), "GB2312");
+  EXPECT_STREQ(CharsetName(1), "DEFAULT");
+  EXPECT_STREQ(CharsetName(255), "OEM");
+  EXPECT_STREQ(CharsetName(77), "MAC");
+  for (int32_t n : {3, -1, 390, 134 + 256, INT32_MIN}) EXPECT_STREQ(CharsetName(n), "UNKNOWN") << n;
+}
+
 }  // namespace talvo

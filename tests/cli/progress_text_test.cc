@@ -1,4 +1,4 @@
-#include "fontsheet/progress.h"
+#include "cli/progress_text.h"
 
 #include <gtest/gtest.h>
 

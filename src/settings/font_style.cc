@@ -1,0 +1,17 @@
+#include "settings/font_style.h"
+
+namespace talvo {
+
+FontStyle ReadFontStyle(const Settings& settings, const std::string& section) {
+  FontStyle style;
+  style.section_found = HasSection(settings, section);
+  style.face_name = ReadText(settings, section, "name", style.face_name);
+  style.charset = ReadInt(settings, section, "Charset", style.charset);
+  style.bold = (ReadInt(settings, section, "isBold", 0) & 0xFFFF) == 1;
+  style.blank_code = static_cast<uint16_t>(ReadInt(settings, section, "BlankWord", style.blank_code));
+  style.font_file = ReadText(settings, section, "file", "");
+  style.face_index = ReadInt(settings, section, "index", 0);
+  return style;
+}
+
+}  // namespace talvo

@@ -1,0 +1,25 @@
+// A font-style section of the settings file: the face and character set the
+// glyphs of a font sheet are drawn with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings/settings_file.h"
+
+namespace talvo {
+
+struct FontStyle {
+  bool section_found = false;
+  std::string face_name = "Tahoma";  // name=
+  int32_t charset = 1;               // Charset=, as written; a font keeps its low 8 bits
+  bool bold = false;                 // isBold=1 (only the low 16 bits of the number count)
+  uint16_t blank_code = 0xA1A1;      // BlankWord=, modulo 65536: the code left undrawn
+  std::string font_file;             // file=, as written; empty to look the face up by name
+  int32_t face_index = 0;            // index=, the face within a font collection file
+};
+
+// The style of a section, every missing or invalid key at its default. Never fails.
+FontStyle ReadFontStyle(const Settings& settings, const std::string& section);
+
+}  // namespace talvo
