@@ -8,9 +8,9 @@
 //   RLE8 files load as pf8bit and RLE4 files as pf4bit.
 // - 2 and 64 bits, Huffman, RLE24, embedded JPEG or PNG, alpha bit fields and
 //   the 16-byte OS/2 header are refused as not valid.
-// Formats: 16 bits without masks or with 5-5-5 masks load as pf15bit, with
-// 5-6-5 masks as pf16bit, with any other masks as pfCustom; 32 bits with masks
-// always load as pfCustom.
+// Formats: 16 bits without masks load as pf15bit, with 5-6-5 masks as
+// pf16bit, with any other masks (5-5-5 included) as pfCustom; 32 bits with
+// masks always load as pfCustom.
 //
 // Where the data lies: the colour table follows the headers (and masks) and
 // holds the header's colour count, or 2^bits entries when the count is 0;
@@ -116,10 +116,8 @@ PixelFormat FormatOf(const BmpLayout& l) {
     case 24: return PixelFormat::pf24bit;
     case 16: {
       if (l.compression != kBiBitFields) return PixelFormat::pf15bit;
-      uint32_t m555[3], m565[3];
-      StandardMasks(PixelFormat::pf15bit, m555);
+      uint32_t m565[3];
       StandardMasks(PixelFormat::pf16bit, m565);
-      if (std::equal(l.masks, l.masks + 3, m555)) return PixelFormat::pf15bit;
       if (std::equal(l.masks, l.masks + 3, m565)) return PixelFormat::pf16bit;
       return PixelFormat::pfCustom;
     }

@@ -157,7 +157,7 @@ TEST(BmpLoad, PicksFormatsByDepthAndMasks) {
     PixelFormat format;
   } cases[] = {
       {16, 40, {}, PixelFormat::pf15bit},
-      {16, 40, {0x7C00, 0x3E0, 0x1F}, PixelFormat::pf15bit},
+      {16, 40, {0x7C00, 0x3E0, 0x1F}, PixelFormat::pfCustom},  // 5-5-5 bit fields
       {16, 40, {0xF800, 0x7E0, 0x1F}, PixelFormat::pf16bit},
       {16, 56, {0xF800, 0x7E0, 0x1F, 0}, PixelFormat::pf16bit},
       {16, 108, {0xF00, 0xF0, 0xF, 0xF000}, PixelFormat::pfCustom},

@@ -187,6 +187,20 @@ TEST_F(ZoomFixture, ThirtyTwoBitSourceGivesAThirtyTwoBitFile) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(BmpPixel(out, x, y), s.pixels[y * 2 + x]);
 }
 
+// A 2 x 2 16-bit file with 5-5-5 bit fields: they load in the custom layout,
+// which a zoom cannot take on.
+std::vector<uint8_t> BitFields555() {
+  BmpSpec s = Pattern24(2, 2);
+  s.bits = 16;
+  std::vector<uint8_t> b = MakeBmp(s);
+  b[30] = 3;
+  const uint8_t masks[12] = {0, 0x7C, 0, 0, 0xE0, 0x03, 0, 0, 0x1F, 0, 0, 0};
+  b.insert(b.begin() + 54, masks, masks + 12);
+  b[10] = 66;
+  b[2] = static_cast<uint8_t>(b.size());
+  return b;
+}
+
 std::vector<uint8_t> BitFields32() {
   BmpSpec s = Pattern24(2, 2);
   s.bits = 32;
@@ -208,6 +222,8 @@ TEST_F(ZoomFixture, EveryFailureLeavesTheTargetAsItWas) {
   talvo_test::WriteText(junk, "not a bitmap at all");
   const std::string fields = dir.File("fields.bmp");
   WriteBytes(fields, BitFields32());
+  const std::string fields555 = dir.File("fields555.bmp");
+  WriteBytes(fields555, BitFields555());
   struct Case {
     const char* what;
     std::string source;
@@ -220,6 +236,8 @@ TEST_F(ZoomFixture, EveryFailureLeavesTheTargetAsItWas) {
       {"not a bitmap", junk, false, 2, 2},
       {"bit-field source", fields, true, 2, 2},
       {"bit-field source", fields, false, 2, 2},
+      {"5-5-5 bit-field source", fields555, true, 2, 2},
+      {"5-5-5 bit-field source", fields555, false, 2, 2},
       {"negative size", good, true, -2, 2},
       {"absurd size", good, true, 2000000000, 2000000000},
   };
