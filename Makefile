@@ -24,7 +24,10 @@ asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo needs the tool, its code tables and the demo's game file maker, not
+# the tests.
+demo: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target talvofont codetables make_demo_res
 	@tools/demo.sh $(BUILD)
 
 fuzz: deps
