@@ -34,12 +34,34 @@ void PrepareGlyphCanvas(RasterImage& canvas, const CopyRect& rect) {
   canvas.SetBrushColor(Rgb{0, 0, 0});
 }
 
+// The copy rectangle of the canvas into a cell at the sheet's top-left
+// corner; every cell that lies wholly inside the sheet moves this one plan.
+StretchPlanPtr PlanCellStretch(const RasterImage& sheet, const RasterImage& canvas,
+                               const CopyRect& rect, uint8_t cell_size) {
+  StretchRects r;
+  r.dst_w = r.dst_h = r.dst_width = r.dst_height = cell_size;
+  r.dst_bits = sheet.BitsPerPixel();
+  r.src_x = rect.left;
+  r.src_y = rect.top;
+  r.src_w = rect.width;
+  r.src_h = rect.height;
+  r.src_width = canvas.Width();
+  r.src_height = canvas.Height();
+  r.src_bits = canvas.BitsPerPixel();
+  r.has_source = canvas.ScanLine(0) != nullptr;
+  return PlanStretch(r);
+}
+
 void DrawCode(RasterImage& sheet, RasterImage& canvas, Font& font, const CopyRect& rect,
-              const std::string& text, CellPoint cell, uint8_t cell_size) {
+              const StretchPlan& plan, const std::string& text, CellPoint cell, uint8_t cell_size) {
   canvas.FillRect(0, 0, rect.canvas_width, rect.canvas_height);
   TextOut(canvas, font, rect.text_x, rect.text_y, text);
-  HalftoneStretch(sheet, cell.x, cell.y, cell_size, cell_size, canvas, rect.left, rect.top,
-                  rect.width, rect.height);
+  if (PlanFitsAt(plan, sheet, cell.x, cell.y)) {
+    ApplyStretch(plan, sheet, cell.x, cell.y, canvas);
+  } else {  // a cell cut by the sheet's edge
+    HalftoneStretch(sheet, cell.x, cell.y, cell_size, cell_size, canvas, rect.left, rect.top,
+                    rect.width, rect.height);
+  }
 }
 
 void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRequest& request,
@@ -47,11 +69,12 @@ void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRe
   RasterImage canvas;
   PrepareGlyphCanvas(canvas, request.copy_rect);
   const uint8_t cell_size = static_cast<uint8_t>(request.font_height);
+  const StretchPlanPtr plan = PlanCellStretch(sheet, canvas, request.copy_rect, cell_size);
   const uint32_t total = last_id - start_id + 1;
   if (status.codes_drawn) status.codes_drawn(0, total);
   for (uint32_t b = start_id; b <= last_id; ++b) {
     if (CodeAt(table, b) != request.style.blank_code) {
-      DrawCode(sheet, canvas, font, request.copy_rect, BytesAt(table, b),
+      DrawCode(sheet, canvas, font, request.copy_rect, *plan, BytesAt(table, b),
                CellOrigin(static_cast<uint16_t>(b), cell_size), cell_size);
     }
     if (status.codes_drawn) status.codes_drawn(b - start_id + 1, total);

@@ -162,4 +162,16 @@ std::vector<uint8_t> RasterImage::EncodeBmp() const {
   return out;
 }
 
+PixelView ViewOf(RasterImage& image) {
+  PixelView view;
+  view.top_row = image.ScanLine(0);
+  if (view.top_row == nullptr) return view;
+  view.stride = image.Height() > 1 ? image.ScanLine(1) - image.ScanLine(0)
+                                   : static_cast<ptrdiff_t>(image.RowBytes());
+  view.width = image.Width();
+  view.height = image.Height();
+  view.bytes_per_pixel = image.BitsPerPixel() / 8;
+  return view;
+}
+
 }  // namespace talvo

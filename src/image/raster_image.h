@@ -11,6 +11,7 @@
 
 #include "image/palette.h"
 #include "image/pixel_format.h"
+#include "image/pixel_view.h"
 
 namespace talvo {
 
@@ -88,5 +89,10 @@ class RasterImage {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The image's pixels as a view, rows evenly spaced top-down or bottom-up.
+// Meant for 24- and 32-bit images; an image without pixels gives an empty
+// view. Never fails.
+PixelView ViewOf(RasterImage& image);
 
 }  // namespace talvo

@@ -137,6 +137,20 @@ void PrepareSource(const RasterImage& src, bool same_image, SourceRows& s) {
   }
 }
 
+// Where a stretch draws: the destination's pixels, and the offset by which a
+// plan made for one place is moved to another.
+struct Target {
+  PixelView view;
+  int offset_x = 0;
+  int offset_y = 0;
+};
+
+// Destination pixel x of row y of the plan, moved by the target's offset.
+inline uint8_t* TargetPixel(const Target& t, int x, int y) {
+  return t.view.top_row + static_cast<ptrdiff_t>(y + t.offset_y) * t.view.stride +
+         static_cast<ptrdiff_t>(x + t.offset_x) * t.view.bytes_per_pixel;
+}
+
 inline void StorePixel(uint8_t* p, int bytes_per_pixel, uint32_t b, uint32_t g, uint32_t r) {
   p[0] = static_cast<uint8_t>(b);
   p[1] = static_cast<uint8_t>(g);
@@ -228,8 +242,8 @@ const Sum* SumsOf(RowSums<Sum>& cache, SourceRows& src, const Axis& ax, int64_t 
 }
 
 template <typename Sum, typename Acc, typename Rounding>
-void StretchAreas(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& dst, const Rounding& rounding) {
-  const int dst_bpp = dst.BitsPerPixel() / 8;
+void StretchAreas(const Axis& ax, const Axis& ay, SourceRows& src, const Target& dst, const Rounding& rounding) {
+  const int dst_bpp = dst.view.bytes_per_pixel;
   const size_t n = static_cast<size_t>(ax.count) * 3;
   std::vector<Acc> acc(n);
   RowSums<Sum> cache;
@@ -243,7 +257,7 @@ void StretchAreas(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& 
         for (size_t i = 0; i < n; ++i) acc[i] += Acc{sums[i]} * w;
       }
     }
-    uint8_t* out = dst.ScanLine(ay.dst_first + k) + static_cast<size_t>(ax.dst_first) * dst_bpp;
+    uint8_t* out = TargetPixel(dst, ax.dst_first, ay.dst_first + k);
     for (int i = 0; i < ax.count; ++i, out += dst_bpp)
       StorePixel(out, dst_bpp, RoundMean(acc[3 * i], rounding), RoundMean(acc[3 * i + 1], rounding),
                  RoundMean(acc[3 * i + 2], rounding));
@@ -252,8 +266,8 @@ void StretchAreas(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& 
 
 // Integer ratios inside the source: every destination pixel is the plain
 // mean of a kx x ky box, the same result as the area weights give.
-void StretchBoxes(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& dst) {
-  const int dst_bpp = dst.BitsPerPixel() / 8;
+void StretchBoxes(const Axis& ax, const Axis& ay, SourceRows& src, const Target& dst) {
+  const int dst_bpp = dst.view.bytes_per_pixel;
   const int bpp = src.bytes_per_pixel;
   const uint64_t kx = ax.total, box = ax.total * ay.total;
   SmallRounding rounding;
@@ -278,7 +292,7 @@ void StretchBoxes(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& 
         acc[3 * i + 2] += r;
       }
     }
-    uint8_t* out = dst.ScanLine(ay.dst_first + k) + static_cast<size_t>(ax.dst_first) * dst_bpp;
+    uint8_t* out = TargetPixel(dst, ax.dst_first, ay.dst_first + k);
     for (size_t i = 0; i < acc.size(); i += 3, out += dst_bpp)
       StorePixel(out, dst_bpp, RoundMean(acc[i], rounding), RoundMean(acc[i + 1], rounding),
                  RoundMean(acc[i + 2], rounding));
@@ -287,14 +301,14 @@ void StretchBoxes(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& 
 
 // Equal extents inside the source: pixels are copied (mirrored where the
 // signs differ).
-void CopyPixels(const Axis& ax, const Axis& ay, SourceRows& src, RasterImage& dst) {
-  const int dst_bpp = dst.BitsPerPixel() / 8;
+void CopyPixels(const Axis& ax, const Axis& ay, SourceRows& src, const Target& dst) {
+  const int dst_bpp = dst.view.bytes_per_pixel;
   const int bpp = src.bytes_per_pixel;
   const bool forward = ax.count == 1 || ax.src_first[1] > ax.src_first[0];
   for (int k = 0; k < ay.count; ++k) {
     int64_t origin = 0;
     const uint8_t* row = Segment(src, ay.src_first[k], ax.src_lo, ax.src_hi, origin);
-    uint8_t* out = dst.ScanLine(ay.dst_first + k) + static_cast<size_t>(ax.dst_first) * dst_bpp;
+    uint8_t* out = TargetPixel(dst, ax.dst_first, ay.dst_first + k);
     const uint8_t* p = row + (ax.src_first[0] - origin) * bpp;
     if (forward && bpp == 3 && dst_bpp == 3) {
       std::memcpy(out, p, static_cast<size_t>(ax.count) * 3);
@@ -331,14 +345,12 @@ bool HalvingAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int
   return true;
 }
 
-bool FindHalving(const RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h, const RasterImage& src,
-                 int src_x, int src_y, int src_w, int src_h, Halving& h) {
-  const int bits = src.BitsPerPixel();
-  if (&src == &dst || src.ScanLine(0) == nullptr || src.Format() == PixelFormat::pfCustom) return false;
-  if ((bits != 24 && bits != 32) || dst_w <= 0 || dst_h <= 0) return false;
-  if (int64_t{src_w} != 2 * int64_t{dst_w} || int64_t{src_h} != 2 * int64_t{dst_h}) return false;
-  return HalvingAxis(dst_x, dst_w, src_x, dst.Width(), src.Width(), h.dst_x, h.cols, h.src_x) &&
-         HalvingAxis(dst_y, dst_h, src_y, dst.Height(), src.Height(), h.dst_y, h.rows, h.src_y);
+bool FindHalving(const StretchRects& r, Halving& h) {
+  if (r.src_bits != 24 && r.src_bits != 32) return false;
+  if (r.dst_w <= 0 || r.dst_h <= 0) return false;
+  if (int64_t{r.src_w} != 2 * int64_t{r.dst_w} || int64_t{r.src_h} != 2 * int64_t{r.dst_h}) return false;
+  return HalvingAxis(r.dst_x, r.dst_w, r.src_x, r.dst_width, r.src_width, h.dst_x, h.cols, h.src_x) &&
+         HalvingAxis(r.dst_y, r.dst_h, r.src_y, r.dst_height, r.src_height, h.dst_y, h.rows, h.src_y);
 }
 
 // Bytes the compiler handles as one vector: loops of this fixed length over
@@ -399,76 +411,170 @@ void HalveRow(const uint8_t* a, ptrdiff_t step, int count, uint8_t* out) {
 }
 
 template <int kBpp, int kDstBpp>
-void StretchHalving(RasterImage& dst, const RasterImage& src, const Halving& h) {
-  const uint8_t* top = src.ScanLine(0);
-  const ptrdiff_t step = src.Height() > 1 ? src.ScanLine(1) - top : 0;
+void StretchHalving(const Target& dst, const SourceRows& src, const Halving& h) {
   for (int k = 0; k < h.rows; ++k) {
-    const uint8_t* a = top + (h.src_y + 2 * int64_t{k}) * step + h.src_x * kBpp;
-    uint8_t* out = dst.ScanLine(h.dst_y + k) + static_cast<size_t>(h.dst_x) * kDstBpp;
-    HalveRow<kBpp, kDstBpp>(a, step, h.cols, out);
+    const uint8_t* a = src.top + (h.src_y + 2 * int64_t{k}) * src.step + h.src_x * kBpp;
+    uint8_t* out = TargetPixel(dst, h.dst_x, h.dst_y + k);
+    HalveRow<kBpp, kDstBpp>(a, src.step, h.cols, out);
   }
 }
 
-void StretchHalving(RasterImage& dst, const RasterImage& src, const Halving& h) {
-  const bool narrow_src = src.BitsPerPixel() == 24, narrow_dst = dst.BitsPerPixel() == 24;
+void StretchHalving(const Target& dst, const SourceRows& src, const Halving& h) {
+  const bool narrow_src = src.bytes_per_pixel == 3, narrow_dst = dst.view.bytes_per_pixel == 3;
   if (narrow_src && narrow_dst) StretchHalving<3, 3>(dst, src, h);
   else if (narrow_src) StretchHalving<3, 4>(dst, src, h);
   else if (narrow_dst) StretchHalving<4, 3>(dst, src, h);
   else StretchHalving<4, 4>(dst, src, h);
 }
 
-void Stretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h, const RasterImage& src,
-             int src_x, int src_y, int src_w, int src_h) {
-  const int dst_bits = dst.BitsPerPixel();
-  if ((dst_bits != 24 && dst_bits != 32) || dst.Format() == PixelFormat::pfCustom) return;
-  if (dst.ScanLine(0) == nullptr) return;
-  if (dst_w == 0 || dst_h == 0 || src_w == 0 || src_h == 0) return;
+}  // namespace
+
+enum class StretchPath { Nothing, Halving, Copy, Boxes, SmallAreas, NarrowAreas, WideAreas };
+
+struct StretchPlan {
+  StretchRects rects;
+  StretchPath path = StretchPath::Nothing;
   Halving halving;
-  if (FindHalving(dst, dst_x, dst_y, dst_w, dst_h, src, src_x, src_y, src_w, src_h, halving)) {
-    StretchHalving(dst, src, halving);
+  Axis ax, ay;
+  SmallRounding small{};
+  NarrowRounding narrow{};
+  Wide total = 0;
+};
+
+void StretchPlanDeleter::operator()(StretchPlan* plan) const { delete plan; }
+
+namespace {
+
+// Picks the path and prepares what it needs: per-axis weights, and the
+// rounding for the product of the axes' weight totals.
+void Plan(StretchPlan& p) {
+  const StretchRects& r = p.rects;
+  if ((r.dst_bits != 24 && r.dst_bits != 32) || r.dst_width <= 0 || r.dst_height <= 0) return;
+  if (r.dst_w == 0 || r.dst_h == 0 || r.src_w == 0 || r.src_h == 0) return;
+  if (r.has_source && !r.same_image && FindHalving(r, p.halving)) {
+    p.path = StretchPath::Halving;
     return;
   }
-  const bool has_source = src.ScanLine(0) != nullptr;
-  const int src_width = has_source ? src.Width() : 0;
-  const int src_height = has_source ? src.Height() : 0;
-  Axis ax, ay;
-  BuildAxis(dst_x, dst_w, src_x, src_w, dst.Width(), src_width, ax);
-  BuildAxis(dst_y, dst_h, src_y, src_h, dst.Height(), src_height, ay);
-  if (ax.count == 0 || ay.count == 0) return;
-
-  SourceRows rows;
-  if (has_source) PrepareSource(src, &src == &dst, rows);
-  const uint64_t sx = std::llabs(static_cast<int64_t>(src_w)), dx = std::llabs(static_cast<int64_t>(dst_w));
-  const uint64_t sy = std::llabs(static_cast<int64_t>(src_h)), dy = std::llabs(static_cast<int64_t>(dst_h));
-  const Wide total = Wide{ax.total} * ay.total;
-  const bool inside = has_source && !ax.clipped && !ay.clipped;
+  const int src_width = r.has_source ? r.src_width : 0;
+  const int src_height = r.has_source ? r.src_height : 0;
+  BuildAxis(r.dst_x, r.dst_w, r.src_x, r.src_w, r.dst_width, src_width, p.ax);
+  BuildAxis(r.dst_y, r.dst_h, r.src_y, r.src_h, r.dst_height, src_height, p.ay);
+  if (p.ax.count == 0 || p.ay.count == 0) return;
+  const uint64_t sx = std::llabs(static_cast<int64_t>(r.src_w)), dx = std::llabs(static_cast<int64_t>(r.dst_w));
+  const uint64_t sy = std::llabs(static_cast<int64_t>(r.src_h)), dy = std::llabs(static_cast<int64_t>(r.dst_h));
+  p.total = Wide{p.ax.total} * p.ay.total;
+  const bool inside = r.has_source && !p.ax.clipped && !p.ay.clipped;
   if (inside && sx == dx && sy == dy) {
-    CopyPixels(ax, ay, rows, dst);
-  } else if (inside && sx % dx == 0 && sy % dy == 0 && total <= kMaxSmallTotal) {
-    StretchBoxes(ax, ay, rows, dst);
-  } else if (total <= kMaxSmallTotal) {
-    SmallRounding r;
-    r.total = static_cast<uint64_t>(total);
-    r.reciprocal = ~uint64_t{0} / (2 * r.total) + 1;
-    StretchAreas<uint32_t, uint32_t>(ax, ay, rows, dst, r);
-  } else if (total <= kMaxNarrowTotal) {
-    NarrowRounding r;
-    r.total = static_cast<uint64_t>(total);
-    r.twice = 2 * r.total;
-    r.inverse = 1.0 / static_cast<double>(r.twice);
-    StretchAreas<uint64_t, uint64_t>(ax, ay, rows, dst, r);
+    p.path = StretchPath::Copy;
+  } else if (inside && sx % dx == 0 && sy % dy == 0 && p.total <= kMaxSmallTotal) {
+    p.path = StretchPath::Boxes;
+  } else if (p.total <= kMaxSmallTotal) {
+    p.path = StretchPath::SmallAreas;
+    p.small.total = static_cast<uint64_t>(p.total);
+    p.small.reciprocal = ~uint64_t{0} / (2 * p.small.total) + 1;
+  } else if (p.total <= kMaxNarrowTotal) {
+    p.path = StretchPath::NarrowAreas;
+    p.narrow.total = static_cast<uint64_t>(p.total);
+    p.narrow.twice = 2 * p.narrow.total;
+    p.narrow.inverse = 1.0 / static_cast<double>(p.narrow.twice);
   } else {
-    StretchAreas<uint64_t, Wide>(ax, ay, rows, dst, total);
+    p.path = StretchPath::WideAreas;
   }
+}
+
+void Apply(const StretchPlan& p, const Target& dst, SourceRows& rows) {
+  switch (p.path) {
+    case StretchPath::Nothing: break;
+    case StretchPath::Halving: StretchHalving(dst, rows, p.halving); break;
+    case StretchPath::Copy: CopyPixels(p.ax, p.ay, rows, dst); break;
+    case StretchPath::Boxes: StretchBoxes(p.ax, p.ay, rows, dst); break;
+    case StretchPath::SmallAreas: StretchAreas<uint32_t, uint32_t>(p.ax, p.ay, rows, dst, p.small); break;
+    case StretchPath::NarrowAreas: StretchAreas<uint64_t, uint64_t>(p.ax, p.ay, rows, dst, p.narrow); break;
+    case StretchPath::WideAreas: StretchAreas<uint64_t, Wide>(p.ax, p.ay, rows, dst, p.total); break;
+  }
+}
+
+// A true-colour image that holds pixels, as a view; false for any other.
+bool TrueColourView(RasterImage& image, PixelView& view) {
+  const int bits = image.BitsPerPixel();
+  if ((bits != 24 && bits != 32) || image.Format() == PixelFormat::pfCustom) return false;
+  if (image.ScanLine(0) == nullptr) return false;
+  view = ViewOf(image);
+  return true;
+}
+
+StretchRects RectsFor(const RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h,
+                      const RasterImage& src, int src_x, int src_y, int src_w, int src_h) {
+  StretchRects r;
+  r.dst_x = dst_x;
+  r.dst_y = dst_y;
+  r.dst_w = dst_w;
+  r.dst_h = dst_h;
+  r.dst_width = dst.Width();
+  r.dst_height = dst.Height();
+  r.dst_bits = dst.Format() == PixelFormat::pfCustom ? 0 : dst.BitsPerPixel();
+  r.src_x = src_x;
+  r.src_y = src_y;
+  r.src_w = src_w;
+  r.src_h = src_h;
+  r.has_source = src.ScanLine(0) != nullptr;
+  r.src_width = src.Width();
+  r.src_height = src.Height();
+  r.src_bits = src.Format() == PixelFormat::pfCustom ? 0 : src.BitsPerPixel();
+  r.same_image = &src == &dst;
+  return r;
 }
 
 }  // namespace
 
+StretchPlanPtr PlanStretch(const StretchRects& rects) {
+  StretchPlanPtr plan(new StretchPlan);
+  plan->rects = rects;
+  Plan(*plan);
+  return plan;
+}
+
+bool PlanFitsAt(const StretchPlan& plan, const RasterImage& dst, int offset_x, int offset_y) {
+  const StretchRects& r = plan.rects;
+  const int64_t x = int64_t{r.dst_x} + offset_x, y = int64_t{r.dst_y} + offset_y;
+  const int64_t w = std::llabs(int64_t{r.dst_w}), h = std::llabs(int64_t{r.dst_h});
+  // The plan drew all of its rectangle; moved, all of it must still be inside.
+  const bool whole = r.dst_x >= 0 && r.dst_y >= 0 && r.dst_w > 0 && r.dst_h > 0 &&
+                     r.dst_x + w <= r.dst_width && r.dst_y + h <= r.dst_height;
+  const int bits = dst.Format() == PixelFormat::pfCustom ? 0 : dst.BitsPerPixel();
+  return whole && bits == r.dst_bits && x >= 0 && y >= 0 && x + w <= dst.Width() &&
+         y + h <= dst.Height();
+}
+
+void ApplyStretch(const StretchPlan& plan, RasterImage& dst, int offset_x, int offset_y,
+                  const RasterImage& src) {
+  dst.MarkCanvasUsed();
+  Target target;
+  if (!TrueColourView(dst, target.view)) return;
+  target.offset_x = offset_x;
+  target.offset_y = offset_y;
+  SourceRows rows;
+  try {
+    if (plan.rects.has_source) PrepareSource(src, false, rows);
+    Apply(plan, target, rows);
+  } catch (const std::bad_alloc&) {
+    // A source line that memory cannot hold: nothing is drawn.
+  }
+}
+
 void HalftoneStretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h,
                      const RasterImage& src, int src_x, int src_y, int src_w, int src_h) {
   dst.MarkCanvasUsed();
+  Target target;
+  if (!TrueColourView(dst, target.view)) return;
   try {
-    Stretch(dst, dst_x, dst_y, dst_w, dst_h, src, src_x, src_y, src_w, src_h);
+    StretchPlan plan;
+    plan.rects = RectsFor(dst, dst_x, dst_y, dst_w, dst_h, src, src_x, src_y, src_w, src_h);
+    Plan(plan);
+    if (plan.path == StretchPath::Nothing) return;
+    SourceRows rows;
+    if (plan.rects.has_source) PrepareSource(src, plan.rects.same_image, rows);
+    Apply(plan, target, rows);
   } catch (const std::bad_alloc&) {
     // Weights for absurd extents that memory cannot hold: nothing is drawn.
   }

@@ -14,15 +14,7 @@ void TextOut(RasterImage& image, Font& font, int x, int y, const std::string& by
   bool plain_bgr = format == PixelFormat::pf24bit || format == PixelFormat::pf32bit ||
                    format == PixelFormat::pfDevice;
   if (!plain_bgr) throw InvalidPixelFormat();
-  int bits = image.BitsPerPixel();
-  PixelView view;
-  view.top_row = image.ScanLine(0);
-  // Rows are evenly spaced, top-down or bottom-up.
-  view.stride = image.Height() > 1 ? image.ScanLine(1) - image.ScanLine(0)
-                                   : static_cast<ptrdiff_t>(image.RowBytes());
-  view.width = image.Width();
-  view.height = image.Height();
-  view.bytes_per_pixel = bits / 8;
+  PixelView view = ViewOf(image);
   DrawText(view, font, image.BrushColor(), x, y, bytes);
 }
 

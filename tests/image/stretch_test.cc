@@ -204,5 +204,62 @@ TEST(Stretch, HugeExtentsStayInsideMemory) {
   }
 }
 
+// A plan made once for a cell at (0, 0) and moved to each cell draws what a
+// stretch made for that cell draws, on every path; a cell that would run off
+// the image does not fit and is left to the caller.
+TEST(Stretch, PlanMovedToEachCellDrawsWhatAFreshStretchDraws) {
+  struct Case {
+    const char* what;
+    int cell;
+    Rect s;
+    PixelFormat canvas;
+  } cases[] = {
+      {"halving", 6, {0, 0, 12, 12}, PixelFormat::pf24bit},
+      {"copy", 6, {3, 2, 6, 6}, PixelFormat::pf24bit},
+      {"boxes", 4, {0, 0, 12, 12}, PixelFormat::pf24bit},
+      {"areas", 5, {1, 1, 11, 9}, PixelFormat::pf24bit},
+      {"clipped source", 6, {-3, 4, 12, 12}, PixelFormat::pf24bit},
+      {"mirrored", 6, {12, 0, -12, 12}, PixelFormat::pf32bit},
+      {"indexed canvas", 5, {0, 0, 12, 12}, PixelFormat::pf8bit},
+  };
+  for (const Case& c : cases) {
+    const RasterImage canvas = Noise(12, 12, c.canvas, 99);
+    RasterImage planned = Filled(4 * c.cell + 3, 3 * c.cell, PixelFormat::pf24bit, kMarker);
+    RasterImage fresh = Filled(4 * c.cell + 3, 3 * c.cell, PixelFormat::pf24bit, kMarker);
+    StretchRects r;
+    r.dst_w = r.dst_h = r.dst_width = r.dst_height = c.cell;
+    r.dst_bits = 24;
+    r.src_x = c.s.x;
+    r.src_y = c.s.y;
+    r.src_w = c.s.w;
+    r.src_h = c.s.h;
+    r.src_width = r.src_height = 12;
+    r.src_bits = canvas.BitsPerPixel();
+    r.has_source = true;
+    StretchPlanPtr plan = PlanStretch(r);
+    for (int cy = 0; cy < 4; ++cy)
+      for (int cx = 0; cx < 5; ++cx) {
+        const int x = cx * c.cell, y = cy * c.cell;
+        const bool fits = x + c.cell <= planned.Width() && y + c.cell <= planned.Height();
+        ASSERT_EQ(PlanFitsAt(*plan, planned, x, y), fits) << c.what << " " << cx << "," << cy;
+        if (fits) ApplyStretch(*plan, planned, x, y, canvas);
+        else HalftoneStretch(planned, x, y, c.cell, c.cell, canvas, c.s.x, c.s.y, c.s.w, c.s.h);
+        HalftoneStretch(fresh, x, y, c.cell, c.cell, canvas, c.s.x, c.s.y, c.s.w, c.s.h);
+      }
+    EXPECT_EQ(planned.EncodeBmp(), fresh.EncodeBmp()) << c.what;
+  }
+  // A plan clipped where it was made never fits elsewhere.
+  StretchRects clipped;
+  clipped.dst_w = clipped.dst_h = 8;
+  clipped.dst_width = clipped.dst_height = 4;
+  clipped.dst_bits = 24;
+  clipped.src_w = clipped.src_h = 8;
+  clipped.src_width = clipped.src_height = 8;
+  clipped.src_bits = 24;
+  clipped.has_source = true;
+  RasterImage big = Filled(32, 32, PixelFormat::pf24bit, kMarker);
+  EXPECT_FALSE(PlanFitsAt(*PlanStretch(clipped), big, 8, 8));
+}
+
 }  // namespace
 }  // namespace talvo
