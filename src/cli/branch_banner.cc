@@ -1,4 +1,4 @@
-#include "cli/branches.h"
+#include "cli/branch_banner.h"
 #include "os/console.h"
 
 namespace talvo {

@@ -1,4 +1,4 @@
-#include "cli/branches.h"
+#include "cli/branch_import.h"
 #include "settings/import_install_path.h"
 
 namespace talvo {

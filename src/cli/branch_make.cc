@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "base/errors.h"
-#include "cli/branches.h"
+#include "cli/branch_make.h"
 #include "cli/diagnostics.h"
 #include "cli/progress_text.h"
 #include "cli/status_marker.h"

@@ -1,4 +1,4 @@
-#include "cli/branches.h"
+#include "cli/branch_read.h"
 #include "cli/resolve_res_file.h"
 #include "cli/status_marker.h"
 #include "resfile/read_font_from_res.h"

@@ -1,4 +1,4 @@
-#include "cli/branches.h"
+#include "cli/branch_write.h"
 #include "cli/resolve_res_file.h"
 #include "cli/status_marker.h"
 #include "os/console.h"

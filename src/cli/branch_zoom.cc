@@ -1,6 +1,6 @@
 #include <exception>
 
-#include "cli/branches.h"
+#include "cli/branch_zoom.h"
 #include "cli/diagnostics.h"
 #include "cli/status_marker.h"
 #include "os/console.h"

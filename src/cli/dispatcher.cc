@@ -6,7 +6,12 @@
 #include <string>
 
 #include "cli/arguments.h"
-#include "cli/branches.h"
+#include "cli/branch_banner.h"
+#include "cli/branch_import.h"
+#include "cli/branch_make.h"
+#include "cli/branch_read.h"
+#include "cli/branch_write.h"
+#include "cli/branch_zoom.h"
 #include "os/console.h"
 #include "base/errors.h"
 #include "os/file_io.h"

@@ -1,0 +1,15 @@
+// The banner (-v), the help (-h) and the start without arguments.
+#pragma once
+
+#include "cli/arguments.h"
+#include "settings/settings_file.h"
+
+namespace talvo {
+
+void ShowBanner();
+void ShowHelp();
+void NoArgumentBranch(const Arguments& args, const Settings& settings);
+void BannerBranch(const Arguments& args, const Settings& settings);
+void HelpBranch(const Arguments& args, const Settings& settings);
+
+}  // namespace talvo

@@ -1,0 +1,11 @@
+// -r ResFile FontFile ResID FrameID: exports a frame to a BMP.
+#pragma once
+
+#include "cli/arguments.h"
+#include "settings/settings_file.h"
+
+namespace talvo {
+
+void ReadFontBranch(const Arguments& args, const Settings& settings);
+
+}  // namespace talvo
