@@ -180,12 +180,29 @@ TEST_F(SheetFixture, RangeBeyondTheTableAndRowsBelowTheSheet) {
   std::vector<uint8_t> codes;
   for (int i = 0; i < 40; ++i) codes.insert(codes.end(), {0xB0, static_cast<uint8_t>(0xA1 + i)});
   Table("forty.bin", codes);
-  WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16 * 8, 8, 0)));
-  auto r = Make({"forty.bin", "sheet.bmp", "30", "65535", "S", "R", "8"});
-  EXPECT_EQ(r.out.substr(0, 76),
-            "Creating Font: [Tahoma] [Normal] [DEFAULT]\r\n         From 00030 To 65535 :  ");
-  EXPECT_EQ(r.out.substr(r.out.size() - 9), "100 %\r\n\r\n");
-  EXPECT_EQ(ReadBytes(sheet).size(), 1078u + 128 * 8);
+  struct Case {
+    const char* start;
+    int kept_cells;  // cells left of this one are never drawn
+  } cases[] = {{"30", 16}, {"16", 16}, {"14", 14}};
+  for (const Case& c : cases) {
+    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16 * 8, 8, 77)));
+    auto r = Make({"forty.bin", "sheet.bmp", c.start, "65535", "S", "R", "8"});
+    EXPECT_EQ(r.out.substr(0, 76), std::string("Creating Font: [Tahoma] [Normal] [DEFAULT]\r\n         From 000") +
+                                       c.start + " To 65535 :  ");
+    EXPECT_EQ(r.out.substr(r.out.size() - 9), "100 %\r\n\r\n");
+    std::vector<uint8_t> out = ReadBytes(sheet);
+    ASSERT_EQ(out.size(), 1078u + 128 * 8);
+    // Gray 77 reaches the file as the halftone gray nearest to it, 79: no
+    // pixel of a cell left alone changes, and the cells drawn do.
+    int kept_changed = 0, drawn_changed = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 128; ++x)
+        if (talvo_test::BmpPixel(out, x, y).g != 79) ++(x < 8 * c.kept_cells ? kept_changed : drawn_changed);
+    EXPECT_EQ(kept_changed, 0) << c.start;
+    if (c.kept_cells < 16) {
+      EXPECT_GT(drawn_changed, 0) << c.start;
+    }
+  }
 }
 
 TEST_F(SheetFixture, OddCopyRectanglesNeverDrawOutside) {

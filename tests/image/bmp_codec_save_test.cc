@@ -1,5 +1,7 @@
 // Saving BMP files: exact bytes of the forms the program writes, round trips
 // of every format, the kept forms of loaded files, and failed saves.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,6 +175,64 @@ TEST(BmpSave, LoadedFormsAreKeptUntilConverted) {
   EXPECT_EQ(image.EncodeBmp(), core);
 }
 
+TEST(BmpSave, ShortCoreTableIsWrittenWhole) {
+  // An 8-bit core-header file whose data offset (32) leaves room for only 2
+  // of the 256 table entries.
+  std::vector<uint8_t> file = {'B', 'M', 36, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0,
+                               12, 0, 0, 0, 1, 0, 1, 0, 1, 0, 8, 0,
+                               10, 20, 30, 40, 50, 60, 1, 0, 0, 0};
+  RasterImage image;
+  image.LoadFromMemory(file.data(), file.size());
+  ASSERT_EQ(image.GetPalette().entries.size(), 2u);
+  EXPECT_EQ(image.PixelColor(0, 0), (Rgb{60, 50, 40}));
+
+  std::vector<uint8_t> expect(file.begin(), file.begin() + 32);
+  expect[2] = 0x1E;  // 794 + 4 bytes
+  expect[3] = 0x03;
+  expect[10] = 0x1A;  // data at 794 = 14 + 12 + 256 x 3
+  expect[11] = 0x03;
+  expect.resize(794, 0);
+  expect.insert(expect.end(), {1, 0, 0, 0});
+  EXPECT_EQ(image.EncodeBmp(), expect);
+}
+
+// True if every row of a 24-bit file holds zeros past its pixels.
+bool PaddingIsZero(const std::vector<uint8_t>& file, int width, int height) {
+  const size_t used = 3 * static_cast<size_t>(width), stride = (used + 3) / 4 * 4;
+  if (file.size() < 14) return false;
+  const size_t offset = file[10] | file[11] << 8 | file[12] << 16 | static_cast<size_t>(file[13]) << 24;
+  if (file.size() != offset + stride * height) return false;
+  for (int y = 0; y < height; ++y)
+    for (size_t i = used; i < stride; ++i)
+      if (file[offset + y * stride + i] != 0) return false;
+  return true;
+}
+
+TEST(BmpSave, RowPaddingIsWrittenAsZeros) {
+  for (int width : {1, 2, 3, 5}) {
+    // A 24-bit file whose padding holds 0xFF is written with zeros there.
+    std::vector<uint8_t> clean = Pattern(width, 3).EncodeBmp();
+    std::vector<uint8_t> dirty = clean;
+    const size_t used = 3 * static_cast<size_t>(width), stride = (used + 3) / 4 * 4;
+    for (size_t y = 0; y < 3; ++y)
+      for (size_t i = used; i < stride; ++i) dirty[54 + y * stride + i] = 0xFF;
+    RasterImage image;
+    image.LoadFromMemory(dirty.data(), dirty.size());
+    EXPECT_EQ(image.EncodeBmp(), clean) << width;
+
+    // An 8-bit image of indices that are never 0, converted to 24 bits.
+    RasterImage gray;
+    gray.SetWidth(width);
+    gray.SetHeight(4);
+    gray.SetPixelFormat(PixelFormat::pf8bit);
+    gray.SetPalette(&GrayRamp());
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < width; ++x) gray.ScanLine(y)[x] = static_cast<uint8_t>(100 + 10 * y + x);
+    gray.SetPixelFormat(PixelFormat::pf24bit);
+    EXPECT_TRUE(PaddingIsZero(gray.EncodeBmp(), width, 4)) << width;
+  }
+}
+
 TEST(BmpSave, EmptyImageLeavesAnEmptyFile) {
   TempDir dir;
   WriteBytes(dir.File("a.bmp"), {1, 2, 3});
@@ -186,8 +246,9 @@ TEST(BmpSave, EmptyImageLeavesAnEmptyFile) {
 TEST(BmpSave, FailedSaveIsAFileCreateErrorAndLeavesNoFile) {
   TempDir dir;
   WriteBytes(dir.File("plain"), {1});
+  ASSERT_EQ(mkfifo(dir.File("x.bmp").c_str(), 0644), 0);
   RasterImage image = Pattern(2, 2);
-  for (const std::string& path : {dir.File("missing/a.bmp"), dir.File("plain/a.bmp")}) {
+  for (const std::string& path : {dir.File("missing/a.bmp"), dir.File("plain/a.bmp"), dir.File("x.bmp")}) {
     try {
       image.SaveToFile(path);
       ADD_FAILURE() << path << " saved";
@@ -196,6 +257,9 @@ TEST(BmpSave, FailedSaveIsAFileCreateErrorAndLeavesNoFile) {
     }
   }
   EXPECT_EQ(ReadBytes(dir.File("plain")), std::vector<uint8_t>{1});
+  struct stat st;
+  ASSERT_EQ(lstat(dir.File("x.bmp").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));  // the pipe is not replaced by a file
   image.SaveToFile(dir.File("plain"));  // an existing file is replaced whole
   EXPECT_EQ(ReadBytes(dir.File("plain")), image.EncodeBmp());
 }

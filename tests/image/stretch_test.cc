@@ -139,6 +139,70 @@ TEST(Stretch, WideHalvingsOfEveryTrueColourPair) {
     }
 }
 
+TEST(Stretch, HalvingReadsBlackOutsideTheSource) {
+  // 2 x 2 from 4 x 4 is the halving's shape; boxes reaching past any edge
+  // of the source take in black.
+  const Rect sources[] = {{-2, 0, 4, 4}, {0, -2, 4, 4}, {2, 0, 4, 4}, {0, 2, 4, 4}, {-1, -1, 4, 4}};
+  for (PixelFormat from : {PixelFormat::pf24bit, PixelFormat::pf32bit})
+    for (PixelFormat to : {PixelFormat::pf24bit, PixelFormat::pf32bit})
+      for (const Rect& s : sources) {
+        const RasterImage src = Filled(4, 4, from, Rgb{255, 255, 255});
+        RasterImage dst = Filled(2, 2, to, kMarker);
+        ExpectStretch(dst, src, {0, 0, 2, 2}, s, "halving past the source");
+      }
+  // The smallest case by hand: the left box lies wholly left of the source.
+  const RasterImage src = Filled(4, 4, PixelFormat::pf24bit, Rgb{255, 255, 255});
+  RasterImage dst = Filled(2, 2, PixelFormat::pf24bit, kMarker);
+  HalftoneStretch(dst, 0, 0, 2, 2, src, -2, 0, 4, 4);
+  EXPECT_EQ(dst.PixelColor(0, 0), (Rgb{0, 0, 0}));
+  EXPECT_EQ(dst.PixelColor(1, 0), (Rgb{255, 255, 255}));
+}
+
+TEST(Stretch, EqualSizeSinglePixels) {
+  struct Case {
+    const char* what;
+    Rect d, s;
+  } cases[] = {
+      {"1 x 1", {0, 0, 1, 1}, {0, 0, 1, 1}},
+      {"1 x 1 inside", {0, 0, 1, 1}, {2, 1, 1, 1}},
+      {"1 x 1 mirrored", {1, 1, -1, -1}, {1, 1, 1, 1}},
+      {"one pixel of a larger copy drawn", {0, 0, 3, 3}, {0, 0, 3, 3}},
+  };
+  for (PixelFormat from : {PixelFormat::pf8bit, PixelFormat::pf24bit, PixelFormat::pf32bit})
+    for (PixelFormat to : {PixelFormat::pf24bit, PixelFormat::pf32bit})
+      for (const Case& c : cases) {
+        const RasterImage src = Noise(3, 3, from, 4);
+        RasterImage dst = Filled(1, 1, to, kMarker);
+        ExpectStretch(dst, src, c.d, c.s, c.what);
+      }
+}
+
+TEST(Stretch, RoundsHalfUpAtTheExtremes) {
+  struct Case {
+    const char* what;
+    int src_w, src_h;
+    uint8_t first, second;  // gray of source pixel (0, 0) and of every other one
+    Rect d, s;
+    uint8_t expect;  // gray of the 1 x 1 destination
+  } cases[] = {
+      // 255 x (1 - 1/S)^2 with S = 2^31 - 1 lies just below 255 and rounds up to it.
+      {"largest extents", 2, 2, 255, 0, {0, 0, INT_MAX - 1, INT_MAX - 1}, {0, 0, INT_MAX, INT_MAX}, 255},
+      // The exact mean 1/2, over a total of 2 x 9000000 weights.
+      {"half over a large total", 2, 1, 0, 1, {0, 0, 1, 9000001}, {0, 0, 2, 9000000}, 1},
+      // The same where a floating estimate of the quotient falls just short of
+      // 1: a total of 49 x 2^19, whose twice times its rounded inverse is below 1.
+      {"half where an estimate falls short", 2, 1, 0, 1, {0, 0, 1, 12845057}, {0, 0, 2, 12845056}, 1},
+  };
+  for (const Case& c : cases) {
+    RasterImage src = Filled(c.src_w, c.src_h, PixelFormat::pf24bit, Rgb{c.second, c.second, c.second});
+    src.SetBrushColor(Rgb{c.first, c.first, c.first});
+    src.FillRect(0, 0, 1, 1);
+    RasterImage dst = Filled(1, 1, PixelFormat::pf24bit, kMarker);
+    HalftoneStretch(dst, c.d.x, c.d.y, c.d.w, c.d.h, src, c.s.x, c.s.y, c.s.w, c.s.h);
+    EXPECT_EQ(dst.PixelColor(0, 0), (Rgb{c.expect, c.expect, c.expect})) << c.what;
+  }
+}
+
 TEST(Stretch, TwoByTwoMeansByHand) {
   RasterImage src = Filled(4, 2, PixelFormat::pf24bit, Rgb{0, 0, 0});
   const uint8_t top[12] = {10, 20, 30, 11, 21, 31, 0, 0, 0, 255, 255, 255};
