@@ -2,6 +2,7 @@
 // empty text past the last one. Empty arguments do not count.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,9 @@ Arguments ArgumentsFromArgv(int argc, char** argv);
 
 // Argument n counted from 1; the empty text when there is no such argument.
 const std::string& Argument(const Arguments& args, size_t n);
+
+// Argument n parsed by the integer syntax. Throws InvalidNumber naming the
+// parameter (name) when it is not a number.
+int32_t ParseArgument(const Arguments& args, size_t n, const char* name);
 
 }  // namespace talvo

@@ -1,15 +1,18 @@
+#include "cli/branch_make.h"
+
 #include <cstdio>
 
 #include "base/errors.h"
-#include "cli/branch_make.h"
 #include "cli/diagnostics.h"
 #include "cli/progress_text.h"
 #include "cli/status_marker.h"
+#include "fontsheet/code_table.h"
 #include "fontsheet/create_font_table.h"
 #include "os/console.h"
 #include "settings/copy_rect.h"
 #include "settings/font_style.h"
 #include "settings/parse_integer.h"
+#include "settings/paths.h"
 #include "text/code_page.h"
 
 namespace talvo {
@@ -42,33 +45,79 @@ void UpdateProgress(std::string& shown, uint32_t done, uint32_t total) {
   ConsoleFlush();
 }
 
+// Sections that are not there fall back to defaults without a word on the
+// console; say so here, or every cell comes out in the wrong face.
+void ReportMissingSections(const Settings& settings, const std::string& style_section,
+                           const std::string& rect_section) {
+  if (!settings.found) {
+    Diagnose("no settings file at " + SettingsFile() + "; font style \"" + style_section +
+             "\" and copy rectangle \"" + rect_section + "\" take their defaults");
+    return;
+  }
+  if (!HasSection(settings, style_section)) {
+    Diagnose("no section [" + style_section + "] in " + SettingsFile() +
+             "; the default font style is used (Tahoma, Charset=1)");
+  }
+  if (!HasSection(settings, rect_section)) {
+    Diagnose("no section [" + rect_section + "] in " + SettingsFile() +
+             "; the default copy rectangle is used (48 x 48, whole canvas)");
+  }
+}
+
+void ReportStart(const FontTableRequest& request, const FontTableStart& start) {
+  const FontInfo& font = *start.font;
+  if (start.double_byte_codes && !IsDoubleByteCodePage(font.code_page)) {
+    Diagnose("character set " + std::to_string(request.style.charset) + " reads code page " +
+             std::to_string(font.code_page) +
+             ", which has no double-byte characters, but the code table does: set Charset= in [" +
+             request.style.section + "] (134 GB2312, 136 Big5, 128 Shift-JIS, 129 Korean) or "
+             "TALVOFONT_ACP");
+  }
+  if (start.cells_outside > 0) {
+    Diagnose(std::to_string(start.cells_outside) + " of " +
+             std::to_string(start.last - start.first + 1) + " codes have cells that do not lie "
+             "wholly inside the " + std::to_string(start.sheet_width) + " x " +
+             std::to_string(start.sheet_height) + " sheet; what falls outside is not drawn");
+  }
+}
+
 }  // namespace
 
 // No waiting text and no marker: the font line and the percentage show the work.
 void MakeFontBranch(const Arguments& args, const Settings& settings) {
   RunBranchWithHandler([&] {
     FontTableRequest request;
-    request.start_id = ParseInteger(Argument(args, 4));
-    request.end_id = ParseInteger(Argument(args, 5));
-    request.font_height = ParseInteger(Argument(args, 8));
+    request.start_id = ParseArgument(args, 4, "StartID");
+    request.end_id = ParseArgument(args, 5, "EndID");
+    request.font_height = ParseArgument(args, 8, "FontHeight");
     request.style = ReadFontStyle(settings, Argument(args, 6));
     request.copy_rect = ReadCopyRect(settings, Argument(args, 7));
     request.font_file = Argument(args, 3);
     request.word_code_file = Argument(args, 2);
+    ReportMissingSections(settings, Argument(args, 6), Argument(args, 7));
     std::string progress;
     FontTableStatus status;
-    status.drawing_begins = [&](const FontInfo&) { WriteFontLines(request); };
+    status.drawing_begins = [&](const FontTableStart& start) {
+      WriteFontLines(request);
+      ReportStart(request, start);
+    };
     status.codes_drawn = [&](uint32_t done, uint32_t total) { UpdateProgress(progress, done, total); };
     status.drawing_ends = [] { ConsoleLine(""); };
-    try {
-      switch (CreateFontTable(request, status)) {
-        case FontTableOutcome::MissingFile: ConsoleLine("Cannot Find File."); break;
-        case FontTableOutcome::StartPastTable: ConsoleLine("Invalid Parameter."); break;
-        case FontTableOutcome::Saved: break;
-      }
-    } catch (const Error& e) {
-      Diagnose(std::string("-m failed: ") + e.what());
-      throw;
+    switch (CreateFontTable(request, status)) {
+      case FontTableOutcome::MissingCodeTable:
+        ConsoleLine("Cannot Find File.");
+        Diagnose("no code table at " + CodeTablePath(request.word_code_file));
+        break;
+      case FontTableOutcome::MissingSheet:
+        ConsoleLine("Cannot Find File.");
+        Diagnose("no font sheet at " + request.font_file);
+        break;
+      case FontTableOutcome::StartPastTable:
+        ConsoleLine("Invalid Parameter.");
+        Diagnose("StartID " + std::to_string(static_cast<uint16_t>(request.start_id)) +
+                 " lies past the last code of " + request.word_code_file);
+        break;
+      case FontTableOutcome::Saved: break;
     }
   });
 }

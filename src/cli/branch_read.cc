@@ -2,7 +2,7 @@
 #include "cli/resolve_res_file.h"
 #include "cli/status_marker.h"
 #include "resfile/read_font_from_res.h"
-#include "settings/parse_integer.h"
+#include "cli/diagnostics.h"
 
 namespace talvo {
 
@@ -10,12 +10,19 @@ namespace talvo {
 // printed, so a bad one shows "Parameter error." with no waiting text.
 void ReadFontBranch(const Arguments& args, const Settings&) {
   RunBranchWithHandler([&args] {
-    int32_t res_id = ParseInteger(Argument(args, 4));
-    int32_t frame_id = ParseInteger(Argument(args, 5));
+    int32_t res_id = ParseArgument(args, 4, "ResID");
+    int32_t frame_id = ParseArgument(args, 5, "FrameID");
     WriteWaitingText("Reading Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
     std::string res_file = ResolveResFile(Argument(args, 2));
     bool ok = ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id);
     WriteResultMarker(ok);
+    if (!ok) {
+      Diagnose("-r: " + res_file + " is missing or locked, holds no image resource " +
+               std::to_string(res_id) + ", or ends before its frame " + std::to_string(frame_id));
+    } else if (frame_id <= 0) {
+      Diagnose("-r: frames are counted from 1; FrameID " + std::to_string(frame_id) +
+               " saved an empty file as " + Argument(args, 3));
+    }
   });
 }
 

@@ -3,16 +3,51 @@
 #include "cli/status_marker.h"
 #include "os/console.h"
 #include "resfile/write_font_to_res.h"
-#include "settings/parse_integer.h"
+#include "cli/diagnostics.h"
 
 namespace talvo {
+
+namespace {
+
+std::string Size(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+void ReportImport(const FrameImportResult& r, const std::string& res_file, int32_t res_id,
+                  const std::string& font_file) {
+  if (r.converted) {
+    Diagnose("-w: " + font_file + " is not 8-bit; its colours were mapped to the halftone "
+             "palette, not to gray levels");
+  }
+  const std::string frame = "the second frame of resource " + std::to_string(res_id);
+  switch (r.outcome) {
+    case FrameImportOutcome::Written: break;
+    case FrameImportOutcome::NoResFile: Diagnose("-w: no resource file at " + res_file); break;
+    case FrameImportOutcome::CannotLock:
+      Diagnose("-w: " + res_file + " cannot be opened for writing, or another program is using it");
+      break;
+    case FrameImportOutcome::NoFrame:
+      Diagnose("-w: " + res_file + " ends before " + frame + " does");
+      break;
+    case FrameImportOutcome::FrameMismatch:
+      Diagnose("-w: " + font_file + " is " + Size(r.image_width, r.image_height) + " but " + frame +
+               " is " + Size(r.frame.width, r.frame.height) + " at " +
+               std::to_string(r.frame.bits_per_pixel) + " bits; nothing was written");
+      break;
+    case FrameImportOutcome::WriteFailed:
+      Diagnose("-w: writing " + frame + " of " + res_file + " failed");
+      break;
+  }
+}
+
+}  // namespace
 
 // -w ResFile FontFile ResID FrameID. FrameID must parse although the import
 // always writes the second frame.
 void WriteFontBranch(const Arguments& args, const Settings&) {
   RunBranchWithHandler([&args] {
-    int32_t res_id = ParseInteger(Argument(args, 4));
-    int32_t frame_id = ParseInteger(Argument(args, 5));
+    int32_t res_id = ParseArgument(args, 4, "ResID");
+    int32_t frame_id = ParseArgument(args, 5, "FrameID");
     std::string res_file = ResolveResFile(Argument(args, 2));
     WriteWaitingText("Writing Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
     FrameImportResult result = WriteFontToRes(res_file, res_id, frame_id, Argument(args, 3));
@@ -22,6 +57,7 @@ void WriteFontBranch(const Arguments& args, const Settings&) {
       ConsoleLine("Write File Fail.");
     }
     WriteResultMarker(result.outcome == FrameImportOutcome::Written);
+    ReportImport(result, res_file, res_id, Argument(args, 3));
   });
 }
 

@@ -4,7 +4,6 @@
 #include "cli/diagnostics.h"
 #include "cli/status_marker.h"
 #include "os/console.h"
-#include "settings/parse_integer.h"
 #include "zoom/zoom_image.h"
 
 namespace talvo {
@@ -12,13 +11,15 @@ namespace talvo {
 namespace {
 
 bool RunZoom(const Arguments& args, std::string& error) {
-  int32_t a = ParseInteger(Argument(args, 4));
-  int32_t b = ParseInteger(Argument(args, 5));
   const std::string& mode = Argument(args, 6);
+  const bool whole = mode == "/s";
+  int32_t a = ParseArgument(args, 4, whole ? "NewWidth" : "DstX");
+  int32_t b = ParseArgument(args, 5, whole ? "NewHeight" : "DstY");
   WriteWaitingText("Zooming Image..................<WAIT>");
-  if (mode == "/s") return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b, &error);
+  if (whole) return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b, &error);
   int32_t n[6];
-  for (size_t i = 0; i < 6; ++i) n[i] = ParseInteger(Argument(args, 6 + i));
+  const char* const names[6] = {"DstW", "DstH", "SrcX", "SrcY", "SrcW", "SrcH"};
+  for (size_t i = 0; i < 6; ++i) n[i] = ParseArgument(args, 6 + i, names[i]);
   return ZoomImageRect(Argument(args, 2), Argument(args, 3), a, b, n[0], n[1], n[2], n[3], n[4],
                        n[5], &error);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/arguments.h"
+#include "cli/diagnostics.h"
 #include "cli/branch_banner.h"
 #include "cli/branch_import.h"
 #include "cli/branch_make.h"
@@ -60,9 +61,14 @@ void ReportUncaught(const char* kind, const std::string& message) {
 
 void Dispatch(const Arguments& args, const Settings& settings) {
   const std::string& option = Argument(args, 1);
+  bool known = false;
   for (const Command& command : kCommands) {
-    if (option == command.option) command.branch(args, settings);
+    if (option == command.option) {
+      command.branch(args, settings);
+      known = true;
+    }
   }
+  if (!known) Diagnose("unknown option \"" + option + "\"; -h lists the commands");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cli/diagnostics.h"
 #include "os/console.h"
 
 namespace talvo {
@@ -20,8 +21,11 @@ void WriteResultMarker(bool ok) {
 void RunBranchWithHandler(const std::function<void()>& body) {
   try {
     body();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     ConsoleLine("Parameter error.");
+    ConsoleLine("");
+    Diagnose(e.what());
+    return;
   }
   ConsoleLine("");
 }

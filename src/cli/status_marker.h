@@ -15,7 +15,8 @@ void WriteWaitingText(const std::string& text);
 void WriteResultMarker(bool ok);
 
 // Runs body; any error it throws becomes "Parameter error." and a line end
-// where the output stands. Always ends with one empty line.
+// where the output stands, and its reason a diagnostic. Always ends with one
+// empty line.
 void RunBranchWithHandler(const std::function<void()>& body);
 
 // "%0.4d"-style: at least `digits` digits, zero-padded, "-" before the zeros.

@@ -81,11 +81,28 @@ void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRe
   }
 }
 
+FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& table,
+                             const FontInfo& font, uint32_t first, uint32_t last, uint8_t cell_size) {
+  FontTableStart start;
+  start.font = &font;
+  start.first = first;
+  start.last = last;
+  start.sheet_width = sheet.Width();
+  start.sheet_height = sheet.Height();
+  for (uint32_t b = first; b <= last; ++b) {
+    const CellPoint cell = CellOrigin(static_cast<uint16_t>(b), cell_size);
+    if (cell.x + cell_size > sheet.Width() || cell.y + cell_size > sheet.Height()) ++start.cells_outside;
+    if (CodeAt(table, b) > 0xFF) start.double_byte_codes = true;
+  }
+  return start;
+}
+
 }  // namespace
 
 FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTableStatus& status) {
   const std::string path = CodeTablePath(request.word_code_file);
-  if (!FileExists(path) || !FileExists(request.font_file)) return FontTableOutcome::MissingFile;
+  if (!FileExists(path)) return FontTableOutcome::MissingCodeTable;
+  if (!FileExists(request.font_file)) return FontTableOutcome::MissingSheet;
   RasterImage sheet;
   sheet.LoadFromFile(request.font_file);
   sheet.SetPixelFormat(PixelFormat::pf24bit);
@@ -95,7 +112,10 @@ FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTabl
   if (start_id >= Count(table)) return FontTableOutcome::StartPastTable;
   const uint32_t last_id = std::min<uint32_t>(end_id, Count(table) - 1);
   FontPtr font = OpenGlyphFont(request.style);
-  if (status.drawing_begins) status.drawing_begins(GetFontInfo(*font));
+  if (status.drawing_begins) {
+    status.drawing_begins(DescribeStart(sheet, table, GetFontInfo(*font), start_id, last_id,
+                                        static_cast<uint8_t>(request.font_height)));
+  }
   DrawRange(sheet, table, request, *font, start_id, last_id, status);
   if (status.drawing_ends) status.drawing_ends();
   sheet.SetPixelFormat(PixelFormat::pf8bit);

@@ -22,11 +22,22 @@ struct FontTableRequest {
   int32_t font_height = 0;     // the cell size, taken modulo 256
 };
 
+// What the sheet builder knows when drawing begins.
+struct FontTableStart {
+  const FontInfo* font = nullptr;  // the face that draws the codes
+  uint32_t first = 0;              // the code indices drawn, first to last
+  uint32_t last = 0;
+  uint32_t cells_outside = 0;      // codes whose cell does not lie wholly inside the sheet
+  int sheet_width = 0;
+  int sheet_height = 0;
+  bool double_byte_codes = false;  // some code of the range has a lead byte
+};
+
 // What the sheet builder tells its caller while it works; empty members are
 // not called.
 struct FontTableStatus {
-  // The font is open and drawing starts with code index start_id.
-  std::function<void(const FontInfo& font)> drawing_begins;
+  // The font is open and drawing starts.
+  std::function<void(const FontTableStart& start)> drawing_begins;
   // done of total codes of the range are drawn (called once with 0 first).
   std::function<void(uint32_t done, uint32_t total)> codes_drawn;
   // Every code is drawn; the sheet is converted and saved next.
@@ -35,7 +46,8 @@ struct FontTableStatus {
 
 enum class FontTableOutcome {
   Saved,
-  MissingFile,     // the code table or the sheet is not there; nothing was read
+  MissingCodeTable,  // the code table is not there; nothing was read
+  MissingSheet,      // the sheet is not there; nothing was read
   StartPastTable,  // start_id lies past the last code of the table; nothing was written
 };
 

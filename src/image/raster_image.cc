@@ -122,9 +122,14 @@ void RasterImage::FillRect(int left, int top, int right, int bottom) {
 void RasterImage::LoadFromFile(const std::string& path) {
   LockedFile file;
   if (!OpenLocked(path, LockMode::Shared, file)) throw FileOpenError(path, std::strerror(errno));
-  uint64_t size = 0;
-  if (!FileSize(file, size)) throw StreamReadError();
-  impl_->store = DecodeBmp(SourceFromFile(file, size));
+  // The codec's errors do not say which file they are about: name it.
+  try {
+    uint64_t size = 0;
+    if (!FileSize(file, size)) throw StreamReadError();
+    impl_->store = DecodeBmp(SourceFromFile(file, size));
+  } catch (const Error& e) {
+    throw Error(e.Kind(), path + ": " + e.what());
+  }
 }
 
 void RasterImage::LoadFromMemory(const uint8_t* data, size_t size) {

@@ -72,7 +72,8 @@ class RasterImage {
 
   // Formats read and mends in bmp_codec.cc. Throws FileOpenError (missing or
   // locked file), BitmapNotValid, StreamReadError, or ImageTooLarge when
-  // memory runs out; on a throw the image is left as it was.
+  // memory runs out, the last three with "<path>: " before their message; on
+  // a throw the image is left as it was.
   void LoadFromFile(const std::string& path);
   // The same from bytes in memory (no FileOpenError).
   void LoadFromMemory(const uint8_t* data, size_t size);

@@ -4,6 +4,7 @@ namespace talvo {
 
 FontStyle ReadFontStyle(const Settings& settings, const std::string& section) {
   FontStyle style;
+  style.section = section;
   style.section_found = HasSection(settings, section);
   style.face_name = ReadText(settings, section, "name", style.face_name);
   style.charset = ReadInt(settings, section, "Charset", style.charset);

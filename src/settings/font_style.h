@@ -10,6 +10,7 @@
 namespace talvo {
 
 struct FontStyle {
+  std::string section;  // the section's name as asked for
   bool section_found = false;
   std::string face_name = "Tahoma";  // name=
   int32_t charset = 1;               // Charset=, as written; a font keeps its low 8 bits

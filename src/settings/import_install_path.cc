@@ -6,12 +6,14 @@
 
 namespace talvo {
 
-void ImportInstallPath(const std::string& game_key) {
-  const std::string key_path = "Software\\Morv\\" + game_key + "\\Install";
-  std::string folder = MapDrivePath(
-      ReadRegistryString(RegistryRoot::CurrentUser, key_path, "installinfo", ""));
-  if (!FolderExists(folder)) folder.clear();
-  WriteText("Path", "Default", folder);
+InstallPathImport ImportInstallPath(const std::string& game_key) {
+  InstallPathImport found;
+  found.key_path = "Software\\Morv\\" + game_key + "\\Install";
+  found.stored = ReadRegistryString(RegistryRoot::CurrentUser, found.key_path, "installinfo", "");
+  found.folder = MapDrivePath(found.stored);
+  if (!FolderExists(found.folder)) found.folder.clear();
+  WriteText("Path", "Default", found.folder);
+  return found;
 }
 
 }  // namespace talvo

@@ -58,11 +58,12 @@ TEST_F(ToolFixture, NoArgumentShowsNoticeAndWaitsForOneLine) {
   EXPECT_EQ(talvo_test::Run(exe, {"", "-v"}).out, kBanner);
 }
 
-TEST_F(ToolFixture, UnknownOptionsPrintNothing) {
+TEST_F(ToolFixture, UnknownOptionsPrintNothingButADiagnostic) {
   for (const char* option : {"-R", "-rr", "r", "-x", "-V", "--help", "-H", "/s", " -v", "-v "}) {
     auto r = talvo_test::Run(exe, {option, "a", "b"});
     EXPECT_EQ(r.out, "") << option;
-    EXPECT_EQ(r.err, "") << option;
+    EXPECT_EQ(r.err, std::string("talvofont: unknown option \"") + option + "\"; -h lists the commands\n")
+        << option;
     EXPECT_EQ(r.exit_code, 0) << option;
   }
 }

@@ -81,19 +81,23 @@ TEST_F(ImportFixture, MissingKeysAndValuesClearTheFolder) {
     const char* what;
     std::string value_line;
     std::vector<std::string> args;
+    const char* said;
   } cases[] = {
-      {"other game", "\"installinfo\"=\"/\"", {"Other"}},
-      {"no value", "\"other\"=\"/\"", {"Game"}},
-      {"empty value", "\"installinfo\"=\"\"", {"Game"}},
-      {"no such folder", "\"installinfo\"=\"/no/such/folder\"", {"Game"}},
-      {"a file, not a folder", "\"installinfo\"=\"/etc/hostname\"", {"Game"}},
+      {"other game", "\"installinfo\"=\"/\"", {"Other"}, "no installinfo value under HKEY_CURRENT_USER\\Software\\Morv\\Other\\Install"},
+      {"no value", "\"other\"=\"/\"", {"Game"}, "no installinfo value"},
+      {"empty value", "\"installinfo\"=\"\"", {"Game"}, "no installinfo value"},
+      {"no such folder", "\"installinfo\"=\"/no/such/folder\"", {"Game"}, "\"/no/such/folder\" is not an existing folder"},
+      {"a file, not a folder", "\"installinfo\"=\"/etc/hostname\"", {"Game"}, "\"/etc/hostname\" is not an existing folder"},
   };
   for (const Case& c : cases) {
     Registry(c.value_line);
     WriteText(ini, "[Path]\r\nDefault=/old\r\n");
     auto r = Import(c.args);
     EXPECT_EQ(r.exit_code, 0) << c.what;
-    EXPECT_EQ(r.out + r.err, "") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_TRUE(talvo_test::IsOneDiagnostic(r.err)) << c.what << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << r.err;
+    EXPECT_NE(r.err.find("Default in [Path] of " + ini + " is now empty"), std::string::npos) << r.err;
     EXPECT_EQ(ReadText(ini), "[Path]\r\nDefault=\r\n") << c.what;
   }
   // Without a game key the key path has two backslashes in a row.

@@ -129,24 +129,36 @@ TEST_F(SheetFixture, RefusalsTouchNothing) {
   const std::vector<uint8_t> original = talvo_test::MakeBmp(GraySheet(32, 16, 77));
   WriteBytes(sheet, original);
   WriteBytes(dir.File("junk.bmp"), {'B', 'M', 1, 2, 3});
+  Ini("[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n");
   struct Case {
     std::vector<std::string> args;
     const char* out;
+    std::string said;  // the reason on standard error
   } cases[] = {
-      {{"missing.bin", "sheet.bmp", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n"},
-      {{"two.bin", "missing.bmp", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n"},
-      {{"missing.bin", "missing.bmp", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n"},
-      {{"two.bin", ".", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n"},
-      {{"two.bin", "sheet.bmp", "2", "9", "S", "R", "16"}, "Invalid Parameter.\r\n\r\n"},
-      {{"two.bin", "sheet.bmp", "-1", "9", "S", "R", "16"}, "Invalid Parameter.\r\n\r\n"},
-      {{"two.bin", "sheet.bmp", "0", "1", "S", "R", "16px"}, "Parameter error.\r\n\r\n"},
-      {{"two.bin", "sheet.bmp", "0", "1", "S", "R"}, "Parameter error.\r\n\r\n"},
-      {{"two.bin", "sheet.bmp", " 0", "1 ", "S", "R", "16"}, "Parameter error.\r\n\r\n"},
-      {{"two.bin", "junk.bmp", "0", "1", "S", "R", "16"}, "Parameter error.\r\n\r\n"},
+      {{"missing.bin", "sheet.bmp", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n",
+       "no code table at " + dir.File("CodeTable/missing.bin")},
+      {{"two.bin", "missing.bmp", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n",
+       "no font sheet at missing.bmp"},
+      {{"missing.bin", "missing.bmp", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n",
+       "no code table at"},
+      {{"two.bin", ".", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n", "no font sheet at ."},
+      {{"two.bin", "sheet.bmp", "2", "9", "S", "R", "16"}, "Invalid Parameter.\r\n\r\n",
+       "StartID 2 lies past the last code of two.bin"},
+      {{"two.bin", "sheet.bmp", "-1", "9", "S", "R", "16"}, "Invalid Parameter.\r\n\r\n",
+       "StartID 65535 lies past"},
+      {{"two.bin", "sheet.bmp", "0", "1", "S", "R", "16px"}, "Parameter error.\r\n\r\n",
+       "FontHeight (argument 8): '16px'"},
+      {{"two.bin", "sheet.bmp", "0", "1", "S", "R"}, "Parameter error.\r\n\r\n", "FontHeight"},
+      {{"two.bin", "sheet.bmp", " 0", "1 ", "S", "R", "16"}, "Parameter error.\r\n\r\n",
+       "EndID (argument 5): '1 '"},
+      {{"two.bin", "junk.bmp", "0", "1", "S", "R", "16"}, "Parameter error.\r\n\r\n",
+       "junk.bmp: Stream read error"},
   };
   for (const Case& c : cases) {
     auto r = Make(c.args);
     EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1] << " " << c.args[2];
+    EXPECT_TRUE(talvo_test::IsOneDiagnostic(r.err)) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(sheet), original);
   }
 }
@@ -215,6 +227,44 @@ TEST_F(SheetFixture, OddCopyRectanglesNeverDrawOutside) {
     auto r = Make({"two.bin", "sheet.bmp", "0", "1", "S", rect, "24"});
     EXPECT_EQ(r.out.substr(r.out.size() - 9), "100 %\r\n\r\n") << rect;
     EXPECT_EQ(ReadBytes(sheet).size(), 1078u + 40 * 30) << rect;
+  }
+}
+
+// Every silent default is said on standard error, while standard output keeps
+// its bytes: a missing settings file or section, a single-byte character set
+// for a double-byte table, a range that runs past the sheet.
+TEST_F(SheetFixture, SilentDefaultsAreSaid) {
+  Table("two.bin", {0xB0, 0xA1, 0xB0, 0xA2});
+  const std::string ini = dir.File("TalvoFont.ini");
+  struct Case {
+    const char* what;
+    const char* ini;  // nullptr: no settings file
+    std::vector<std::string> args;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"no settings file", nullptr, {"S", "R", "16"}, {"no settings file at " + ini}},
+      {"typo in the style", "[SimplifiedChinese]\r\nCharset=134\r\n[R]\r\n", {"SimplifedChinese", "R", "16"},
+       {"no section [SimplifedChinese] in " + ini, "code page 1252, which has no double-byte characters",
+        "Charset= in [SimplifedChinese]"}},
+      {"typo in the rectangle", "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n", {"S", "Cel48", "16"},
+       {"no section [Cel48] in " + ini}},
+      {"sheet too small", "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n", {"S", "R", "24"},
+       {"2 of 2 codes have cells that do not lie wholly inside the 32 x 16 sheet"}},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(32, 16, 77)));
+    if (c.ini) Ini(c.ini);
+    else std::remove(ini.c_str());
+    std::vector<std::string> args{"two.bin", "sheet.bmp", "0", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = talvo_test::Run(exe, [&] {
+      std::vector<std::string> all{"-m"};
+      all.insert(all.end(), args.begin(), args.end());
+      return all;
+    }(), "", dir.path, {"LC_ALL=C", "TALVOFONT_ACP="});
+    EXPECT_EQ(r.out.rfind("Creating Font: [", 0), 0u) << c.what << r.out;
+    EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << c.what << r.err;
+    for (const std::string& said : c.said) EXPECT_NE(r.err.find(said), std::string::npos) << c.what << r.err;
   }
 }
 

@@ -40,10 +40,17 @@ struct BranchTest : testing::Test {
                                  {2, {Frame(5, 3, 8, 2), Frame(6, 4, 8, 3)}}});
   void SetUp() override { WriteBytes(res, file.bytes); }
 
-  std::string Out(const std::vector<std::string>& args) {
+  // Standard output; standard error must be empty, or diagnostic lines of
+  // which one holds said.
+  std::string Out(const std::vector<std::string>& args, const std::string& said = "") {
     talvo_test::RunResult r = talvo_test::Run(exe, args);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err, "");
+    if (said.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_TRUE(!r.err.empty() && talvo_test::AreDiagnostics(r.err)) << r.err;
+      EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    }
     return r.out;
   }
 };
@@ -52,31 +59,43 @@ TEST_F(BranchTest, ReadShowsTheMarkerOverTheWaitingText) {
   EXPECT_EQ(Out({"-r", res, font, "1", "2"}), Reading("0001") + Ok());
   EXPECT_EQ(talvo_test::BmpField32(ReadBytes(font), 18), 6);
   EXPECT_EQ(Out({"-r", res, font, " 1", "$2", "extra"}), Reading("0001") + Ok());
-  EXPECT_EQ(Out({"-r", res, font, "0", "1"}), Reading("0000") + Fail());  // Kind 1
-  EXPECT_EQ(Out({"-r", res, font, "-3", "1"}), Reading("-0003") + Fail());
-  EXPECT_EQ(Out({"-r", res, font, "12345", "1"}), Reading("12345") + Fail());
-  EXPECT_EQ(Out({"-r", dir.File("none.res"), font, "7", "1"}), Reading("0007") + Fail());
+  EXPECT_EQ(Out({"-r", res, font, "0", "1"}, "no image resource 0"), Reading("0000") + Fail());  // Kind 1
+  EXPECT_EQ(Out({"-r", res, font, "-3", "1"}, "-3"), Reading("-0003") + Fail());
+  EXPECT_EQ(Out({"-r", res, font, "12345", "1"}, "12345"), Reading("12345") + Fail());
+  EXPECT_EQ(Out({"-r", dir.File("none.res"), font, "7", "1"}, dir.File("none.res")),
+            Reading("0007") + Fail());
+  // Frame 0 saves an empty file, and says that frames count from 1.
+  EXPECT_EQ(Out({"-r", res, font, "1", "0"}, "frames are counted from 1"), Reading("0001") + Ok());
+  EXPECT_EQ(ReadBytes(font).size(), 0u);
 }
 
 TEST_F(BranchTest, ReadWithBadNumbersPrintsOnlyParameterError) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"-r", res, font, "1"},       {"-r", res, font, "1x", "2"}, {"-r", res, font, "1 ", "2"},
-      {"-r", res, font, "1", "z"}, {"-r", res},                  {"-r"}};
-  for (const auto& args : cases) {
-    EXPECT_EQ(Out(args), "Parameter error.\r\n\r\n") << args.size();
+  const struct {
+    std::vector<std::string> args;
+    const char* said;  // which parameter the diagnostic names
+  } cases[] = {
+      {{"-r", res, font, "1"}, "FrameID (argument 5)"},
+      {{"-r", res, font, "1x", "2"}, "ResID (argument 4): '1x'"},
+      {{"-r", res, font, "1 ", "2"}, "ResID (argument 4)"},
+      {{"-r", res, font, "1", "z"}, "FrameID (argument 5): 'z'"},
+      {{"-r", res}, "ResID (argument 4)"},
+      {{"-r"}, "ResID (argument 4)"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Out(c.args, c.said), "Parameter error.\r\n\r\n") << c.said;
   }
   EXPECT_FALSE(Exists(font));
 }
 
 TEST_F(BranchTest, ReadWhoseSaveFailsReportsAfterTheWaitingText) {
-  EXPECT_EQ(Out({"-r", res, dir.File("no/folder/font.bmp"), "1", "2"}),
+  EXPECT_EQ(Out({"-r", res, dir.File("no/folder/font.bmp"), "1", "2"}, dir.File("no/folder/font.bmp")),
             Reading("0001") + "Parameter error.\r\n\r\n");
 }
 
 TEST_F(BranchTest, WriteShowsTheMarkerOverTheWaitingText) {
   ASSERT_EQ(Out({"-r", res, font, "1", "2"}), Reading("0001") + Ok());
   EXPECT_EQ(Out({"-w", res, font, "1", "-3"}), Writing("0001") + Ok());
-  EXPECT_EQ(Out({"-w", dir.File("none.res"), font, "1", "2"}), Writing("0001") + Fail());
+  EXPECT_EQ(Out({"-w", dir.File("none.res"), font, "1", "2"}, "no resource file at " + dir.File("none.res")),
+            Writing("0001") + Fail());
 }
 
 TEST_F(BranchTest, WriteMismatchStandsBehindTheWaitingText) {
@@ -85,16 +104,23 @@ TEST_F(BranchTest, WriteMismatchStandsBehindTheWaitingText) {
   bmp.height = 4;
   bmp.pixels.assign(28, Bgr{1, 2, 3});
   WriteBytes(font, talvo_test::MakeBmp(bmp));
-  EXPECT_EQ(Out({"-w", res, font, "1", "2"}),
+  EXPECT_EQ(Out({"-w", res, font, "1", "2"}, "is 7 x 4 but the second frame of resource 1 is 6 x 4"),
+            Writing("0001") + "Write File Fail.\r\n" + Fail());
+  // A true-colour sheet is mapped to the halftone palette, and that is said too.
+  EXPECT_EQ(Out({"-w", res, font, "1", "2"}, "not 8-bit; its colours were mapped to the halftone"),
             Writing("0001") + "Write File Fail.\r\n" + Fail());
   EXPECT_EQ(ReadBytes(res), file.bytes);
 }
 
 TEST_F(BranchTest, WriteWithBadNumbersOrImagePrintsParameterError) {
-  EXPECT_EQ(Out({"-w", res, font, "1", "two"}), "Parameter error.\r\n\r\n");
-  EXPECT_EQ(Out({"-w", res, font, "1"}), "Parameter error.\r\n\r\n");
+  EXPECT_EQ(Out({"-w", res, font, "1", "two"}, "FrameID (argument 5): 'two'"), "Parameter error.\r\n\r\n");
+  EXPECT_EQ(Out({"-w", res, font, "1"}, "FrameID"), "Parameter error.\r\n\r\n");
   // A missing image throws once the waiting text stands.
-  EXPECT_EQ(Out({"-w", res, font, "1", "2"}), Writing("0001") + "Parameter error.\r\n\r\n");
+  EXPECT_EQ(Out({"-w", res, font, "1", "2"}, font), Writing("0001") + "Parameter error.\r\n\r\n");
+  // So does a file that is no BMP, and the diagnostic names it.
+  talvo_test::WriteText(font, "not a bitmap");
+  EXPECT_EQ(Out({"-w", res, font, "1", "2"}, font + ": Stream read error"),
+            Writing("0001") + "Parameter error.\r\n\r\n");
   EXPECT_EQ(ReadBytes(res), file.bytes);
 }
 

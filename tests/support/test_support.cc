@@ -122,4 +122,22 @@ std::string InstallTool(const std::string& dir) {
   return exe;
 }
 
+bool AreDiagnostics(const std::string& err) {
+  const std::string prefix = "talvofont: ";
+  size_t at = 0;
+  while (at < err.size()) {
+    size_t end = err.find('\n', at);
+    if (end == std::string::npos) return false;  // every line ends in LF
+    const std::string line = err.substr(at, end - at);
+    if (line.compare(0, prefix.size(), prefix) != 0 || line.size() == prefix.size()) return false;
+    if (line.find('\r') != std::string::npos) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+bool IsOneDiagnostic(const std::string& err) {
+  return AreDiagnostics(err) && !err.empty() && err.find('\n') == err.size() - 1;
+}
+
 }  // namespace talvo_test

@@ -36,6 +36,11 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args,
               const std::string& stdin_text = "", const std::string& cwd = "",
               const std::vector<std::string>& env = {});
 
+// True when err is exactly one diagnostic line: "talvofont: ", a message, LF.
+bool IsOneDiagnostic(const std::string& err);
+// True when every line of err is a diagnostic line (also for none).
+bool AreDiagnostics(const std::string& err);
+
 // Copies the built talvofont into dir (with the built CodeTable folder beside
 // it) and returns the copy's path, so that dir/TalvoFont.ini is its settings file.
 std::string InstallTool(const std::string& dir);
