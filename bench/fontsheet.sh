@@ -48,7 +48,8 @@ sheet.save(out)
 PY
 
 floor=$work/render_floor
-g++ -O2 -std=c++17 -I"$here/../src" "$here/render_floor.cc" "$build/libtalvo_platform.a" \
+g++ -O2 -std=c++17 -I"$here/../src" "$here/render_floor.cc" "$build/libtalvo_text.a" \
+  "$build/libtalvo_image.a" "$build/libtalvo_os.a" \
   $(pkg-config --cflags --libs freetype2 fontconfig) -o "$floor"
 
 cd "$work"

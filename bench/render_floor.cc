@@ -3,8 +3,8 @@
 // scaling and no file output. Build by hand from the repository root, after
 // the main build (it uses our code page service to turn codes into characters):
 //
-//   g++ -O2 -std=c++17 -Isrc bench/render_floor.cc build/libtalvo_platform.a
-//       $(pkg-config --cflags --libs freetype2 fontconfig) -o build/render_floor
+//   g++ -O2 -std=c++17 -Isrc bench/render_floor.cc build/libtalvo_text.a
+//       build/libtalvo_image.a build/libtalvo_os.a $(pkg-config --cflags --libs freetype2 fontconfig) -o build/render_floor
 //   (one command line)
 //   build/render_floor build/CodeTable/gbk.bin /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
 //

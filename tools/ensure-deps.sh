@@ -3,7 +3,7 @@
 # and only when one is missing. Without root it prints the install line instead.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libfreetype-dev libfontconfig-dev
-          fonts-wqy-zenhei fonts-dejavu-core)
+          fonts-wqy-zenhei fonts-dejavu-core fonts-ipafont-gothic fonts-nanum fonts-arphic-uming)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

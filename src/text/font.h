@@ -1,11 +1,14 @@
-// Fonts: a system font found by face name, language and weight, its glyphs
-// rasterised anti-aliased and blended into 24- or 32-bit pixels.
+// Fonts: a system font found by face name, script, language and weight (or a
+// font file), its glyphs rasterised anti-aliased and blended into 24- or
+// 32-bit pixels; a character the face lacks is drawn with another installed
+// face that has it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image/palette.h"
 #include "image/pixel_view.h"
@@ -19,6 +22,8 @@ struct FontRequest {
   int charset = 1;          // font character set; only the low 8 bits count
   bool bold = false;
   Rgb color{255, 255, 255};
+  std::string file;         // a font file to use instead of looking the name up
+  int face_index = 0;       // face within that file (a collection holds several)
 };
 
 // A face name holds at most 31 characters on the system whose fonts we follow.
@@ -31,8 +36,24 @@ constexpr int kLogicalDpi = 96;
 // needs more than a few hundred pixels.
 constexpr int kMaxEmPixels = 2048;
 
+// A face index above this would be read by the rasteriser as a variation
+// instance, which the settings cannot ask for.
+constexpr int kMaxFaceIndex = 0xFFFF;
+
 // What the lookup found, for the caller's information and for tests.
 struct FontInfo {
+  std::string requested_name;      // the face name asked for, as used (at most kMaxFaceNameBytes)
+  bool from_file = false;          // the request named a font file, which was used
+  bool named_face_installed = false;  // a face of the requested name is installed
+  bool named_face_used = false;    // ...and it is the face used (it covers the text's language)
+  std::string script;              // ScriptName of the character set's script
+  bool script_covered = true;      // some installed face covers the text's language
+  // The face used is the named one, a file, or a stand-in that the face table
+  // lists; false when fontconfig's general match had to choose.
+  bool script_face_found = true;
+  // For a CJK script, when no face of the table was found (whether or not
+  // some other face covers the language): a Debian package that brings one.
+  std::string script_package;
   std::string family;         // family name of the face used
   std::string file;           // its font file
   int face_index = 0;         // face within the file
@@ -41,6 +62,19 @@ struct FontInfo {
   int ascent = 0;             // pixels above the baseline in a character cell
   int descent = 0;            // pixels below it
   bool synthetic_bold = false;  // a bold request met by a regular face, emboldened
+};
+
+// What happened while drawing: characters drawn with a face other than the
+// chosen one, and characters that no installed face has (drawn as the chosen
+// face's .notdef box). Counted per character drawn; the lists hold the first
+// few distinct characters in the order met.
+constexpr size_t kMaxListedCharacters = 8;
+struct FontRunStats {
+  int64_t fallback_characters = 0;
+  int64_t missing_characters = 0;
+  std::vector<uint32_t> first_fallback;      // code points
+  std::vector<uint32_t> first_missing;       // code points
+  std::vector<std::string> fallback_families;  // the faces that lent glyphs, in order first used
 };
 
 // One open face with its size, colour and decoder; open it once a run.
@@ -54,19 +88,25 @@ using FontPtr = std::unique_ptr<Font, FontCloser>;
 // from zero; never fails.
 int EmPixelsForPoints(int points);
 
-// Finds the face and opens it at the requested size. Throws CodePageError when
-// the character set's code page cannot be converted, FontError when the size
-// is out of range or no usable face can be found or opened.
+// Finds the face (or opens the requested file) at the requested size. Throws
+// CodePageError when the character set's code page cannot be converted,
+// FontError when the size or face index is out of range, no usable face can be
+// found, or the face cannot be opened (the message names the file).
 FontPtr OpenFont(const FontRequest& request);
 
 // What OpenFont found; never fails.
 const FontInfo& GetFontInfo(const Font& font);
 
+// What the DrawText calls on this font met so far; never fails.
+const FontRunStats& GetFontRunStats(const Font& font);
+
 // Draws bytes as text with the top-left corner of the first character cell at
 // (x, y): each character's cell (its advance by ascent + descent) is painted
 // with brush, then its glyph is blended over it in the font colour. Clipped
-// to the view. Returns the total advance in pixels. Never fails: a character
-// whose glyph cannot be loaded draws nothing and takes no room.
+// to the view. A character the face lacks is drawn with the first face in the
+// fallback order that has it (the face's .notdef box when none has), and is
+// counted in the run's stats. Returns the total advance in pixels. Never
+// fails: a glyph that cannot be loaded draws nothing and takes no room.
 int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y,
                  const std::string& bytes);
 

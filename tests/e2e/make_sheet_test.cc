@@ -268,4 +268,36 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
   }
 }
 
+// The example settings file's styles for the CJK scripts draw with the
+// faces the setup installs: each code's glyph fills its cell, about its middle.
+TEST_F(SheetFixture, ExampleStylesDrawEachScript) {
+  std::string source = __FILE__;
+  source = source.substr(0, source.rfind("/tests/"));
+  talvo_test::WriteText(dir.File("TalvoFont.ini"), talvo_test::ReadText(source + "/examples/TalvoFont.ini"));
+  struct Case {
+    const char* style;
+    const char* rect;
+    std::vector<uint8_t> codes;
+  } cases[] = {
+      {"Japanese", "Cell48", {0x88, 0x9F, 0x82, 0xA0}},           // kanji a, hiragana a
+      {"Korean", "Cell48Nanum", {0xB0, 0xA1, 0xC7, 0xD1}},        // ga, han
+      {"TraditionalChinese", "Cell48", {0xA4, 0xA4, 0xB0, 0xA9}},  // middle, bone
+      {"SimplifiedChinese", "Cell48Centred", {0xD6, 0xD0, 0xB9, 0xC7}},
+  };
+  for (const Case& k : cases) {
+    Table("two.bin", k.codes);
+    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(96, 48, 0)));
+    auto r = Make({"two.bin", "sheet.bmp", "0", "1", k.style, k.rect, "48"});
+    EXPECT_EQ(r.exit_code, 0);
+    std::vector<uint8_t> out = ReadBytes(sheet);
+    for (int cell = 0; cell < 2; ++cell) {
+      Ink ink = InkOf(out, cell * 48, 0, 48);
+      EXPECT_GE(ink.Width(), 30) << k.style << " " << cell;
+      EXPECT_GE(ink.Height(), 30) << k.style << " " << cell;
+      EXPECT_NEAR(ink.left + ink.right, 2 * cell * 48 + 47, 6) << k.style << " " << cell;
+      EXPECT_NEAR(ink.top + ink.bottom, 47, 6) << k.style << " " << cell;
+    }
+  }
+}
+
 }  // namespace

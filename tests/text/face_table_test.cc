@@ -1,0 +1,107 @@
+#include "text/face_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace talvo {
+namespace {
+
+size_t PlaceOf(const std::vector<std::string>& families, const std::string& family) {
+  return static_cast<size_t>(std::find(families.begin(), families.end(), family) - families.begin());
+}
+
+TEST(FaceTable, ScriptOfCodePage) {
+  struct Case {
+    int code_page;
+    Script script;
+  } cases[] = {{932, Script::kJapanese},          {949, Script::kKorean},
+               {1361, Script::kKorean},           {950, Script::kTraditionalChinese},
+               {936, Script::kSimplifiedChinese}, {1252, Script::kLatin},
+               {1251, Script::kLatin},            {42, Script::kLatin}};
+  for (const Case& c : cases) EXPECT_EQ(ScriptOfCodePage(c.code_page), c.script) << c.code_page;
+}
+
+TEST(FaceTable, PackagesForTheCjkScripts) {
+  EXPECT_STREQ(FacePackageForScript(Script::kJapanese), "fonts-ipafont-gothic");
+  EXPECT_STREQ(FacePackageForScript(Script::kKorean), "fonts-nanum");
+  EXPECT_STREQ(FacePackageForScript(Script::kTraditionalChinese), "fonts-arphic-uming");
+  EXPECT_STREQ(FacePackageForScript(Script::kSimplifiedChinese), "fonts-wqy-zenhei");
+  EXPECT_STREQ(FacePackageForScript(Script::kLatin), "");
+}
+
+// Which stand-in comes before which, for a name and a script.
+TEST(FaceTable, StandInsInOrderOfPreference) {
+  struct Case {
+    const char* name;
+    Script script;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"MS Gothic", Script::kJapanese, "Noto Sans CJK JP", "IPAGothic"},
+      {"MS Gothic", Script::kJapanese, "IPAGothic", "IPAMincho"},
+      {"ms  gothic", Script::kJapanese, "IPAGothic", "IPAMincho"},  // case and blanks ignored
+      {"ＭＳ ゴシック", Script::kJapanese, "IPAGothic", "IPAMincho"},
+      {"MS PGothic", Script::kJapanese, "IPAPGothic", "IPAGothic"},
+      {"MS Mincho", Script::kJapanese, "IPAMincho", "IPAGothic"},
+      {"Gulim", Script::kKorean, "NanumGothic", "NanumMyeongjo"},
+      {"Batang", Script::kKorean, "NanumMyeongjo", "NanumGothic"},
+      {"MingLiU", Script::kTraditionalChinese, "AR PL UMing TW", "WenQuanYi Zen Hei"},
+      {"Microsoft JhengHei", Script::kTraditionalChinese, "Noto Sans CJK TC", "AR PL UMing TW"},
+      {"SimHei", Script::kSimplifiedChinese, "WenQuanYi Zen Hei", "AR PL UMing CN"},
+      {"SimSun", Script::kSimplifiedChinese, "AR PL UMing CN", "WenQuanYi Zen Hei"},
+      {"KaiTi", Script::kSimplifiedChinese, "AR PL UKai CN", "AR PL UMing CN"},
+      // A face of another script gives way to the script's face of its design.
+      {"Tahoma", Script::kJapanese, "IPAGothic", "IPAMincho"},
+      {"Times New Roman", Script::kJapanese, "IPAMincho", "IPAGothic"},
+      {"MS Gothic", Script::kSimplifiedChinese, "WenQuanYi Zen Hei", "AR PL UMing CN"},
+      {"", Script::kKorean, "NanumGothic", "NanumMyeongjo"},
+      {"No Such Face", Script::kTraditionalChinese, "Noto Sans CJK TC", "AR PL UMing TW"},
+      // Latin text keeps a known name's own stand-ins.
+      {"Tahoma", Script::kLatin, "DejaVu Sans", "Liberation Sans"},
+      {"Arial", Script::kLatin, "Liberation Sans", "DejaVu Sans"},
+      {"Courier New", Script::kLatin, "Liberation Mono", "DejaVu Sans Mono"},
+      {"MS Gothic", Script::kLatin, "IPAGothic", "IPAMincho"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> families = StandInFamilies(c.name, c.script);
+    size_t before = PlaceOf(families, c.before);
+    size_t after = PlaceOf(families, c.after);
+    EXPECT_LT(before, families.size()) << c.name << " " << ScriptName(c.script);
+    EXPECT_LT(after, families.size()) << c.name << " " << ScriptName(c.script);
+    EXPECT_LT(before, after) << c.name << " " << ScriptName(c.script);
+  }
+}
+
+TEST(FaceTable, OnlyTheScriptsOwnFacesStandIn) {
+  for (const std::string& family : StandInFamilies("MS Gothic", Script::kJapanese)) {
+    EXPECT_EQ(family.find("Nanum"), std::string::npos) << family;
+    EXPECT_EQ(family.find("WenQuanYi"), std::string::npos) << family;
+  }
+  for (const std::string& family : StandInFamilies("Gulim", Script::kKorean)) {
+    EXPECT_EQ(family.find("IPA"), std::string::npos) << family;
+  }
+  // Unknown Latin names are left to fontconfig.
+  EXPECT_TRUE(StandInFamilies("No Such Face", Script::kLatin).empty());
+  EXPECT_TRUE(StandInFamilies("", Script::kLatin).empty());
+  EXPECT_TRUE(ScriptFamilies(Script::kLatin).empty());
+  // Every stand-in of a CJK script is one of the script's faces.
+  std::vector<std::string> all = ScriptFamilies(Script::kKorean);
+  for (const std::string& family : StandInFamilies("Batang", Script::kKorean)) {
+    EXPECT_LT(PlaceOf(all, family), all.size()) << family;
+  }
+}
+
+TEST(FaceTable, FamilyNamesIgnoreCaseAndBlanks) {
+  EXPECT_TRUE(SameFamilyName("WenQuanYi Zen Hei", "wenquanyi zenhei"));
+  EXPECT_TRUE(SameFamilyName(" MS Gothic ", "MSGothic"));
+  EXPECT_TRUE(SameFamilyName("", "  "));
+  EXPECT_FALSE(SameFamilyName("DejaVu Sans", "DejaVu Sans Mono"));
+  EXPECT_FALSE(SameFamilyName("IPAGothic", "IPAPGothic"));
+  EXPECT_FALSE(SameFamilyName("Gulim", ""));
+}
+
+}  // namespace
+}  // namespace talvo
