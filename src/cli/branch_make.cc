@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/errors.h"
+#include "base/utf8.h"
 #include "cli/diagnostics.h"
 #include "cli/progress_text.h"
 #include "cli/status_marker.h"
@@ -64,8 +65,59 @@ void ReportMissingSections(const Settings& settings, const std::string& style_se
   }
 }
 
+std::string Face(const FontInfo& font) { return font.family + " (" + font.file + ")"; }
+
+// "U+4E2D 中" for each code point.
+std::string Characters(const std::vector<uint32_t>& code_points) {
+  std::string text;
+  for (uint32_t cp : code_points) {
+    char number[16];
+    snprintf(number, sizeof number, "U+%04X ", static_cast<unsigned>(cp));
+    if (!text.empty()) text += ", ";
+    text += number;
+    AppendUtf8(text, cp);
+  }
+  return text;
+}
+
+// A face other than the one named, and why; a script no installed face covers.
+void ReportFace(const FontInfo& font) {
+  if (!font.from_file && !font.named_face_used) {
+    const std::string named = "\"" + font.requested_name + "\"";
+    Diagnose(font.named_face_installed
+                 ? named + " does not cover " + font.script + " text; using " + Face(font)
+                 : named + " is not installed; using " + Face(font));
+  }
+  if (!font.script_package.empty()) {
+    Diagnose("no " + font.script + " face is installed" +
+             (font.script_covered ? " (only faces of another script cover it)" : "") +
+             "; apt-get install " + font.script_package + " brings one");
+  }
+}
+
+std::string Count(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void ReportRun(const FontRunStats& stats) {
+  if (stats.fallback_characters > 0) {
+    std::string faces;
+    for (const std::string& family : stats.fallback_families) faces += (faces.empty() ? "" : ", ") + family;
+    Diagnose(Count(stats.fallback_characters, "character was", "characters were") +
+             " drawn with other faces (" +
+             faces + "), the first: " + Characters(stats.first_fallback));
+  }
+  if (stats.missing_characters > 0) {
+    Diagnose(Count(stats.missing_characters, "character has no glyph in any installed face and shows as a box",
+                   "characters have no glyph in any installed face and show as boxes") +
+             ", the first: " +
+             Characters(stats.first_missing));
+  }
+}
+
 void ReportStart(const FontTableRequest& request, const FontTableStart& start) {
   const FontInfo& font = *start.font;
+  ReportFace(font);
   if (start.double_byte_codes && !IsDoubleByteCodePage(font.code_page)) {
     Diagnose("character set " + std::to_string(request.style.charset) + " reads code page " +
              std::to_string(font.code_page) +
@@ -102,7 +154,10 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
       ReportStart(request, start);
     };
     status.codes_drawn = [&](uint32_t done, uint32_t total) { UpdateProgress(progress, done, total); };
-    status.drawing_ends = [] { ConsoleLine(""); };
+    status.drawing_ends = [](const FontRunStats& stats) {
+      ConsoleLine("");
+      ReportRun(stats);
+    };
     switch (CreateFontTable(request, status)) {
       case FontTableOutcome::MissingCodeTable:
         ConsoleLine("Cannot Find File.");

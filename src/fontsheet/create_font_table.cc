@@ -22,6 +22,8 @@ FontPtr OpenGlyphFont(const FontStyle& style) {
   request.charset = style.charset & 0xFF;
   request.bold = style.bold;
   request.color = Rgb{255, 255, 255};
+  request.file = style.font_file;
+  request.face_index = style.face_index;
   return OpenFont(request);
 }
 
@@ -117,7 +119,7 @@ FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTabl
                                         static_cast<uint8_t>(request.font_height)));
   }
   DrawRange(sheet, table, request, *font, start_id, last_id, status);
-  if (status.drawing_ends) status.drawing_ends();
+  if (status.drawing_ends) status.drawing_ends(GetFontRunStats(*font));
   sheet.SetPixelFormat(PixelFormat::pf8bit);
   sheet.SetPalette(&GrayRamp());
   sheet.SaveToFile(request.font_file);

@@ -40,8 +40,9 @@ struct FontTableStatus {
   std::function<void(const FontTableStart& start)> drawing_begins;
   // done of total codes of the range are drawn (called once with 0 first).
   std::function<void(uint32_t done, uint32_t total)> codes_drawn;
-  // Every code is drawn; the sheet is converted and saved next.
-  std::function<void()> drawing_ends;
+  // Every code is drawn, with what the font met; the sheet is converted and
+  // saved next.
+  std::function<void(const FontRunStats& stats)> drawing_ends;
 };
 
 enum class FontTableOutcome {

@@ -5,6 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/byte_reader.h"
+#include "base/utf8.h"
 #include "os/wine_registry_file.h"
 
 namespace talvo {
@@ -141,24 +142,6 @@ bool ParseQuoted(ByteReader& c, int delim, Units& out) {
     if (e < 0) return false;
     Skip(c, 1);
     AppendEscape(c, e, out);
-  }
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | cp >> 12);
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | cp >> 18);
-    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
 

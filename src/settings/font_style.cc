@@ -1,5 +1,7 @@
 #include "settings/font_style.h"
 
+#include "settings/paths.h"
+
 namespace talvo {
 
 FontStyle ReadFontStyle(const Settings& settings, const std::string& section) {
@@ -11,6 +13,9 @@ FontStyle ReadFontStyle(const Settings& settings, const std::string& section) {
   style.bold = (ReadInt(settings, section, "isBold", 0) & 0xFFFF) == 1;
   style.blank_code = static_cast<uint16_t>(ReadInt(settings, section, "BlankWord", style.blank_code));
   style.font_file = ReadText(settings, section, "file", "");
+  if (!style.font_file.empty() && !IsAbsolutePath(style.font_file)) {
+    style.font_file = ExeFolder() + style.font_file;
+  }
   style.face_index = ReadInt(settings, section, "index", 0);
   return style;
 }

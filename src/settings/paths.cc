@@ -20,6 +20,8 @@ ProcessPaths& Paths() {
 
 }  // namespace
 
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
 std::string FolderOfExecutable(const std::string& exe_path) {
   size_t slash = exe_path.rfind('/');
   if (slash == std::string::npos) return "/";

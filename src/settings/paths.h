@@ -8,6 +8,10 @@
 
 namespace talvo {
 
+// True for a path that does not depend on the current folder: one that
+// begins with "/". Never fails.
+bool IsAbsolutePath(const std::string& path);
+
 // The folder part of an executable path, ending in "/" ("/" alone for the root).
 std::string FolderOfExecutable(const std::string& exe_path);
 // The media folder for an install folder: empty stays empty, else one "/" and "media/".

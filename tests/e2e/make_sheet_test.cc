@@ -129,7 +129,7 @@ TEST_F(SheetFixture, RefusalsTouchNothing) {
   const std::vector<uint8_t> original = talvo_test::MakeBmp(GraySheet(32, 16, 77));
   WriteBytes(sheet, original);
   WriteBytes(dir.File("junk.bmp"), {'B', 'M', 1, 2, 3});
-  Ini("[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n");
+  Ini("[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n[F]\r\nfile=fonts/missing.ttf\r\n");
   struct Case {
     std::vector<std::string> args;
     const char* out;
@@ -153,6 +153,8 @@ TEST_F(SheetFixture, RefusalsTouchNothing) {
        "EndID (argument 5): '1 '"},
       {{"two.bin", "junk.bmp", "0", "1", "S", "R", "16"}, "Parameter error.\r\n\r\n",
        "junk.bmp: Stream read error"},
+      {{"two.bin", "sheet.bmp", "0", "1", "F", "R", "16"}, "Parameter error.\r\n\r\n",
+       "Cannot open font file \"" + dir.File("fonts/missing.ttf") + "\""},
   };
   for (const Case& c : cases) {
     auto r = Make(c.args);
@@ -248,6 +250,8 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
         "Charset= in [SimplifedChinese]"}},
       {"typo in the rectangle", "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n", {"S", "Cel48", "16"},
        {"no section [Cel48] in " + ini}},
+      {"a Windows face name", "[S]\r\nname=MS Gothic\r\nCharset=128\r\n[R]\r\n", {"S", "R", "16"},
+       {"\"MS Gothic\" is not installed; using "}},
       {"sheet too small", "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n", {"S", "R", "24"},
        {"2 of 2 codes have cells that do not lie wholly inside the 32 x 16 sheet"}},
   };
