@@ -187,31 +187,28 @@ TEST_F(ZoomFixture, ThirtyTwoBitSourceGivesAThirtyTwoBitFile) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(BmpPixel(out, x, y), s.pixels[y * 2 + x]);
 }
 
-// A 2 x 2 16-bit file with 5-5-5 bit fields: they load in the custom layout,
-// which a zoom cannot take on.
-std::vector<uint8_t> BitFields555() {
+// A 2 x 2 file of bits a pixel with bit-field masks (compression 3, the
+// three masks between header and pixels).
+std::vector<uint8_t> BitFields(uint16_t bits, const uint8_t (&masks)[12]) {
   BmpSpec s = Pattern24(2, 2);
-  s.bits = 16;
+  s.bits = bits;
   std::vector<uint8_t> b = MakeBmp(s);
   b[30] = 3;
-  const uint8_t masks[12] = {0, 0x7C, 0, 0, 0xE0, 0x03, 0, 0, 0x1F, 0, 0, 0};
   b.insert(b.begin() + 54, masks, masks + 12);
   b[10] = 66;
   b[2] = static_cast<uint8_t>(b.size());
   return b;
 }
 
+// 32 bits with masks, and 16 bits with 5-5-5 masks, load in the custom
+// layout, which a zoom cannot take on.
 std::vector<uint8_t> BitFields32() {
-  BmpSpec s = Pattern24(2, 2);
-  s.bits = 32;
-  std::vector<uint8_t> b = MakeBmp(s);
-  // Compression 3 with the three masks between header and pixels.
-  b[30] = 3;
   const uint8_t masks[12] = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0};
-  b.insert(b.begin() + 54, masks, masks + 12);
-  b[10] = 66;
-  b[2] = static_cast<uint8_t>(b.size());
-  return b;
+  return BitFields(32, masks);
+}
+std::vector<uint8_t> BitFields555() {
+  const uint8_t masks[12] = {0, 0x7C, 0, 0, 0xE0, 0x03, 0, 0, 0x1F, 0, 0, 0};
+  return BitFields(16, masks);
 }
 
 TEST_F(ZoomFixture, EveryFailureLeavesTheTargetAsItWas) {
