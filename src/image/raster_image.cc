@@ -122,6 +122,10 @@ void RasterImage::FillRect(int left, int top, int right, int bottom) {
 void RasterImage::LoadFromFile(const std::string& path) {
   LockedFile file;
   if (!OpenLocked(path, LockMode::Shared, file)) throw FileOpenError(path, std::strerror(errno));
+  LoadFromOpenFile(file);
+}
+
+void RasterImage::LoadFromOpenFile(const LockedFile& file) {
   uint64_t size = 0;
   if (!FileSize(file, size)) throw StreamReadError();
   impl_->store = DecodeBmp(SourceFromFile(file, size));

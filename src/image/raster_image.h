@@ -14,6 +14,8 @@
 
 namespace talvo {
 
+struct LockedFile;
+
 class RasterImage {
  public:
   RasterImage();
@@ -73,6 +75,9 @@ class RasterImage {
   // locked file), BitmapNotValid, StreamReadError, or ImageTooLarge when
   // memory runs out; on a throw the image is left as it was.
   void LoadFromFile(const std::string& path);
+  // The same from a file this run already holds open and locked, as a
+  // load-modify-save does (no FileOpenError).
+  void LoadFromOpenFile(const LockedFile& file);
   // The same from bytes in memory (no FileOpenError).
   void LoadFromMemory(const uint8_t* data, size_t size);
   // Writes through a temporary file renamed into place; throws FileCreateError
