@@ -37,6 +37,12 @@ bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, st
 // itself when it is no link); false when the links form a loop or run too long.
 bool FollowLinks(const std::string& path, std::string& target);
 
+// Creates (or empties) the regular file path, writes data into it and forces
+// it and its folder to the disk. Not atomic: for a record that tells a whole
+// copy from a cut one itself. False when any step fails; the file may then
+// hold part of data.
+bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size);
+
 // Removes the file at path and forces the removal to the disk; false when the
 // file exists and cannot be removed.
 bool RemoveFileDurably(const std::string& path);

@@ -26,7 +26,7 @@ int CloseKeepingError(int fd, int error) {
 // open for ever) and keeps it only when it is a regular file; reads and writes
 // then block as usual. -1 with errno set otherwise.
 int OpenRegular(const std::string& path, int flags) {
-  int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+  int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0) return CloseKeepingError(fd, errno);
@@ -240,6 +240,16 @@ bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, st
   }
   SyncFolder(FolderOf(target));
   return true;
+}
+
+bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size) {
+  // Emptied only once it is known to be a regular file.
+  int fd = OpenRegular(path, O_WRONLY | O_CREAT);
+  if (fd < 0) return false;
+  bool ok = ftruncate(fd, 0) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (ok) SyncFolder(FolderOf(path));
+  return ok;
 }
 
 bool RemoveFileDurably(const std::string& path) {

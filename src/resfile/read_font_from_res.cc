@@ -7,6 +7,7 @@
 #include "image/palette.h"
 #include "image/raster_image.h"
 #include "resfile/frame_walk.h"
+#include "resfile/patch_journal.h"
 
 namespace talvo {
 
@@ -58,7 +59,7 @@ bool ReadFontFromRes(const std::string& res_file, const std::string& font_file, 
                      int32_t frame_id) {
   if (!FileExists(res_file)) return false;
   LockedFile file;
-  if (!OpenLocked(res_file, LockMode::Shared, file)) return false;
+  if (!OpenRolledBack(res_file, LockMode::Shared, file)) return false;
   FrameHeader header;
   std::vector<uint8_t> rows;
   if (!ReadExportFrame(file, res_id, frame_id, header, rows)) return false;

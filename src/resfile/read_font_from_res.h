@@ -10,8 +10,10 @@ namespace talvo {
 // font_file: an 8-bit frame with its pixel values and the gray ramp as its
 // colour table, a 24- or 32-bit frame as a white image of its size and depth,
 // any other depth as a white image in the format of a new image; frame_id 0 or
-// below saves an empty file. Returns false, with font_file neither created nor
-// changed, when res_file is missing, cannot be opened and locked for reading,
+// below saves an empty file. An import cut short is rolled back first
+// (patch_journal.h). Returns false, with font_file neither created nor
+// changed, when res_file is missing, cannot be opened and locked for reading
+// (or, to roll back, for writing),
 // holds no resource of Kind 2 at res_id, or ends before the frame does. Errors
 // of the image services (too large an image, a font_file that cannot be
 // created) are thrown, also leaving font_file as it was.

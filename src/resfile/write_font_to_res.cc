@@ -7,7 +7,9 @@
 #include "os/file_io.h"
 #include "image/palette.h"
 #include "image/raster_image.h"
+#include "image/bmp_codec.h"
 #include "resfile/frame_walk.h"
+#include "resfile/patch_journal.h"
 
 namespace talvo {
 
@@ -27,8 +29,7 @@ FramePalette FramePaletteOf(const RasterImage& image) {
 }
 
 // What lands in the frame after its header: the rows, top row first and
-// unpadded, then the 1024 palette bytes. Built before the resource file is
-// opened so that nothing can throw while it is.
+// unpadded, then the 1024 palette bytes.
 std::vector<uint8_t> FrameBytesOf(const RasterImage& image) {
   size_t width = static_cast<size_t>(image.Width());
   size_t height = static_cast<size_t>(image.Height());
@@ -41,10 +42,11 @@ std::vector<uint8_t> FrameBytesOf(const RasterImage& image) {
   return bytes;
 }
 
-// Finds the second frame, checks that it matches the image and that every
-// byte to be written lies inside the file, then writes them all.
-bool PatchSecondFrame(const LockedFile& file, int32_t res_id, int width, int height,
-                      const std::vector<uint8_t>& bytes) {
+// Finds the second frame and checks that it is 8-bit, of the image's size,
+// and that every byte to be written (its rows, then its palette) lies inside
+// the file; pos is where the rows start.
+bool FindMatchingFrame(const LockedFile& file, int32_t res_id, int width, int height,
+                       uint64_t& pos) {
   uint64_t size;
   FrameLocation frame;
   if (!FileSize(file, size)) return false;
@@ -54,9 +56,17 @@ bool PatchSecondFrame(const LockedFile& file, int32_t res_id, int width, int hei
       frame.header.bits_per_pixel != 8) {
     return false;
   }
-  uint64_t pos = uint64_t{frame.position} + kFrameHeaderSize;
-  if (!LiesInside(source, pos, bytes.size())) return false;
-  return WriteAt(file, pos, bytes.data(), bytes.size());
+  pos = uint64_t{frame.position} + kFrameHeaderSize;
+  return LiesInside(source, pos, FrameRowBytes(frame.header) + kFramePaletteSize);
+}
+
+// The size font_file declares, from its headers alone; false when they cannot
+// be read, and the full load then says why.
+bool DeclaredSize(const std::string& font_file, int& width, int& height) {
+  LockedFile file;
+  uint64_t size = 0;
+  return OpenLocked(font_file, LockMode::Shared, file) && FileSize(file, size) &&
+         ReadBmpSize(SourceFromFile(file, size), width, height);
 }
 
 }  // namespace
@@ -65,12 +75,29 @@ bool WriteFontToRes(const std::string& res_file, int32_t res_id, int32_t /*frame
                     const std::string& font_file) {
   if (!FileExists(res_file)) return false;
   RasterImage image;
-  image.LoadFromFile(font_file);
-  if (image.Format() != PixelFormat::pf8bit) image.SetPixelFormat(PixelFormat::pf8bit);
-  const std::vector<uint8_t> bytes = FrameBytesOf(image);
+  int width = 0, height = 0;
+  // The frame is matched against the size the image declares before its
+  // pixels are decoded, so that an image of the wrong size costs no memory.
+  const bool declared = DeclaredSize(font_file, width, height);
+  if (!declared) {
+    image.LoadFromFile(font_file);  // throws why the headers cannot be read
+    width = image.Width();
+    height = image.Height();
+  }
   LockedFile file;
-  bool ok = OpenLocked(res_file, LockMode::Exclusive, file) &&
-            PatchSecondFrame(file, res_id, image.Width(), image.Height(), bytes);
+  uint64_t pos = 0;
+  bool ok = OpenRolledBack(res_file, LockMode::Exclusive, file) &&
+            FindMatchingFrame(file, res_id, width, height, pos);
+  if (ok) {
+    if (declared) image.LoadFromFile(font_file);
+    if (image.Format() != PixelFormat::pf8bit) image.SetPixelFormat(PixelFormat::pf8bit);
+    // The file may have changed since its headers were read.
+    ok = image.Width() == width && image.Height() == height;
+  }
+  if (ok) {
+    const std::vector<uint8_t> bytes = FrameBytesOf(image);
+    ok = JournaledWrite(res_file, file, pos, bytes.data(), bytes.size());
+  }
   CloseLocked(file);
   if (!ok) ConsoleLine("Write File Fail.");
   return ok;
