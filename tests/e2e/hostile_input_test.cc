@@ -4,7 +4,9 @@
 // Every run is bounded in time, so that a hang fails the test instead of
 // holding it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -222,6 +224,34 @@ TEST_F(Hostile, TwoRectangleCopiesIntoOneFileAtOnceAreBothKept) {
     }
     EXPECT_EQ(Names(dir.path).size(), 7u);  // nothing left beside the files
   }
+}
+
+// -m loads, draws into and saves its sheet under the same lock: a run that
+// waits while another saves works on that run's result.
+TEST_F(Hostile, ASheetReplacedWhileMakeWaitsIsTheOneDrawnInto) {
+  fs::remove(dir.File("CodeTable"));
+  fs::create_directory(dir.File("CodeTable"));
+  WriteBytes(dir.File("CodeTable/one.bin"), {0xB0, 0xA1});
+  const std::string sheet = dir.File("sheet.bmp");
+  BmpSpec gray = Gray8(64, 16, 0);
+  std::fill(gray.indices.begin(), gray.indices.end(), 0);
+  WriteBytes(sheet, MakeBmp(gray));
+  // Another run, between its load and its save (not inherited by the tool).
+  int held = open(sheet.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  auto make = std::async(std::launch::async, [&] {
+    return Tool({"-m", "one.bin", "sheet.bmp", "0", "0", "S", "S", "16"}, {"TALVOFONT_ACP=936"});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::fill(gray.indices.begin(), gray.indices.end(), 200);
+  WriteBytes(dir.File("other.bmp"), MakeBmp(gray));
+  ASSERT_EQ(rename(dir.File("other.bmp").c_str(), sheet.c_str()), 0);  // its save
+  close(held);
+  RunResult r = make.get();
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_TRUE(EndsWith(r.out, "100 %\r\n\r\n")) << r.out;
+  // Drawn into the saved sheet: away from the first cell its gray is kept.
+  EXPECT_GT(BmpPixel(ReadBytes(sheet), 40, 8).g, 150);  // 200 through the 8-bit round trip, not 0
 }
 
 // ---- the import cut short ----
