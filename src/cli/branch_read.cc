@@ -3,6 +3,7 @@
 #include "cli/status_marker.h"
 #include "resfile/read_font_from_res.h"
 #include "cli/diagnostics.h"
+#include "cli/rollback_report.h"
 
 namespace talvo {
 
@@ -14,8 +15,10 @@ void ReadFontBranch(const Arguments& args, const Settings&) {
     int32_t frame_id = ParseArgument(args, 5, "FrameID");
     WriteWaitingText("Reading Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
     std::string res_file = ResolveResFile(Argument(args, 2));
-    bool ok = ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id);
+    Rollback rollback = Rollback::None;
+    bool ok = ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id, &rollback);
     WriteResultMarker(ok);
+    ReportRollback(res_file, rollback);
     if (!ok) {
       Diagnose("-r: " + res_file + " is missing or locked, holds no image resource " +
                std::to_string(res_id) + ", or ends before its frame " + std::to_string(frame_id));

@@ -4,6 +4,7 @@
 #include "os/console.h"
 #include "resfile/write_font_to_res.h"
 #include "cli/diagnostics.h"
+#include "cli/rollback_report.h"
 
 namespace talvo {
 
@@ -57,6 +58,7 @@ void WriteFontBranch(const Arguments& args, const Settings&) {
       ConsoleLine("Write File Fail.");
     }
     WriteResultMarker(result.outcome == FrameImportOutcome::Written);
+    ReportRollback(res_file, result.rollback);
     ReportImport(result, res_file, res_id, Argument(args, 3));
   });
 }

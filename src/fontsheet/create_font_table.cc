@@ -1,7 +1,10 @@
 #include "fontsheet/create_font_table.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include "base/errors.h"
 #include "fontsheet/code_table.h"
 #include "fontsheet/sheet_layout.h"
 #include "image/raster_image.h"
@@ -106,7 +109,12 @@ FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTabl
   if (!FileExists(path)) return FontTableOutcome::MissingCodeTable;
   if (!FileExists(request.font_file)) return FontTableOutcome::MissingSheet;
   RasterImage sheet;
-  sheet.LoadFromFile(request.font_file);
+  // Held from the load to the save's rename, so that another run drawing into
+  // the same sheet works on this one's result instead of losing it.
+  LockedFile held;
+  if (!LockForUpdate(request.font_file, kUpdateLockWaitMs, held))
+    throw FileOpenError(request.font_file, std::strerror(errno));
+  sheet.LoadFromOpenFile(held, request.font_file);
   sheet.SetPixelFormat(PixelFormat::pf24bit);
   const WordCodeTable table = LoadWordCodeTable(path);
   const uint16_t start_id = static_cast<uint16_t>(request.start_id);

@@ -22,7 +22,8 @@
 // store a short table expect.
 //
 // Every size is checked in 64-bit arithmetic before anything is allocated or
-// read; a file that cannot hold the pixels its header claims is refused.
+// read; a file that cannot hold the pixels its header claims is refused, and
+// so is run-length data too short for the size it declares (limit below).
 #include "image/bmp_codec.h"
 
 #include <algorithm>
@@ -47,6 +48,17 @@ constexpr size_t kMaskBytes = 12;
 constexpr size_t kMaxTableEntries = 256;  // one byte indexes the table
 // The file header, the longest info header and masks after a 64-byte one.
 constexpr size_t kHeadBytes = kFileHeaderSize + 124 + kMaskBytes;
+
+// Run-length data can describe far more pixels than it has bytes, so a small
+// file could make us allocate gigabytes for an image that is all blank. The
+// densest code, a run, paints at most 255 pixels with 2 bytes: an image that
+// declares more pixels than that many per byte of its data is no picture its
+// codes could have been written for, and is refused.
+constexpr uint64_t kRlePixelsPerCodeByte = 128;
+// Below this many pixels any declared size is accepted, whatever the data:
+// codes may stop early (end of bitmap, deltas over blank space) and leave the
+// rest blank, and an image this small costs little to hold.
+constexpr uint64_t kRleAnySizePixels = uint64_t{1} << 20;
 
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiRle8 = 1;
@@ -200,6 +212,13 @@ BmpLayout ParseLayout(const uint8_t* head, size_t head_size, uint64_t file_size)
   }
   if (table_end > file_size) throw StreamReadError();
   l.pixel_offset = data_offset >= table_end && data_offset < file_size ? data_offset : table_end;
+  if (l.compression == kBiRle8 || l.compression == kBiRle4) {
+    const uint64_t pixels = static_cast<uint64_t>(l.width) * static_cast<uint64_t>(l.height);
+    const uint64_t code_bytes = file_size - l.pixel_offset;  // pixel_offset <= file_size
+    // pixels > code_bytes x kRlePixelsPerCodeByte, without the product.
+    if (pixels > kRleAnySizePixels && (pixels - 1) / kRlePixelsPerCodeByte >= code_bytes)
+      throw BitmapNotValid();
+  }
   l.format = FormatOf(l);
   return l;
 }
@@ -299,6 +318,21 @@ PixelStore DecodeBmp(const ByteSource& source) {
     ClearRowPadding(s);
   }
   return s;
+}
+
+bool ReadBmpSize(const ByteSource& source, int& width, int& height) {
+  if (source.size == 0) return false;
+  uint8_t head[kHeadBytes];
+  const size_t head_size = static_cast<size_t>(std::min<uint64_t>(source.size, kHeadBytes));
+  if (!ReadSource(source, 0, head, head_size)) return false;
+  try {
+    const BmpLayout l = ParseLayout(head, head_size, source.size);
+    width = l.width;
+    height = l.height;
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 size_t EncodeBmpHeaders(const PixelStore& s, uint8_t* out) {

@@ -14,6 +14,12 @@ namespace talvo {
 // for a source that ends inside the headers, colour table or pixel data.
 PixelStore DecodeBmp(const ByteSource& source);
 
+// The width and height a BMP declares, read from its headers alone and
+// checked as DecodeBmp checks them, so that a caller can refuse a size before
+// any pixel is decoded. False (nothing thrown) when DecodeBmp would refuse the
+// headers or the source holds no image.
+bool ReadBmpSize(const ByteSource& source, int& width, int& height);
+
 // Writes the file header, info (or core) header, masks and colour table of
 // store, which must hold pixels, to out and returns their length, at most
 // kHeaderRoom. Never fails.

@@ -122,6 +122,10 @@ void RasterImage::FillRect(int left, int top, int right, int bottom) {
 void RasterImage::LoadFromFile(const std::string& path) {
   LockedFile file;
   if (!OpenLocked(path, LockMode::Shared, file)) throw FileOpenError(path, std::strerror(errno));
+  LoadFromOpenFile(file, path);
+}
+
+void RasterImage::LoadFromOpenFile(const LockedFile& file, const std::string& path) {
   // The codec's errors do not say which file they are about: name it.
   try {
     uint64_t size = 0;

@@ -15,6 +15,8 @@
 
 namespace talvo {
 
+struct LockedFile;
+
 class RasterImage {
  public:
   RasterImage();
@@ -75,6 +77,9 @@ class RasterImage {
   // memory runs out, the last three with "<path>: " before their message; on
   // a throw the image is left as it was.
   void LoadFromFile(const std::string& path);
+  // The same from a file this run already holds open and locked, as a
+  // load-modify-save does (no FileOpenError); path names it in messages.
+  void LoadFromOpenFile(const LockedFile& file, const std::string& path);
   // The same from bytes in memory (no FileOpenError).
   void LoadFromMemory(const uint8_t* data, size_t size);
   // Writes through a temporary file renamed into place; throws FileCreateError

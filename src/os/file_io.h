@@ -13,17 +13,39 @@ bool FileExists(const std::string& path);
 // True only for an existing directory; the empty text is never one.
 bool FolderExists(const std::string& path);
 
+// Every file is opened so that the open itself cannot wait (a named pipe with
+// no writer would block it for ever), and anything but a regular file is
+// refused before a byte is read.
+
 // The whole file (at most max_bytes of it) in one read; false when it cannot
-// be opened or read.
+// be opened or read or is no regular file.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
                    uint64_t max_bytes = UINT64_MAX);
 
-// Writes data to a temporary file in path's folder and renames it over path,
-// keeping an existing file's permission bits and following a symbolic link to
-// its target. False (with a reason) when any step fails or path names
-// something other than a regular file; the old file is then whole and no
-// temporary file is left behind.
+// Writes data to a temporary file in path's folder, forces it to the disk and
+// renames it over path, then forces the folder, so that a crash or a power cut
+// leaves the old file or the new one, never an empty or partial one. Keeps an
+// existing file's permission bits (and its owner and group where the process
+// may set them) and follows a symbolic link to its target. An interrupt or
+// terminate signal during the save removes the temporary file, then ends the
+// process as that signal would. False (with a reason) when any step fails,
+// path names something other than a regular file or its links form a loop;
+// the old file is then whole and no temporary file is left behind.
 bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason);
+
+// path with its symbolic links followed to what the last one names (path
+// itself when it is no link); false when the links form a loop or run too long.
+bool FollowLinks(const std::string& path, std::string& target);
+
+// Creates (or empties) the regular file path, writes data into it and forces
+// it and its folder to the disk. Not atomic: for a record that tells a whole
+// copy from a cut one itself. False when any step fails; the file may then
+// hold part of data.
+bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size);
+
+// Removes the file at path and forces the removal to the disk; false when the
+// file exists and cannot be removed.
+bool RemoveFileDurably(const std::string& path);
 
 // The running executable's full path; empty when the system does not say.
 std::string ExecutablePath();
@@ -46,6 +68,19 @@ enum class LockMode { Shared, Exclusive };
 // Opens an existing regular file (read-only for Shared, read-write for
 // Exclusive) and takes a non-blocking lock; false when either fails.
 bool OpenLocked(const std::string& path, LockMode mode, LockedFile& file);
+
+// How long a load-modify-save waits for another run holding its target: long
+// enough for that run to load, change and save a large image, short enough
+// that a holder which never lets go ends in a failure rather than a hang.
+constexpr int kUpdateLockWaitMs = 15000;
+
+// Opens the existing regular file path for reading and holds an exclusive
+// lock on it from the load to the save of a load-modify-save, waiting up to
+// wait_ms for another holder. A path that another run's save replaced while
+// this one waited is opened and locked afresh, so that the lock is always on
+// the file that path names. False when path is no regular file or the lock is
+// not had in time.
+bool LockForUpdate(const std::string& path, int wait_ms, LockedFile& file);
 // Closes the file now, releasing its lock; a closed file is left alone.
 void CloseLocked(LockedFile& file);
 // The file's size in bytes; false on failure.
@@ -54,5 +89,8 @@ bool FileSize(const LockedFile& file, uint64_t& size);
 bool ReadAt(const LockedFile& file, uint64_t offset, void* data, size_t size);
 // Writes exactly size bytes at offset; false on a short write or an error.
 bool WriteAt(const LockedFile& file, uint64_t offset, const void* data, size_t size);
+// Forces the file's written bytes to the disk; false when the system reports
+// that they may not have reached it.
+bool SyncFile(const LockedFile& file);
 
 }  // namespace talvo

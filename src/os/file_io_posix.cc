@@ -3,13 +3,41 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace talvo {
+
+namespace {
+
+// Closes fd, keeping the errno of the failure that made us give it up.
+int CloseKeepingError(int fd, int error) {
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+// Opens path without waiting (a named pipe with no writer would hold a plain
+// open for ever) and keeps it only when it is a regular file; reads and writes
+// then block as usual. -1 with errno set otherwise.
+int OpenRegular(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return CloseKeepingError(fd, errno);
+  if (!S_ISREG(st.st_mode)) return CloseKeepingError(fd, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+    return CloseKeepingError(fd, errno);
+  return fd;
+}
+
+}  // namespace
 
 bool FileExists(const std::string& path) {
   struct stat st;
@@ -23,10 +51,10 @@ bool FolderExists(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t max_bytes) {
   out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenRegular(path, O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = fstat(fd, &st) == 0;
   if (ok) {
     uint64_t size = static_cast<uint64_t>(st.st_size);
     out.resize(static_cast<size_t>(size < max_bytes ? size : max_bytes));
@@ -56,54 +84,151 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-// A save through a symbolic link replaces the link's target, as writing the
-// file in place would.
-std::string ResolveLinks(const std::string& path) {
-  char buf[PATH_MAX];
-  std::string current = path;
-  for (int depth = 0; depth < 40; ++depth) {
-    ssize_t n = readlink(current.c_str(), buf, sizeof buf - 1);
-    if (n < 0) return current;
-    std::string target(buf, static_cast<size_t>(n));
-    if (!target.empty() && target[0] != '/') {
-      size_t slash = current.rfind('/');
-      if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+// The system's own limit on links followed in one path.
+constexpr int kMaxLinkHops = 40;
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Forces a folder's entries (a rename or removal in it) to the disk. Some file
+// systems cannot sync a folder; the file itself is safe by then, so a failure
+// here is not the save's.
+void SyncFolder(const std::string& folder) {
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// The save in progress, for the signal handler: the temporary file's name
+// and the actions that were in place for the signals it catches.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM};
+char g_temp_path[PATH_MAX + 1];
+volatile sig_atomic_t g_temp_live = 0;
+struct sigaction g_previous[2];
+
+void RemoveTempThenRaise(int sig) {
+  if (g_temp_live) unlink(g_temp_path);
+  g_temp_live = 0;
+  for (size_t i = 0; i < 2; ++i)
+    if (kCleanupSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+  // Delivered as soon as this handler returns, with the action the process had.
+  raise(sig);
+}
+
+// Holds the cleanup handlers for the length of one save. The signals are
+// blocked while the temporary file is created and while it is renamed or
+// removed, so that the handler never sees a name half-recorded or a file
+// already renamed; one that arrives then is delivered once the guard lets go.
+struct SaveSignalGuard {
+  sigset_t blocked;
+  sigset_t before;
+  bool installed[2] = {false, false};
+
+  SaveSignalGuard() {
+    sigemptyset(&blocked);
+    for (int sig : kCleanupSignals) sigaddset(&blocked, sig);
+    sigprocmask(SIG_BLOCK, &blocked, &before);
+    for (size_t i = 0; i < 2; ++i) {
+      struct sigaction current;
+      if (sigaction(kCleanupSignals[i], nullptr, &current) != 0) continue;
+      if (current.sa_handler == SIG_IGN) continue;  // an ignored signal stays ignored
+      g_previous[i] = current;
+      struct sigaction cleanup;
+      memset(&cleanup, 0, sizeof cleanup);
+      cleanup.sa_handler = RemoveTempThenRaise;
+      sigemptyset(&cleanup.sa_mask);
+      for (int sig : kCleanupSignals) sigaddset(&cleanup.sa_mask, sig);
+      installed[i] = sigaction(kCleanupSignals[i], &cleanup, nullptr) == 0;
     }
-    current = target;
   }
-  return current;
+  ~SaveSignalGuard() {
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    g_temp_live = 0;
+    for (size_t i = 0; i < 2; ++i)
+      if (installed[i]) sigaction(kCleanupSignals[i], &g_previous[i], nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
+  SaveSignalGuard(const SaveSignalGuard&) = delete;
+  SaveSignalGuard& operator=(const SaveSignalGuard&) = delete;
+
+  // Called with the signals blocked, right after the file is created.
+  void Arm(const char* temp) {
+    strncpy(g_temp_path, temp, PATH_MAX);
+    g_temp_path[PATH_MAX] = '\0';
+    g_temp_live = 1;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+  }
+  // Blocks the signals again before the file is renamed or removed.
+  void Disarm() { sigprocmask(SIG_BLOCK, &blocked, nullptr); }
+};
+
+mode_t CurrentUmask() {
+  mode_t m = umask(0);
+  umask(m);
+  return m;
 }
 
 }  // namespace
 
+bool FollowLinks(const std::string& path, std::string& target) {
+  char buf[PATH_MAX];
+  target = path;
+  for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+    ssize_t n = readlink(target.c_str(), buf, sizeof buf);
+    if (n < 0) return true;  // no link (or nothing) there: the end of the chain
+    if (static_cast<size_t>(n) == sizeof buf) return false;
+    std::string next(buf, static_cast<size_t>(n));
+    if (next.empty()) return false;
+    if (next[0] != '/') next = FolderOf(target) + next;
+    target = next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason) {
-  const std::string target = ResolveLinks(path);
+  // A save through a symbolic link replaces the link's target, as writing the
+  // file in place would; a loop of links names no file, as opening it says.
+  std::string target;
+  if (!FollowLinks(path, target)) {
+    reason = strerror(ELOOP);
+    return false;
+  }
   struct stat existing;
-  if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+  const bool exists = stat(target.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) {
     // Renaming over a folder, device or pipe would replace it, not write to it.
     reason = "Not a regular file";
     return false;
   }
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = folder + "." + name + ".XXXXXX";
+  // A short name, so that a target whose own name is as long as a name may be
+  // still has a temporary file beside it; the dot hides it from listings.
+  std::string temp = FolderOf(target) + ".tvf.XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());
   templ.push_back('\0');
+  SaveSignalGuard guard;
   int fd = mkstemp(templ.data());
   if (fd < 0) {
     reason = strerror(errno);
     return false;
   }
-  struct stat st;
-  mode_t mode = 0666 & ~[] { mode_t m = umask(0); umask(m); return m; }();
-  if (stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data, size);
+  guard.Arm(templ.data());
+  mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
+  // The owner first: changing it may clear the set-user and set-group bits
+  // that the mode then puts back. Only a privileged process may give a file
+  // away, so a refusal is no failure: the new file then stays the process's.
+  if (exists && fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+  }
+  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
   int saved = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
     saved = errno;
   }
+  guard.Disarm();
   if (ok && rename(templ.data(), target.c_str()) != 0) {
     ok = false;
     saved = errno;
@@ -111,8 +236,26 @@ bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, st
   if (!ok) {
     unlink(templ.data());
     reason = strerror(saved ? saved : EIO);
+    return false;
   }
+  SyncFolder(FolderOf(target));
+  return true;
+}
+
+bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size) {
+  // Emptied only once it is known to be a regular file.
+  int fd = OpenRegular(path, O_WRONLY | O_CREAT);
+  if (fd < 0) return false;
+  bool ok = ftruncate(fd, 0) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (ok) SyncFolder(FolderOf(path));
   return ok;
+}
+
+bool RemoveFileDurably(const std::string& path) {
+  if (unlink(path.c_str()) != 0) return errno == ENOENT;
+  SyncFolder(FolderOf(path));
+  return true;
 }
 
 std::string ExecutablePath() {
@@ -124,17 +267,58 @@ std::string ExecutablePath() {
 
 bool OpenLocked(const std::string& path, LockMode mode, LockedFile& file) {
   CloseLocked(file);
-  int flags = (mode == LockMode::Shared ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-  int fd = open(path.c_str(), flags);
+  int fd = OpenRegular(path, mode == LockMode::Shared ? O_RDONLY : O_RDWR);
   if (fd < 0) return false;
-  struct stat st;
   int op = (mode == LockMode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, op) != 0) {
+  if (flock(fd, op) != 0) {
     close(fd);
     return false;
   }
   file.fd = fd;
   return true;
+}
+
+namespace {
+
+int64_t MonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
+// How often a waiting run tries the lock again: a save is seldom shorter.
+constexpr int kLockRetryMs = 10;
+
+}  // namespace
+
+bool LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
+  CloseLocked(file);
+  const int64_t deadline = MonotonicMs() + (wait_ms > 0 ? wait_ms : 0);
+  for (;;) {
+    // The lock needs no write access: a read-only target is replaced by its save.
+    int fd = OpenRegular(path, O_RDONLY);
+    if (fd < 0) return false;
+    bool locked;
+    while (!(locked = flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
+           MonotonicMs() < deadline) {
+      struct timespec pause = {0, kLockRetryMs * 1000000L};
+      nanosleep(&pause, nullptr);
+    }
+    // The holder may have renamed its save over path: the lock is then on a
+    // file that path no longer names, and must be taken on the new one.
+    struct stat held, named;
+    bool same = locked && fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    if (same) {
+      file.fd = fd;
+      return true;
+    }
+    close(fd);
+    if (!locked || MonotonicMs() >= deadline) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+  }
 }
 
 void CloseLocked(LockedFile& file) {
@@ -187,5 +371,7 @@ bool WriteAt(const LockedFile& file, uint64_t offset, const void* data, size_t s
   }
   return true;
 }
+
+bool SyncFile(const LockedFile& file) { return file.fd >= 0 && fsync(file.fd) == 0; }
 
 }  // namespace talvo

@@ -7,6 +7,7 @@
 #include "image/palette.h"
 #include "image/raster_image.h"
 #include "resfile/frame_walk.h"
+#include "resfile/patch_journal.h"
 
 namespace talvo {
 
@@ -55,10 +56,13 @@ void BuildFrameImage(RasterImage& image, const FrameHeader& header,
 }  // namespace
 
 bool ReadFontFromRes(const std::string& res_file, const std::string& font_file, int32_t res_id,
-                     int32_t frame_id) {
+                     int32_t frame_id, Rollback* rollback) {
   if (!FileExists(res_file)) return false;
   LockedFile file;
-  if (!OpenLocked(res_file, LockMode::Shared, file)) return false;
+  Rollback found = Rollback::None;
+  const bool opened = OpenRolledBack(res_file, LockMode::Shared, file, found);
+  if (rollback != nullptr) *rollback = found;
+  if (!opened) return false;
   FrameHeader header;
   std::vector<uint8_t> rows;
   if (!ReadExportFrame(file, res_id, frame_id, header, rows)) return false;

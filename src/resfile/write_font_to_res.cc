@@ -6,7 +6,9 @@
 #include "os/file_io.h"
 #include "image/palette.h"
 #include "image/raster_image.h"
+#include "image/bmp_codec.h"
 #include "resfile/frame_walk.h"
+#include "resfile/patch_journal.h"
 
 namespace talvo {
 
@@ -26,8 +28,7 @@ FramePalette FramePaletteOf(const RasterImage& image) {
 }
 
 // What lands in the frame after its header: the rows, top row first and
-// unpadded, then the 1024 palette bytes. Built before the resource file is
-// opened so that nothing can throw while it is.
+// unpadded, then the 1024 palette bytes.
 std::vector<uint8_t> FrameBytesOf(const RasterImage& image) {
   size_t width = static_cast<size_t>(image.Width());
   size_t height = static_cast<size_t>(image.Height());
@@ -40,10 +41,11 @@ std::vector<uint8_t> FrameBytesOf(const RasterImage& image) {
   return bytes;
 }
 
-// Finds the second frame, checks that it matches the image and that every
-// byte to be written lies inside the file, then writes them all.
-FrameImportOutcome PatchSecondFrame(const LockedFile& file, int32_t res_id,
-                                    const std::vector<uint8_t>& bytes, FrameImportResult& result) {
+// Finds the second frame and checks that it is 8-bit, of the image's size,
+// and that every byte to be written (its rows, then its palette) lies inside
+// the file; pos is where the rows start. Written when all holds.
+FrameImportOutcome FindMatchingFrame(const LockedFile& file, int32_t res_id,
+                                     FrameImportResult& result, uint64_t& pos) {
   uint64_t size;
   FrameLocation frame;
   if (!FileSize(file, size)) return FrameImportOutcome::NoFrame;
@@ -54,10 +56,19 @@ FrameImportOutcome PatchSecondFrame(const LockedFile& file, int32_t res_id,
       frame.header.bits_per_pixel != 8) {
     return FrameImportOutcome::FrameMismatch;
   }
-  uint64_t pos = uint64_t{frame.position} + kFrameHeaderSize;
-  if (!LiesInside(source, pos, bytes.size())) return FrameImportOutcome::NoFrame;
-  if (!WriteAt(file, pos, bytes.data(), bytes.size())) return FrameImportOutcome::WriteFailed;
+  pos = uint64_t{frame.position} + kFrameHeaderSize;
+  if (!LiesInside(source, pos, FrameRowBytes(frame.header) + kFramePaletteSize))
+    return FrameImportOutcome::NoFrame;
   return FrameImportOutcome::Written;
+}
+
+// The size font_file declares, from its headers alone; false when they cannot
+// be read, and the full load then says why.
+bool DeclaredSize(const std::string& font_file, int& width, int& height) {
+  LockedFile file;
+  uint64_t size = 0;
+  return OpenLocked(font_file, LockMode::Shared, file) && FileSize(file, size) &&
+         ReadBmpSize(SourceFromFile(file, size), width, height);
 }
 
 }  // namespace
@@ -70,20 +81,37 @@ FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id,
     return result;
   }
   RasterImage image;
-  image.LoadFromFile(font_file);
+  // The frame is matched against the size the image declares before its
+  // pixels are decoded, so that an image of the wrong size costs no memory.
+  const bool declared = DeclaredSize(font_file, result.image_width, result.image_height);
+  if (!declared) {
+    image.LoadFromFile(font_file);  // throws why the headers cannot be read
+    result.image_width = image.Width();
+    result.image_height = image.Height();
+  }
+  LockedFile file;
+  if (!OpenRolledBack(res_file, LockMode::Exclusive, file, result.rollback)) {
+    result.outcome = FrameImportOutcome::CannotLock;
+    return result;
+  }
+  uint64_t pos = 0;
+  result.outcome = FindMatchingFrame(file, res_id, result, pos);
+  if (result.outcome != FrameImportOutcome::Written) return result;
+  if (declared) image.LoadFromFile(font_file);
   if (image.Format() != PixelFormat::pf8bit) {
     image.SetPixelFormat(PixelFormat::pf8bit);
     result.converted = true;
   }
-  result.image_width = image.Width();
-  result.image_height = image.Height();
-  const std::vector<uint8_t> bytes = FrameBytesOf(image);
-  LockedFile file;
-  if (!OpenLocked(res_file, LockMode::Exclusive, file)) {
-    result.outcome = FrameImportOutcome::CannotLock;
+  // The file may have changed since its headers were read.
+  if (image.Width() != result.image_width || image.Height() != result.image_height) {
+    result.image_width = image.Width();
+    result.image_height = image.Height();
+    result.outcome = FrameImportOutcome::FrameMismatch;
     return result;
   }
-  result.outcome = PatchSecondFrame(file, res_id, bytes, result);
+  const std::vector<uint8_t> bytes = FrameBytesOf(image);
+  if (!JournaledWrite(res_file, file, pos, bytes.data(), bytes.size()))
+    result.outcome = FrameImportOutcome::WriteFailed;
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "resfile/patch_journal.h"
 #include "resfile/resource_records.h"
 
 namespace talvo {
@@ -24,12 +25,17 @@ struct FrameImportResult {
   int image_width = 0;
   int image_height = 0;
   FrameHeader frame;       // the second frame's header, once it was found
+  Rollback rollback = Rollback::None;  // what an earlier, interrupted import left
 };
 
 // Loads font_file, brings it to 8 bits and overwrites the pixel rows and the
-// palette of the second frame of resource res_id in res_file; frame_id is not
-// used. Every outcome but WriteFailed leaves res_file unchanged. Errors
-// loading or converting font_file are thrown before res_file is opened.
+// palette of the second frame of resource res_id in res_file under a rollback
+// journal (patch_journal.h), first rolling back an import cut short; frame_id
+// is not used. Every outcome leaves the frame wholly old or wholly new: after
+// WriteFailed the old bytes are put back, at once or by the next run. Errors
+// reading font_file's headers are thrown before res_file is opened; errors
+// loading its pixels or converting it are thrown once the frame has been
+// found to match, with res_file unchanged.
 FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id, int32_t frame_id,
                                  const std::string& font_file);
 

@@ -35,7 +35,11 @@ bool ZoomImageRect(const std::string& src_file, const std::string& dst_file, int
     RasterImage source;
     RasterImage target;
     source.LoadFromFile(src_file);
-    target.LoadFromFile(dst_file);
+    // Held from the load to the save's rename, so that another run copying
+    // into the same file works on this one's result instead of losing it.
+    LockedFile held;
+    if (!LockForUpdate(dst_file, kUpdateLockWaitMs, held)) return false;
+    target.LoadFromOpenFile(held, dst_file);
     target.SetPixelFormat(PixelFormat::pf24bit);
     HalftoneStretch(target, dst_x, dst_y, dst_w, dst_h, source, src_x, src_y, src_w, src_h);
     TakeSourceFormat(target, source);

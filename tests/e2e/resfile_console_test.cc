@@ -106,10 +106,14 @@ TEST_F(BranchTest, WriteMismatchStandsBehindTheWaitingText) {
   WriteBytes(font, talvo_test::MakeBmp(bmp));
   EXPECT_EQ(Out({"-w", res, font, "1", "2"}, "is 7 x 4 but the second frame of resource 1 is 6 x 4"),
             Writing("0001") + "Write File Fail.\r\n" + Fail());
-  // A true-colour sheet is mapped to the halftone palette, and that is said too.
-  EXPECT_EQ(Out({"-w", res, font, "1", "2"}, "not 8-bit; its colours were mapped to the halftone"),
-            Writing("0001") + "Write File Fail.\r\n" + Fail());
   EXPECT_EQ(ReadBytes(res), file.bytes);
+  // A true-colour sheet of the right size goes in mapped to the halftone
+  // palette, and that is said.
+  bmp.width = 6;
+  bmp.pixels.assign(24, Bgr{1, 2, 3});
+  WriteBytes(font, talvo_test::MakeBmp(bmp));
+  EXPECT_EQ(Out({"-w", res, font, "1", "2"}, "not 8-bit; its colours were mapped to the halftone"),
+            Writing("0001") + Ok());
 }
 
 TEST_F(BranchTest, WriteWithBadNumbersOrImagePrintsParameterError) {

@@ -13,6 +13,7 @@
 #include "gtest/gtest.h"
 #include "base/errors.h"
 #include "os/file_io.h"
+#include "image/bmp_codec.h"
 #include "image/raster_image.h"
 #include "support/test_support.h"
 
@@ -295,6 +296,67 @@ TEST(BmpLoad, DecodesRunLengthCodesWithClipping) {
   EXPECT_EQ(image.ScanLine(0)[2], 0x50);
 }
 
+// Run-length data short of the size it declares: up to 2^20 pixels any size
+// goes; beyond, at most 128 pixels a byte of codes (a run paints 255 with 2).
+struct RleSizeCase {
+  int bits;
+  int32_t width, height;
+  size_t code_bytes;  // runs of 255 pixels, then an end of bitmap
+  bool loads;
+};
+
+TEST(BmpLoad, RunLengthFilesMayDeclareOnlyWhatTheirCodesCouldPaint) {
+  const RleSizeCase cases[] = {
+      {8, 1024, 1024, 2, true},          // 2^20 pixels: any size
+      {8, 1025, 1024, 2, false},         // one row more, only an end of bitmap
+      {8, 32768, 32768, 2, false},       // the 1 KB bomb
+      {4, 32768, 32768, 2, false},       // the 120-byte bomb
+      {8, 4096, 4096, 131072, true},     // exactly 128 pixels a byte
+      {8, 4096, 4096, 131070, false},    // two bytes short of it
+      {4, 4096, 4096, 131072, true},
+      {8, 16384, 16384, 1 << 20, false},  // a 1 MB file declaring 256 M pixels
+  };
+  for (const RleSizeCase& c : cases) {
+    RawBmp b = Gray8();
+    b.bits = static_cast<uint16_t>(c.bits);
+    b.compression = c.bits == 8 ? 1 : 2;
+    b.width = c.width;
+    b.height = c.height;
+    b.pixels.clear();
+    while (b.pixels.size() + 2 < c.code_bytes) b.pixels.insert(b.pixels.end(), {255, 1});
+    b.pixels.resize(c.code_bytes - 2, 0);
+    b.pixels.insert(b.pixels.end(), {0, 1});
+    std::vector<uint8_t> f = Build(b);
+    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
+                             std::to_string(c.code_bytes);
+    EXPECT_EQ(ErrorKind(f), c.loads ? "loaded" : kNotValid) << what;
+    int width = 0, height = 0;
+    EXPECT_EQ(ReadBmpSize(SourceFromBytes(f.data(), f.size()), width, height), c.loads) << what;
+    if (c.loads) {
+      EXPECT_EQ(width, c.width) << what;
+      EXPECT_EQ(height, c.height) << what;
+    }
+  }
+}
+
+TEST(BmpLoad, ReadBmpSizeReadsOnlyTheHeaders) {
+  RawBmp b = Gray8();
+  b.width = 300;
+  b.height = -200;  // top-down
+  b.pixels.assign(300 * 200, 1);
+  std::vector<uint8_t> f = Build(b);
+  f.resize(f.size() - 1);  // pixels cut short: the load refuses, the size is still read
+  int width = 0, height = 0;
+  ASSERT_TRUE(ReadBmpSize(SourceFromBytes(f.data(), f.size()), width, height));
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(height, 200);
+  EXPECT_EQ(ErrorKind(f), kReadError);
+  f[28] = 7;  // 7 bits a pixel
+  EXPECT_FALSE(ReadBmpSize(SourceFromBytes(f.data(), f.size()), width, height));
+  EXPECT_FALSE(ReadBmpSize(SourceFromBytes(f.data(), 0), width, height));
+  EXPECT_FALSE(ReadBmpSize(SourceFromBytes(f.data(), 10), width, height));
+}
+
 TEST(BmpLoad, EmptyFileGivesAnEmptyImageAndFailuresKeepTheOldOne) {
   TempDir dir;
   std::vector<uint8_t> f = Build(Gray8());
@@ -326,6 +388,10 @@ TEST(BmpLoad, MissingFolderOrLockedFileIsAFileOpenError) {
       EXPECT_STREQ(e.Kind(), "EFOpenError") << path;
     }
   }
+  // The holder itself loads through its lock.
+  RasterImage held;
+  held.LoadFromOpenFile(lock, dir.File("a.bmp"));
+  EXPECT_EQ(held.Width(), 4);
   CloseLocked(lock);
   RasterImage image;
   image.LoadFromFile(dir.File("a.bmp"));

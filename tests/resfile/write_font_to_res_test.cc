@@ -247,6 +247,29 @@ TEST_F(ImportTest, UnreadableImageThrowsBeforeTheFileIsOpened) {
   EXPECT_EQ(ReadBytes(res), file.bytes);
 }
 
+// The size the image declares is matched against the frame before any pixel
+// is decoded: an image of the wrong size fails as a mismatch even when its
+// pixels could not be read, and one of the right size then reports why.
+TEST_F(ImportTest, TheDeclaredSizeIsCheckedBeforeThePixelsAreRead) {
+  BuiltFile file = GameFile();
+  WriteBytes(res, file.bytes);
+  for (int width : {7, 6}) {
+    std::vector<uint8_t> cut = MakeBmp(IndexedImage(width, 4, 256));
+    cut.resize(cut.size() - 3);
+    WriteBytes(font, cut);
+    if (width == 7) {
+      Outcome o = Import(1);
+      EXPECT_FALSE(o.ok);
+      EXPECT_EQ(o.result.outcome, FrameImportOutcome::FrameMismatch);
+      EXPECT_EQ(o.result.image_width, 7);
+    } else {
+      EXPECT_THROW(Import(1), Error);
+    }
+    EXPECT_EQ(ReadBytes(res), file.bytes) << width;
+    EXPECT_FALSE(talvo_test::Exists(res + "-journal"));
+  }
+}
+
 TEST_F(ImportTest, ExportThenImportKeepsRowsAndSetsTheGrayRamp) {
   BuiltFile file = GameFile();
   WriteBytes(res, file.bytes);

@@ -5,12 +5,16 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -66,9 +70,15 @@ std::string Drain(int fd) {
 
 }  // namespace
 
-RunResult Run(const std::string& exe, const std::vector<std::string>& args,
-              const std::string& stdin_text, const std::string& cwd,
-              const std::vector<std::string>& env) {
+namespace {
+
+int ExitCodeOf(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+RunResult RunBounded(double seconds, const std::string& exe, const std::vector<std::string>& args,
+                     const std::string& stdin_text, const std::string& cwd,
+                     const std::vector<std::string>& env) {
   signal(SIGPIPE, SIG_IGN);  // a tool that exits without reading its input
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
@@ -101,14 +111,82 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args,
     close(in[1]);
   });
   RunResult result;
+  // The watchdog kills the child, never reaped before it stands down, once
+  // the time is up; the pipes then close and the drains end.
+  std::mutex mutex;
+  std::condition_variable stand_down;
+  bool finished = false;
+  std::thread watchdog([&] {
+    if (seconds <= 0) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!stand_down.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return finished; })) {
+      result.timed_out = true;
+      kill(pid, SIGKILL);
+    }
+  });
   std::thread errors([&] { result.err = Drain(err[0]); });
   result.out = Drain(out[0]);
   errors.join();
   feeder.join();
   int status = 0;
-  waitpid(pid, &status, 0);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  struct rusage usage = {};
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    // Output closed but still running: wait for it here, bounded the same way.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+  }
+  stand_down.notify_all();
+  watchdog.join();
+  result.exit_code = ExitCodeOf(status);
+  result.peak_kb = usage.ru_maxrss;
   return result;
+}
+
+}  // namespace
+
+RunResult Run(const std::string& exe, const std::vector<std::string>& args,
+              const std::string& stdin_text, const std::string& cwd,
+              const std::vector<std::string>& env) {
+  return RunBounded(0, exe, args, stdin_text, cwd, env);
+}
+
+RunResult RunWithin(double seconds, const std::string& exe, const std::vector<std::string>& args,
+                    const std::string& stdin_text, const std::string& cwd,
+                    const std::vector<std::string>& env) {
+  return RunBounded(seconds, exe, args, stdin_text, cwd, env);
+}
+
+int Spawn(const std::string& exe, const std::vector<std::string>& args) {
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) dup2(null, fd);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitFor(int pid, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return ExitCodeOf(status);
 }
 
 std::string BuiltTool() { return TALVO_EXE; }

@@ -25,9 +25,11 @@ std::string ReadText(const std::string& path);
 bool Exists(const std::string& path);
 
 struct RunResult {
-  int exit_code = -1;
+  int exit_code = -1;  // 128 + the signal for a process a signal ended
   std::string out;
   std::string err;
+  bool timed_out = false;  // RunWithin had to kill it
+  long peak_kb = 0;        // the child's peak resident memory
 };
 
 // Runs exe with args (argument 1 onward), feeding stdin_text, in folder cwd
@@ -35,6 +37,18 @@ struct RunResult {
 RunResult Run(const std::string& exe, const std::vector<std::string>& args,
               const std::string& stdin_text = "", const std::string& cwd = "",
               const std::vector<std::string>& env = {});
+// The same, killing the child once it has run for seconds (timed_out then
+// says so), so that a test of a hang ends either way.
+RunResult RunWithin(double seconds, const std::string& exe, const std::vector<std::string>& args,
+                    const std::string& stdin_text = "", const std::string& cwd = "",
+                    const std::vector<std::string>& env = {});
+
+// Starts exe with args in the background, its standard streams on /dev/null;
+// returns its process id.
+int Spawn(const std::string& exe, const std::vector<std::string>& args);
+// Waits up to seconds for a process from Spawn; its exit code as in RunResult,
+// or -1 after killing it when the time ran out.
+int WaitFor(int pid, double seconds);
 
 // True when err is exactly one diagnostic line: "talvofont: ", a message, LF.
 bool IsOneDiagnostic(const std::string& err);
