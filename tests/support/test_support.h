@@ -8,13 +8,14 @@
 
 namespace talvo_test {
 
-// A fresh folder under /tmp, removed with everything in it at destruction.
+// A fresh folder in the system's temporary folder, removed with everything in
+// it at destruction.
 struct TempDir {
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  std::string path;  // ends without a slash
+  std::string path;  // ends without a folder separator
   std::string File(const std::string& name) const { return path + "/" + name; }
 };
 
@@ -36,8 +37,9 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args,
               const std::string& stdin_text = "", const std::string& cwd = "",
               const std::vector<std::string>& env = {});
 
-// Copies the built talvofont into dir (with the built CodeTable folder beside
-// it) and returns the copy's path, so that dir/TalvoFont.ini is its settings file.
+// Copies the built talvofont (talvofont.exe on Windows) into dir, with the
+// built CodeTable folder beside it unless dir has one, and returns the copy's
+// path, so that dir/TalvoFont.ini is its settings file.
 std::string InstallTool(const std::string& dir);
 
 // Path of the built executable and of the folder of built code tables.
