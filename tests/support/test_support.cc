@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,15 @@ std::string ReadText(const std::string& path) {
   std::vector<uint8_t> b = ReadBytes(path);
   return std::string(b.begin(), b.end());
 }
+
+EnvOverride::EnvOverride(const char* n, const char* value) : name(n) {
+  const char* current = std::getenv(n);
+  had = current != nullptr;
+  if (had) old = current;
+  SetEnv(n, value);
+}
+
+EnvOverride::~EnvOverride() { SetEnv(name.c_str(), had ? old.c_str() : nullptr); }
 
 bool Exists(const std::string& path) {
   std::error_code ec;

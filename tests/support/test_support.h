@@ -37,6 +37,20 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args,
               const std::string& stdin_text = "", const std::string& cwd = "",
               const std::vector<std::string>& env = {});
 
+// Sets (or, with nullptr, removes) an environment variable of this process.
+void SetEnv(const char* name, const char* value);
+
+// SetEnv until the end of the scope, then the old state back.
+struct EnvOverride {
+  EnvOverride(const char* name, const char* value);
+  ~EnvOverride();
+  EnvOverride(const EnvOverride&) = delete;
+  EnvOverride& operator=(const EnvOverride&) = delete;
+  std::string name;
+  bool had = false;
+  std::string old;
+};
+
 // Copies the built talvofont (talvofont.exe on Windows) into dir, with the
 // built CodeTable folder beside it unless dir has one, and returns the copy's
 // path, so that dir/TalvoFont.ini is its settings file.

@@ -84,6 +84,11 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args,
   return result;
 }
 
+void SetEnv(const char* name, const char* value) {
+  if (value != nullptr) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
 std::string BuiltTool() { return TALVO_EXE; }
 std::string BuiltCodeTables() { return TALVO_CODETABLE_DIR; }
 

@@ -164,6 +164,10 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args,
   return result;
 }
 
+// The C library's copy of the environment, which getenv reads, and the
+// system's, which child processes inherit, both change.
+void SetEnv(const char* name, const char* value) { _putenv_s(name, value != nullptr ? value : ""); }
+
 std::string BuiltTool() {
   static const std::string tool = FullPath(TALVO_EXE);
   return tool;

@@ -3,7 +3,6 @@
 #include "text/font.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <climits>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "support/test_support.h"
 #include "text/glyph_blend.h"
 
 namespace talvo {
@@ -320,19 +320,12 @@ TEST(TextDraw, BottomUpAndFourByteViewsDrawTheSamePicture) {
 }
 
 TEST(TextDraw, UnconvertibleCodePageFailsAtOpen) {
-  const char* old = getenv("TALVOFONT_ACP");
-  std::string saved = old ? old : "";
-  setenv("TALVOFONT_ACP", "12345", 1);
+  talvo_test::EnvOverride acp("TALVOFONT_ACP", "12345");
   try {
     Open("DejaVu Sans", 1);
     ADD_FAILURE();
   } catch (const Error& e) {
     EXPECT_STREQ(e.Kind(), "ECodePageError");
-  }
-  if (old) {
-    setenv("TALVOFONT_ACP", saved.c_str(), 1);
-  } else {
-    unsetenv("TALVOFONT_ACP");
   }
 }
 
