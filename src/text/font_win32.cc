@@ -27,8 +27,11 @@ constexpr int kGrayLevels = 64;
 // GDI weights.
 constexpr LONG kRegularWeight = FW_NORMAL;
 constexpr LONG kBoldWeight = FW_BOLD;
-// OUTLINETEXTMETRIC's otmfsSelection bit of a face designed bold.
-constexpr UINT kSelectionBold = 1u << 5;
+// The OS/2 table (its tag as GetFontData takes it) and the big-endian
+// usWeightClass in it.
+constexpr DWORD kOs2Table = 0x322F534F;  // "OS/2"
+constexpr DWORD kWeightClassOffset = 4;
+constexpr int kSemiBoldWeight = FW_SEMIBOLD;
 // A glyph bitmap larger than this is not a glyph of any size we allow.
 constexpr DWORD kMaxGlyphBytes = DWORD{64} << 20;
 
@@ -76,13 +79,12 @@ LOGFONTA Request(const FontRequest& request, int em_pixels) {
 }
 
 // Whether the face chosen was designed bold; GDI emboldens a regular one.
+// The face's own weight class says so (the text metrics give the weight
+// asked for), as on Linux: semi-bold and heavier count as bold.
 bool DesignedBold(HDC dc) {
-  UINT size = GetOutlineTextMetricsA(dc, 0, nullptr);
-  if (size == 0) return false;
-  std::vector<uint8_t> buffer(size);
-  auto* metrics = reinterpret_cast<OUTLINETEXTMETRICA*>(buffer.data());
-  if (GetOutlineTextMetricsA(dc, size, metrics) == 0) return false;
-  return (metrics->otmfsSelection & kSelectionBold) != 0;
+  uint8_t weight[2] = {};
+  if (GetFontData(dc, kOs2Table, kWeightClassOffset, weight, sizeof weight) != sizeof weight) return false;
+  return (weight[0] << 8 | weight[1]) >= kSemiBoldWeight;
 }
 
 }  // namespace

@@ -154,8 +154,23 @@ TEST(CodePage, DoubleByteOnlyWhenMappedTogether) {
   EXPECT_EQ(c, 7u);
   CodePageDecoderPtr latin = OpenCodePageDecoder(1252);
   EXPECT_FALSE(DecodeDoubleByte(*latin, 0xD2, 0xBB, c));
-  // GB2312 proper lacks the additions that 936 makes in its symbol rows.
-  CodePageDecoderPtr gb2312 = OpenCodePageDecoder(kGb2312CodePage);
+}
+
+// Used where the code tables are made, which is the Linux build: Wine has no
+// code page 20936.
+TEST(CodePage, Gb2312ProperLacksTheAdditionsOf936) {
+  CodePageDecoderPtr gb2312;
+  try {
+    gb2312 = OpenCodePageDecoder(kGb2312CodePage);
+  } catch (const Error& e) {
+#ifdef _WIN32
+    GTEST_SKIP() << e.what();
+#else
+    throw;
+#endif
+  }
+  CodePageDecoderPtr gbk = OpenCodePageDecoder(936);
+  uint32_t c = 0;
   EXPECT_TRUE(DecodeDoubleByte(*gb2312, 0xD2, 0xBB, c));
   EXPECT_TRUE(DecodeDoubleByte(*gbk, 0xA2, 0xA1, c));
   EXPECT_FALSE(DecodeDoubleByte(*gb2312, 0xA2, 0xA1, c));
