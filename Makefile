@@ -1,9 +1,11 @@
 # Quick start: `make demo` and `make test`. Both install what is missing first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WIN_BUILD ?= build-win
 JOBS ?= $(shell nproc)
+VERSION := $(shell sed -n 's/.*Version : \([0-9.]*\).*/\1/p' src/cli/branch_banner.cc)
 
-.PHONY: all deps build test asan demo fuzz bench clean
+.PHONY: all deps build test asan demo fuzz bench clean win-deps win-build win dist
 
 all: build
 
@@ -34,5 +36,29 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTALVO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
 
+# The Windows build: cross-compiled with mingw-w64 into $(WIN_BUILD)/, with the
+# code tables of the native build beside talvofont.exe, and every test run
+# under Wine in a prefix made inside $(WIN_BUILD)/.
+win-deps: deps
+	@tools/ensure-deps.sh win
+
+$(WIN_BUILD)/build.ninja: | $(BUILD)/build.ninja
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DTALVO_WERROR=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DTALVO_GTEST_SOURCE_DIR=/usr/src/googletest \
+	  -DTALVO_CODETABLES_FROM=$(abspath $(BUILD))/CodeTable \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(abspath tools/wine-run.sh);$(abspath $(WIN_BUILD))/wineprefix"
+
+win-build: win-deps $(BUILD)/build.ninja $(WIN_BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target codetables
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+win: win-build
+	tools/win-test.sh $(WIN_BUILD) $(JOBS)
+
+# Release archives for both systems in dist/.
+dist: build win-build
+	tools/dist.sh $(BUILD) $(WIN_BUILD) $(VERSION)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WIN_BUILD) dist

@@ -16,6 +16,7 @@
 #include "os/console.h"
 #include "base/errors.h"
 #include "os/file_io.h"
+#include "os/path_rules.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
 
@@ -41,8 +42,7 @@ const Command kCommands[] = {
 };
 
 std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return path.substr(FolderPartLength(path));
 }
 
 // The report for an error no branch handles: kind, module and a code address,

@@ -5,8 +5,8 @@
 
 namespace talvo {
 
-// Unchanged when name begins with "/" or has ":\" at its second and third
-// characters; otherwise MediaFolder() + name. Never fails.
+// Unchanged when name is absolute by the system's rules (IsAbsolutePath);
+// otherwise MediaFolder() + name. Never fails.
 std::string ResolveResFile(const std::string& name);
 
 }  // namespace talvo

@@ -1,12 +1,13 @@
 #include "fontsheet/code_table.h"
 
 #include "os/file_io.h"
+#include "os/path_rules.h"
 #include "settings/paths.h"
 
 namespace talvo {
 
 std::string CodeTablePath(const std::string& word_code_file) {
-  return ExeFolder() + "CodeTable/" + word_code_file;
+  return ExeFolder() + "CodeTable" + FolderSeparator() + word_code_file;
 }
 
 WordCodeTable LoadWordCodeTable(const std::string& path) {

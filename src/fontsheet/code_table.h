@@ -15,7 +15,7 @@ struct WordCodeTable {
   std::vector<uint8_t> bytes;  // the whole file
 };
 
-// ExeFolder() + "CodeTable/" + the name as typed.
+// ExeFolder() + "CodeTable", a folder separator and the name as typed.
 std::string CodeTablePath(const std::string& word_code_file);
 
 // The whole file in one read; a file that cannot be opened or read gives an

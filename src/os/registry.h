@@ -1,7 +1,7 @@
 // Read-only access to the current user's registry. On Linux that is the user
 // registry file of the Wine prefix in which the game was installed:
 // $WINEPREFIX/user.reg, or $HOME/.wine/user.reg when WINEPREFIX is unset; its
-// format is read by wine_registry_file.h.
+// format is read by wine_registry_file.h. On Windows it is the system's own.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,8 @@ std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
 
 // A stored drive path "X:\dir\sub" as the folder it names in the Wine prefix,
 // "<prefix>/dosdevices/x:/dir/sub"; any other text, or any text when no prefix
-// can be named (neither WINEPREFIX nor HOME set), comes back unchanged.
+// can be named (neither WINEPREFIX nor HOME set), comes back unchanged. On
+// Windows every text comes back unchanged.
 std::string MapDrivePath(const std::string& text);
 
 }  // namespace talvo

@@ -1,5 +1,6 @@
 #include "settings/font_style.h"
 
+#include "os/path_rules.h"
 #include "settings/paths.h"
 
 namespace talvo {

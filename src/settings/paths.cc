@@ -1,6 +1,7 @@
 #include "settings/paths.h"
 
 #include "os/file_io.h"
+#include "os/path_rules.h"
 #include "settings/settings_file.h"
 
 namespace talvo {
@@ -20,19 +21,18 @@ ProcessPaths& Paths() {
 
 }  // namespace
 
-bool IsAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
-
 std::string FolderOfExecutable(const std::string& exe_path) {
-  size_t slash = exe_path.rfind('/');
-  if (slash == std::string::npos) return "/";
-  return exe_path.substr(0, slash + 1);
+  std::string folder = exe_path.substr(0, FolderPartLength(exe_path));
+  // A folder part that ends in a drive's colon ("C:") still gets its separator.
+  if (folder.empty() || !IsFolderSeparator(folder.back())) folder += FolderSeparator();
+  return folder;
 }
 
 std::string MediaFolderFor(const std::string& install_folder) {
   if (install_folder.empty()) return std::string();
   std::string folder = install_folder;
-  if (folder.back() != '/') folder += '/';
-  return folder + "media/";
+  if (!IsFolderSeparator(folder.back())) folder += FolderSeparator();
+  return folder + "media" + FolderSeparator();
 }
 
 const std::string& ExeFolder() { return Paths().exe_folder; }

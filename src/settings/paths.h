@@ -8,13 +8,11 @@
 
 namespace talvo {
 
-// True for a path that does not depend on the current folder: one that
-// begins with "/". Never fails.
-bool IsAbsolutePath(const std::string& path);
-
-// The folder part of an executable path, ending in "/" ("/" alone for the root).
+// The folder part of an executable path, ending in a folder separator (the
+// separator alone when the path has no folder part); never fails.
 std::string FolderOfExecutable(const std::string& exe_path);
-// The media folder for an install folder: empty stays empty, else one "/" and "media/".
+// The media folder for an install folder: empty stays empty, else one folder
+// separator and "media" with a separator after it; never fails.
 std::string MediaFolderFor(const std::string& install_folder);
 
 // Fixed once at start-up by InitPaths; read by everyone afterwards.

@@ -3,6 +3,11 @@
 #include "text/code_page.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/errors.h"
 
 namespace talvo {
 
@@ -57,7 +62,23 @@ constexpr CharsetEntry kCharsets[] = {
 
 constexpr int kOemCharset = 255;
 
+// Code page numbers are 16-bit on the system whose numbering we follow.
+constexpr long kMaxCodePage = 65535;
+
 }  // namespace
+
+bool CodePageOverride(int& code_page) {
+  const char* text = std::getenv("TALVOFONT_ACP");
+  if (text == nullptr || *text == '\0') return false;
+  bool all_digits = text[std::strspn(text, "0123456789")] == '\0';
+  errno = 0;
+  long value = all_digits ? std::strtol(text, nullptr, 10) : 0;
+  if (!all_digits || errno != 0 || value < 1 || value > kMaxCodePage) {
+    throw CodePageError(std::string("TALVOFONT_ACP is not a code page number: \"") + text + "\"");
+  }
+  code_page = static_cast<int>(value);
+  return true;
+}
 
 int CodePageOfLocale(const std::string& locale_name) {
   // language[_territory][.codeset][@modifier]

@@ -14,13 +14,19 @@ constexpr int kMacCodePage = 10000;
 // GB2312 proper, without the additions of 936; used to list its codes.
 constexpr int kGb2312CodePage = 20936;
 
-// The ANSI code page: TALVOFONT_ACP when set and not empty, else the one the
-// locale (LC_ALL, then LC_CTYPE, then LANG) implies, 1252 when none does.
-// Throws CodePageError when TALVOFONT_ACP is not a number from 1 to 65535.
+// The ANSI code page: TALVOFONT_ACP when set and not empty, else the
+// system's: on Linux the one the locale (LC_ALL, then LC_CTYPE, then LANG)
+// implies, 1252 when none does; on Windows GetACP(). Throws CodePageError
+// when TALVOFONT_ACP is not a number from 1 to 65535.
 int AnsiCodePage();
 
-// The OEM code page that goes with AnsiCodePage(); throws as AnsiCodePage does.
+// The OEM code page that goes with AnsiCodePage() (on Windows GetOEMCP()
+// unless TALVOFONT_ACP is set); throws as AnsiCodePage does.
 int OemCodePage();
+
+// True, with code_page set, when TALVOFONT_ACP is set and not empty; false
+// when it is not. Throws CodePageError when it is not a number from 1 to 65535.
+bool CodePageOverride(int& code_page);
 
 // The ANSI code page for a locale name such as "zh_CN.UTF-8"; never fails
 // (an unknown or empty name gives 1252).

@@ -1,7 +1,8 @@
 // The sheet builder run as a user runs it: a copy of the tool with its own
 // settings file and code tables, console bytes compared exactly.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "support/bmp_fixture.h"
 #include "support/test_support.h"
@@ -37,7 +38,7 @@ struct SheetFixture : testing::Test {
   std::string exe;
   std::string sheet = dir.File("sheet.bmp");
   void SetUp() override {
-    mkdir(dir.File("CodeTable").c_str(), 0755);
+    std::filesystem::create_directory(dir.File("CodeTable"));
     exe = talvo_test::InstallTool(dir.path);
   }
   void Table(const std::string& name, const std::vector<uint8_t>& codes) {

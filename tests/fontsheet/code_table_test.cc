@@ -37,12 +37,6 @@ TEST(CodeTable, OnlyTheAddressableEntriesAreRead) {
   EXPECT_EQ(CodeAt(t, 65535), 0x4141);
 }
 
-TEST(CodeTable, PathIsInsideTheExecutablesFolder) {
-  SetPathsForTesting("/opt/talvo/", "/games/media/");
-  EXPECT_EQ(CodeTablePath("gb2312.bin"), "/opt/talvo/CodeTable/gb2312.bin");
-  EXPECT_EQ(CodeTablePath("sub/x"), "/opt/talvo/CodeTable/sub/x");
-}
-
 TEST(SheetLayout, CellsSixteenToARow) {
   struct Case {
     uint16_t index;

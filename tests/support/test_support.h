@@ -8,13 +8,14 @@
 
 namespace talvo_test {
 
-// A fresh folder under /tmp, removed with everything in it at destruction.
+// A fresh folder in the system's temporary folder, removed with everything in
+// it at destruction.
 struct TempDir {
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  std::string path;  // ends without a slash
+  std::string path;  // ends without a folder separator
   std::string File(const std::string& name) const { return path + "/" + name; }
 };
 
@@ -55,8 +56,23 @@ bool IsOneDiagnostic(const std::string& err);
 // True when every line of err is a diagnostic line (also for none).
 bool AreDiagnostics(const std::string& err);
 
-// Copies the built talvofont into dir (with the built CodeTable folder beside
-// it) and returns the copy's path, so that dir/TalvoFont.ini is its settings file.
+// Sets (or, with nullptr, removes) an environment variable of this process.
+void SetEnv(const char* name, const char* value);
+
+// SetEnv until the end of the scope, then the old state back.
+struct EnvOverride {
+  EnvOverride(const char* name, const char* value);
+  ~EnvOverride();
+  EnvOverride(const EnvOverride&) = delete;
+  EnvOverride& operator=(const EnvOverride&) = delete;
+  std::string name;
+  bool had = false;
+  std::string old;
+};
+
+// Copies the built talvofont (talvofont.exe on Windows) into dir, with the
+// built CodeTable folder beside it unless dir has one, and returns the copy's
+// path, so that dir/TalvoFont.ini is its settings file.
 std::string InstallTool(const std::string& dir);
 
 // Path of the built executable and of the folder of built code tables.

@@ -2,39 +2,17 @@
 #include "text/code_page_decoder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
 #include "base/errors.h"
+#include "support/test_support.h"
 
 namespace talvo {
 namespace {
 
-// Sets (or, with nullptr, removes) an environment variable for one test.
-struct EnvOverride {
-  std::string name;
-  bool had = false;
-  std::string old;
-  EnvOverride(const char* n, const char* value) : name(n) {
-    const char* current = getenv(n);
-    had = current != nullptr;
-    if (had) old = current;
-    if (value != nullptr) {
-      setenv(n, value, 1);
-    } else {
-      unsetenv(n);
-    }
-  }
-  ~EnvOverride() {
-    if (had) {
-      setenv(name.c_str(), old.c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-};
+using talvo_test::EnvOverride;
 
 // A clean locale environment: nothing set unless a test sets it.
 struct CleanLocale {
@@ -62,23 +40,6 @@ TEST(CodePage, LocaleTable) {
       {"C.UTF-8", 1252},    {"", 1252},            {"ZH_cn", 936},       {"jax_XX", 1252},
   };
   for (const Case& c : cases) EXPECT_EQ(CodePageOfLocale(c.locale), c.code_page) << c.locale;
-}
-
-TEST(CodePage, LocaleVariablesInOrderAndOverride) {
-  CleanLocale clean;
-  EXPECT_EQ(AnsiCodePage(), 1252);
-  EnvOverride lang("LANG", "ru_RU.UTF-8");
-  EXPECT_EQ(AnsiCodePage(), 1251);
-  EnvOverride ctype("LC_CTYPE", "ja_JP.UTF-8");
-  EXPECT_EQ(AnsiCodePage(), 932);
-  EnvOverride all("LC_ALL", "");  // empty counts as unset
-  EXPECT_EQ(AnsiCodePage(), 932);
-  EnvOverride all2("LC_ALL", "zh_TW.UTF-8");
-  EXPECT_EQ(AnsiCodePage(), 950);
-  EXPECT_EQ(OemCodePage(), 950);
-  EnvOverride acp("TALVOFONT_ACP", "1250");
-  EXPECT_EQ(AnsiCodePage(), 1250);
-  EXPECT_EQ(OemCodePage(), 852);
 }
 
 TEST(CodePage, BadOverrideIsAnError) {
@@ -193,8 +154,23 @@ TEST(CodePage, DoubleByteOnlyWhenMappedTogether) {
   EXPECT_EQ(c, 7u);
   CodePageDecoderPtr latin = OpenCodePageDecoder(1252);
   EXPECT_FALSE(DecodeDoubleByte(*latin, 0xD2, 0xBB, c));
-  // GB2312 proper lacks the additions that 936 makes in its symbol rows.
-  CodePageDecoderPtr gb2312 = OpenCodePageDecoder(kGb2312CodePage);
+}
+
+// Used where the code tables are made, which is the Linux build: Wine has no
+// code page 20936.
+TEST(CodePage, Gb2312ProperLacksTheAdditionsOf936) {
+  CodePageDecoderPtr gb2312;
+  try {
+    gb2312 = OpenCodePageDecoder(kGb2312CodePage);
+  } catch (const Error& e) {
+#ifdef _WIN32
+    GTEST_SKIP() << e.what();
+#else
+    throw;
+#endif
+  }
+  CodePageDecoderPtr gbk = OpenCodePageDecoder(936);
+  uint32_t c = 0;
   EXPECT_TRUE(DecodeDoubleByte(*gb2312, 0xD2, 0xBB, c));
   EXPECT_TRUE(DecodeDoubleByte(*gbk, 0xA2, 0xA1, c));
   EXPECT_FALSE(DecodeDoubleByte(*gb2312, 0xA2, 0xA1, c));

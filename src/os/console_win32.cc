@@ -1,0 +1,56 @@
+// The console on Windows. The C library's text mode would turn every "\n" of
+// our CR LF into "\r\n" ("\r\r\n" in all), so standard output and standard
+// error are switched to binary mode before anything is written to them.
+#include "os/console.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+
+namespace talvo {
+
+namespace {
+
+void BinaryModeOnce() {
+  static const bool done = [] {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    return true;
+  }();
+  (void)done;
+}
+
+bool StdoutIsTerminal() {
+  static const bool terminal = _isatty(_fileno(stdout)) != 0;
+  return terminal;
+}
+
+}  // namespace
+
+void ConsoleWrite(std::string_view text) {
+  BinaryModeOnce();
+  fwrite(text.data(), 1, text.size(), stdout);
+  if (StdoutIsTerminal()) fflush(stdout);
+}
+
+void ConsoleLine(std::string_view text) {
+  ConsoleWrite(text);
+  ConsoleWrite("\r\n");
+}
+
+void ConsoleFlush() { fflush(stdout); }
+
+// Standard input stays in text mode: a CR LF line end reads as one line feed.
+void ConsoleDiscardLine() {
+  int c;
+  while ((c = getchar()) != EOF && c != '\n') {
+  }
+}
+
+void ErrorWrite(std::string_view text) {
+  BinaryModeOnce();
+  fwrite(text.data(), 1, text.size(), stderr);
+  fflush(stderr);
+}
+
+}  // namespace talvo

@@ -1,0 +1,257 @@
+// Files on Windows. A LockedFile keeps its handle as a C run-time descriptor
+// (_open_osfhandle), so that the shared header holds one kind of descriptor on
+// every system; the lock itself is a LockFileEx lock on the whole file.
+#include "os/file_io.h"
+
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "os/path_rules.h"
+
+namespace talvo {
+
+namespace {
+
+// ReadFile and WriteFile move at most a DWORD of bytes at a time; a gigabyte
+// a call keeps well inside that.
+constexpr DWORD kMaxTransfer = DWORD{1} << 30;
+
+// A temporary name that is taken when we try it is another run's: try a few.
+constexpr int kTempNameTries = 100;
+
+// Other programs may read, write and rename the file while we hold it, as
+// they may on Linux; our own runs keep off through the lock.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The C library's text for the errors a caller tells apart (a full disk is a
+// write failure, not a file that cannot be created); the system's own text
+// for every other error.
+std::string ErrorText(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return std::strerror(ENOSPC);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return std::strerror(EACCES);
+    default: break;
+  }
+  char buf[512];
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                           0, buf, sizeof buf, nullptr);
+  std::string text(buf, n);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
+                           text.back() == '.'))
+    text.pop_back();
+  return text.empty() ? "Windows error " + std::to_string(error) : text;
+}
+
+DWORD Attributes(const std::string& path) {
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+}
+
+// A disk file, not a console, pipe or device such as NUL.
+bool IsDiskFile(HANDLE h) { return GetFileType(h) == FILE_TYPE_DISK; }
+
+HANDLE HandleOf(const LockedFile& file) {
+  return file.fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(file.fd));
+}
+
+OVERLAPPED At(uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+bool ReadAtHandle(HANDLE h, uint64_t offset, void* data, size_t size) {
+  auto* p = static_cast<uint8_t*>(data);
+  while (size > 0) {
+    DWORD chunk = size < kMaxTransfer ? static_cast<DWORD>(size) : kMaxTransfer;
+    DWORD got = 0;
+    OVERLAPPED at = At(offset);
+    if (!ReadFile(h, p, chunk, &got, &at) || got == 0) return false;
+    p += got;
+    offset += got;
+    size -= got;
+  }
+  return true;
+}
+
+bool WriteAtHandle(HANDLE h, uint64_t offset, const void* data, size_t size) {
+  auto* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    DWORD chunk = size < kMaxTransfer ? static_cast<DWORD>(size) : kMaxTransfer;
+    DWORD put = 0;
+    OVERLAPPED at = At(offset);
+    if (!WriteFile(h, p, chunk, &put, &at) || put == 0) return false;
+    p += put;
+    offset += put;
+    size -= put;
+  }
+  return true;
+}
+
+// A new file beside the target, named after it, that nobody else has open.
+HANDLE CreateTemporary(const std::string& target, std::string& temp) {
+  size_t folder_length = FolderPartLength(target);
+  std::string base = target.substr(0, folder_length) + "." + target.substr(folder_length) + ".";
+  static unsigned counter = 0;
+  for (int i = 0; i < kTempNameTries; ++i) {
+    char suffix[32];
+    snprintf(suffix, sizeof suffix, "%lx%04x", GetCurrentProcessId(), ++counter & 0xFFFF);
+    temp = base + suffix;
+    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool FolderExists(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t max_bytes) {
+  out.clear();
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = IsDiskFile(h) && GetFileSizeEx(h, &size) && size.QuadPart >= 0;
+  if (ok) {
+    uint64_t whole = static_cast<uint64_t>(size.QuadPart);
+    uint64_t wanted = whole < max_bytes ? whole : max_bytes;
+    ok = wanted <= SIZE_MAX;
+    if (ok) {
+      out.resize(static_cast<size_t>(wanted));
+      ok = ReadAtHandle(h, 0, out.data(), out.size());
+    }
+  }
+  CloseHandle(h);
+  if (!ok) out.clear();
+  return ok;
+}
+
+// Symbolic links are rare on Windows and need rights to make; the file named
+// is the one replaced. Attributes such as read-only are the system's to
+// enforce: a read-only target refuses the replacement and the save fails.
+bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason) {
+  DWORD existing = Attributes(path);
+  if (existing != INVALID_FILE_ATTRIBUTES &&
+      (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+    reason = "Not a regular file";
+    return false;
+  }
+  std::string temp;
+  HANDLE h = CreateTemporary(path, temp);
+  if (h == INVALID_HANDLE_VALUE) {
+    reason = ErrorText(GetLastError());
+    return false;
+  }
+  bool ok = WriteAtHandle(h, 0, data, size);
+  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(h) && ok) {
+    ok = false;
+    error = GetLastError();
+  }
+  // The replacement is atomic; it fails (and leaves the old file) while
+  // another program holds the target open without sharing its deletion.
+  if (ok && !MoveFileExA(temp.c_str(), path.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ok = false;
+    error = GetLastError();
+  }
+  if (!ok) {
+    DeleteFileA(temp.c_str());
+    reason = ErrorText(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
+  }
+  return ok;
+}
+
+std::string ExecutablePath() {
+  std::string buf(MAX_PATH, '\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameA(nullptr, &buf[0], static_cast<DWORD>(buf.size()));
+    if (n == 0) return std::string();
+    if (n < buf.size()) return buf.substr(0, n);
+    if (buf.size() >= 32768) return std::string();  // longer than any Windows path
+    buf.resize(buf.size() * 2);
+  }
+}
+
+bool OpenLocked(const std::string& path, LockMode mode, LockedFile& file) {
+  CloseLocked(file);
+  bool exclusive = mode == LockMode::Exclusive;
+  DWORD access = exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+  HANDLE h = CreateFileA(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED whole{};
+  DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (!IsDiskFile(h) || !LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
+    CloseHandle(h);
+    return false;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), exclusive ? _O_RDWR : _O_RDONLY);
+  if (fd < 0) {
+    UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &whole);
+    CloseHandle(h);
+    return false;
+  }
+  file.fd = fd;
+  return true;
+}
+
+// The lock is given back before the handle closes: the system releases the
+// locks of a closed handle only when it gets round to it.
+void CloseLocked(LockedFile& file) {
+  if (file.fd >= 0) {
+    OVERLAPPED whole{};
+    UnlockFileEx(HandleOf(file), 0, MAXDWORD, MAXDWORD, &whole);
+    _close(file.fd);
+  }
+  file.fd = -1;
+}
+
+LockedFile::~LockedFile() { CloseLocked(*this); }
+
+LockedFile::LockedFile(LockedFile&& other) noexcept : fd(other.fd) { other.fd = -1; }
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
+  if (this != &other) {
+    CloseLocked(*this);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+bool FileSize(const LockedFile& file, uint64_t& size) {
+  LARGE_INTEGER got{};
+  if (!GetFileSizeEx(HandleOf(file), &got) || got.QuadPart < 0) return false;
+  size = static_cast<uint64_t>(got.QuadPart);
+  return true;
+}
+
+bool ReadAt(const LockedFile& file, uint64_t offset, void* data, size_t size) {
+  return ReadAtHandle(HandleOf(file), offset, data, size);
+}
+
+bool WriteAt(const LockedFile& file, uint64_t offset, const void* data, size_t size) {
+  return WriteAtHandle(HandleOf(file), offset, data, size);
+}
+
+}  // namespace talvo

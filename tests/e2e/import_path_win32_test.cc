@@ -1,0 +1,74 @@
+// -p end to end on Windows: a registry key written by the test, the settings
+// file beside a copy of the tool, and the uncaught-error report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_registry_win32.h"
+#include "support/test_support.h"
+
+namespace {
+
+using talvo_test::ReadText;
+using talvo_test::WriteText;
+
+struct ImportFixture : testing::Test {
+  talvo_test::TempDir dir;
+  talvo_test::TestRegistryKey key;
+  std::string exe;
+  std::string ini = dir.File("TalvoFont.ini");
+  void SetUp() override { exe = talvo_test::InstallTool(dir.path); }
+  talvo_test::RunResult Import() { return talvo_test::Run(exe, {"-p", key.game}, "", dir.path); }
+};
+
+TEST_F(ImportFixture, ExistingFolderIsWrittenThenClearedWhenItGoes) {
+  const std::string game = dir.path + "\\game";
+  std::filesystem::create_directories(game + "\\media");
+  key.SetText("InstallInfo", game);
+  WriteText(ini, "; hand-made\r\n[Style]\r\nname=X\r\n");
+  auto r = Import();
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(ReadText(ini), "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=" + game + "\r\n");
+  // The next run finds resource files in the media folder: -r reaches the file.
+  std::vector<uint8_t> res(16, 0);
+  res.insert(res.end(), {24, 0, 0, 0, 0, 0, 0, 0});
+  res.insert(res.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});
+  res.insert(res.end(), {1, 0, 1, 0, 8, 0, 0, 0, 200});
+  res.resize(res.size() + 1024, 0);
+  talvo_test::WriteBytes(game + "\\media\\font.res", res);
+  r = talvo_test::Run(exe, {"-r", "font.res", "out.bmp", "0", "1"}, "", dir.path);
+  EXPECT_EQ(r.out, "Reading Resource [0000]........<WAIT>\b\b\b\b\b\b< OK >\r\n\r\n");
+  EXPECT_EQ(talvo_test::ReadBytes(dir.File("out.bmp")).size(), 1078u + 4);
+  std::filesystem::remove_all(game);
+  ASSERT_EQ(Import().exit_code, 0);
+  EXPECT_EQ(ReadText(ini), "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=\r\n");
+}
+
+TEST_F(ImportFixture, NonTextValueEndsWithTheReportAndChangesNothing) {
+  const DWORD one = 1;
+  key.Set("installinfo", REG_DWORD, &one, sizeof one);
+  WriteText(ini, "[Path]\r\nDefault=C:\\old\r\n");
+  auto r = Import();
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  // The module is the executable's file name, without its folder.
+  const std::string head = "Exception ERegistryException in module talvofont.exe at ";
+  const std::string tail = ".\r\nInvalid data type for 'installinfo'.\r\n\r\n";
+  EXPECT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+  ASSERT_EQ(r.err.size(), head.size() + 8 + tail.size()) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+  EXPECT_EQ(ReadText(ini), "[Path]\r\nDefault=C:\\old\r\n");
+}
+
+TEST_F(ImportFixture, UnwritableSettingsFileEndsWithTheReport) {
+  key.SetText("installinfo", dir.path);
+  std::filesystem::create_directory(ini);  // a folder where the settings file should be
+  auto r = Import();
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Exception EIniFileException in module talvofont.exe at "), std::string::npos);
+  EXPECT_NE(r.err.find("Unable to write to "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("TalvoFont.ini.\r\n\r\n"), std::string::npos) << r.err;
+}
+
+}  // namespace

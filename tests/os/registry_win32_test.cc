@@ -1,0 +1,66 @@
+// The registry on Windows: a key the test writes in the current user's
+// registry and removes again.
+#include "os/registry.h"
+
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "support/test_registry_win32.h"
+
+namespace talvo {
+namespace {
+
+std::string Read(const talvo_test::TestRegistryKey& key, const std::string& name) {
+  return ReadRegistryString(RegistryRoot::CurrentUser, key.key_path, name, "fallback");
+}
+
+std::string ErrorOf(const talvo_test::TestRegistryKey& key, const std::string& name) {
+  try {
+    Read(key, name);
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.Kind(), "ERegistryException");
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(Registry, TextValues) {
+  talvo_test::TestRegistryKey key;
+  key.SetText("installinfo", "C:\\Games\\Morv");
+  key.SetText("expandable", "%ProgramFiles%\\Morv", REG_EXPAND_SZ);
+  key.Set("empty", REG_SZ, "", 0);
+  key.Set("empty number", REG_DWORD, "", 0);
+  key.Set("two texts", REG_SZ, "a\0b", 4);
+  key.Set("unterminated", REG_SZ, "abc", 3);
+  EXPECT_EQ(Read(key, "installinfo"), "C:\\Games\\Morv");
+  EXPECT_EQ(Read(key, "INSTALLINFO"), "C:\\Games\\Morv");  // names match without regard to case
+  EXPECT_EQ(Read(key, "expandable"), "%ProgramFiles%\\Morv");  // as stored
+  EXPECT_EQ(Read(key, "empty"), "");
+  EXPECT_EQ(Read(key, "empty number"), "");
+  EXPECT_EQ(Read(key, "two texts"), "a");
+  EXPECT_EQ(Read(key, "unterminated"), "abc");
+  EXPECT_EQ(Read(key, "missing"), "");
+}
+
+TEST(Registry, OtherKindsAreErrors) {
+  talvo_test::TestRegistryKey key;
+  const DWORD number = 1;
+  key.Set("number", REG_DWORD, &number, sizeof number);
+  key.Set("bytes", REG_BINARY, "\x01\x02", 2);
+  key.Set("texts", REG_MULTI_SZ, "a\0b\0", 5);
+  for (const char* name : {"number", "bytes", "texts"})
+    EXPECT_EQ(ErrorOf(key, name), std::string("Invalid data type for '") + name + "'");
+}
+
+TEST(Registry, MissingKeyGivesTheFallback) {
+  talvo_test::TestRegistryKey key;
+  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, key.key_path + "\\Nope", "x", "fb"), "fb");
+  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Morv\\\\Install", "x", "fb"), "fb");
+}
+
+TEST(Registry, DrivePathsAreNotMapped) {
+  EXPECT_EQ(MapDrivePath("C:\\Games\\Morv"), "C:\\Games\\Morv");
+}
+
+}  // namespace
+}  // namespace talvo

@@ -1,0 +1,190 @@
+// The helpers that make folders and run the built executable, for Windows:
+// CreateProcessA with pipes.
+#include "support/test_support.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace talvo_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names that CMake wrote as POSIX paths ("/work/build/x.exe") name the same
+// file on the current drive; the full form also works after a change of drive.
+std::string FullPath(const std::string& path) {
+  char buf[MAX_PATH * 4];
+  DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
+  return n == 0 || n >= sizeof buf ? path : std::string(buf, n);
+}
+
+// One argument as the C run-time library of the child splits it again:
+// quoted when it is empty or holds blanks or quotes, backslashes doubled
+// before a quote.
+std::string Quoted(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
+std::string NameOf(const std::string& entry) {
+  std::string name = entry.substr(0, entry.find('=', 1));  // "=C:=C:\x" names start with '='
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// This process's environment with the entries of env put in or replaced.
+std::string EnvironmentBlock(const std::vector<std::string>& env) {
+  std::vector<std::string> entries;
+  char* all = GetEnvironmentStringsA();
+  for (const char* p = all; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) entries.emplace_back(p);
+  if (all != nullptr) FreeEnvironmentStringsA(all);
+  for (const std::string& e : env) {
+    std::string name = NameOf(e);
+    for (size_t i = 0; i < entries.size();) {
+      if (NameOf(entries[i]) == name) entries.erase(entries.begin() + static_cast<ptrdiff_t>(i));
+      else ++i;
+    }
+    entries.push_back(e);
+  }
+  std::string block;
+  for (const std::string& e : entries) block += e + '\0';
+  return block + '\0';
+}
+
+struct Pipe {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+};
+
+// A pipe whose child end (the one named) is inherited and whose other end is not.
+Pipe MakePipe(bool child_reads) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Pipe p;
+  if (!CreatePipe(&p.read, &p.write, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+  SetHandleInformation(child_reads ? p.write : p.read, HANDLE_FLAG_INHERIT, 0);
+  return p;
+}
+
+std::string Drain(HANDLE h) {
+  std::string out;
+  char buf[65536];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+  CloseHandle(h);
+  return out;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  char base[MAX_PATH + 1];
+  DWORD n = GetTempPathA(sizeof base, base);
+  if (n == 0 || n > MAX_PATH) throw std::runtime_error("GetTempPath failed");
+  static unsigned counter = 0;
+  for (int tries = 0; tries < 1000; ++tries) {
+    char name[64];
+    snprintf(name, sizeof name, "talvo-test-%lx-%x", GetCurrentProcessId(), ++counter);
+    std::string candidate = std::string(base) + name;
+    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+      path = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+RunResult Run(const std::string& exe, const std::vector<std::string>& args,
+              const std::string& stdin_text, const std::string& cwd,
+              const std::vector<std::string>& env) {
+  std::string command = Quoted(exe);
+  for (const std::string& a : args) command += " " + Quoted(a);
+  std::string environment = EnvironmentBlock(env);
+  Pipe in = MakePipe(true), out = MakePipe(false), err = MakePipe(false);
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = in.read;
+  start.hStdOutput = out.write;
+  start.hStdError = err.write;
+  PROCESS_INFORMATION process{};
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  std::string app = FullPath(exe);
+  BOOL started = CreateProcessA(app.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+                                cwd.empty() ? nullptr : cwd.c_str(), &start, &process);
+  CloseHandle(in.read);
+  CloseHandle(out.write);
+  CloseHandle(err.write);
+  if (!started) {
+    CloseHandle(in.write);
+    CloseHandle(out.read);
+    CloseHandle(err.read);
+    throw std::runtime_error("CreateProcess failed for " + exe);
+  }
+  std::thread feeder([&] {
+    size_t done = 0;
+    while (done < stdin_text.size()) {
+      DWORD n = 0;
+      if (!WriteFile(in.write, stdin_text.data() + done, static_cast<DWORD>(stdin_text.size() - done), &n,
+                     nullptr) || n == 0)
+        break;
+      done += n;
+    }
+    CloseHandle(in.write);
+  });
+  RunResult result;
+  std::thread errors([&] { result.err = Drain(err.read); });
+  result.out = Drain(out.read);
+  errors.join();
+  feeder.join();
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  result.exit_code = static_cast<int>(code);
+  return result;
+}
+
+// The C library's copy of the environment, which getenv reads, and the
+// system's, which child processes inherit, both change.
+void SetEnv(const char* name, const char* value) { _putenv_s(name, value != nullptr ? value : ""); }
+
+std::string BuiltTool() {
+  static const std::string tool = FullPath(TALVO_EXE);
+  return tool;
+}
+
+std::string BuiltCodeTables() {
+  static const std::string tables = FullPath(TALVO_CODETABLE_DIR);
+  return tables;
+}
+
+// No symbolic links (they need rights on Windows): the tables are copied.
+std::string InstallTool(const std::string& dir) {
+  std::string exe = dir + "\\talvofont.exe";
+  fs::copy_file(BuiltTool(), exe, fs::copy_options::overwrite_existing);
+  std::error_code ec;
+  if (!fs::exists(dir + "\\CodeTable", ec)) fs::copy(BuiltCodeTables(), dir + "\\CodeTable", fs::copy_options::recursive);
+  return exe;
+}
+
+}  // namespace talvo_test

@@ -1,0 +1,42 @@
+// What fontconfig, FreeType and iconv add on Linux: the face's font file, and
+// the bytes that the C library's code page tables leave unmapped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/font.h"
+
+namespace talvo {
+namespace {
+
+FontPtr Open(const std::string& name, int charset, bool bold = false) {
+  FontRequest request;
+  request.name = name;
+  request.charset = charset;
+  request.bold = bold;
+  return OpenFont(request);
+}
+
+int64_t Draw(Font& font, const std::string& bytes, std::vector<uint8_t>& pixels) {
+  pixels.assign(160 * 70 * 3, 0);
+  PixelView view{pixels.data(), 160 * 3, 160, 70, 3};
+  return DrawText(view, font, Rgb{0, 0, 0}, 3, 2, bytes);
+}
+
+TEST(TextDraw, BoldFaceIsOpenedFromItsOwnFile) {
+  FontPtr dejavu_bold = Open("DejaVu Sans", 0, true);
+  EXPECT_NE(GetFontInfo(*dejavu_bold).file.find("Bold"), std::string::npos);
+}
+
+// Byte 81 is no character of code page 1252 for the C library (Windows maps
+// it to the control character U+0081).
+TEST(TextDraw, UnmappedBytesTakeNoRoom) {
+  FontPtr font = Open("DejaVu Sans", 0);
+  std::vector<uint8_t> both, with_gap;
+  EXPECT_EQ(Draw(*font, "AV", both), Draw(*font, "A\x81V", with_gap));
+  EXPECT_EQ(both, with_gap);
+}
+
+}  // namespace
+}  // namespace talvo
