@@ -115,6 +115,7 @@ FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTabl
   if (!LockForUpdate(request.font_file, kUpdateLockWaitMs, held))
     throw FileOpenError(request.font_file, std::strerror(errno));
   sheet.LoadFromOpenFile(held, request.font_file);
+  EndReading(held);
   sheet.SetPixelFormat(PixelFormat::pf24bit);
   const WordCodeTable table = LoadWordCodeTable(path);
   const uint16_t start_id = static_cast<uint16_t>(request.start_id);

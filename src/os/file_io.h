@@ -61,6 +61,9 @@ struct LockedFile {
   LockedFile& operator=(const LockedFile&) = delete;
 
   int fd = -1;
+  // Where an open file cannot be replaced (Windows), the lock of a
+  // load-modify-save is held apart from the file, and stays after fd closes.
+  int guard = -1;
 };
 
 enum class LockMode { Shared, Exclusive };
@@ -81,6 +84,11 @@ constexpr int kUpdateLockWaitMs = 15000;
 // the file that path names. False when path is no regular file or the lock is
 // not had in time.
 bool LockForUpdate(const std::string& path, int wait_ms, LockedFile& file);
+// Tells a load-modify-save that its load is done. Where an open file cannot
+// be replaced by the save's rename (Windows), the file is closed here and its
+// update lock kept until the LockedFile closes; elsewhere nothing happens.
+// Never fails.
+void EndReading(LockedFile& file);
 // Closes the file now, releasing its lock; a closed file is left alone.
 void CloseLocked(LockedFile& file);
 // The file's size in bytes; false on failure.

@@ -328,16 +328,24 @@ void CloseLocked(LockedFile& file) {
 
 LockedFile::~LockedFile() { CloseLocked(*this); }
 
-LockedFile::LockedFile(LockedFile&& other) noexcept : fd(other.fd) { other.fd = -1; }
+LockedFile::LockedFile(LockedFile&& other) noexcept : fd(other.fd), guard(other.guard) {
+  other.fd = -1;
+  other.guard = -1;
+}
 
 LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
   if (this != &other) {
     CloseLocked(*this);
     fd = other.fd;
+    guard = other.guard;
     other.fd = -1;
+    other.guard = -1;
   }
   return *this;
 }
+
+// A file held open does not stand in the way of the rename that replaces it.
+void EndReading(LockedFile&) {}
 
 bool FileSize(const LockedFile& file, uint64_t& size) {
   struct stat st;

@@ -224,17 +224,24 @@ void CloseLocked(LockedFile& file) {
     _close(file.fd);
   }
   file.fd = -1;
+  if (file.guard >= 0) _close(file.guard);  // the lock file goes with its handle
+  file.guard = -1;
 }
 
 LockedFile::~LockedFile() { CloseLocked(*this); }
 
-LockedFile::LockedFile(LockedFile&& other) noexcept : fd(other.fd) { other.fd = -1; }
+LockedFile::LockedFile(LockedFile&& other) noexcept : fd(other.fd), guard(other.guard) {
+  other.fd = -1;
+  other.guard = -1;
+}
 
 LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
   if (this != &other) {
     CloseLocked(*this);
     fd = other.fd;
+    guard = other.guard;
     other.fd = -1;
+    other.guard = -1;
   }
   return *this;
 }
@@ -252,6 +259,81 @@ bool ReadAt(const LockedFile& file, uint64_t offset, void* data, size_t size) {
 
 bool WriteAt(const LockedFile& file, uint64_t offset, const void* data, size_t size) {
   return WriteAtHandle(HandleOf(file), offset, data, size);
+}
+
+bool SyncFile(const LockedFile& file) { return FlushFileBuffers(HandleOf(file)) != 0; }
+
+// Saves write the file a path names, links included, so there is nothing to
+// follow: the path is its own target.
+bool FollowLinks(const std::string& path, std::string& target) {
+  target = path;
+  return true;
+}
+
+bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = IsDiskFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
+  return CloseHandle(h) && ok;
+}
+
+bool RemoveFileDurably(const std::string& path) {
+  if (Attributes(path) == INVALID_FILE_ATTRIBUTES) return true;
+  return DeleteFileA(path.c_str()) != 0;
+}
+
+namespace {
+
+// How often a waiting load-modify-save tries the lock again.
+constexpr DWORD kLockRetryMs = 10;
+
+// The update lock of a file: a hidden file beside it, held open without
+// sharing and removed by the system when its last handle closes, even when
+// the process is killed. The file itself cannot stay open under the lock: an
+// open file cannot be replaced by the save's rename.
+std::string UpdateLockPath(const std::string& path) { return path + ".talvofont-lock"; }
+
+}  // namespace
+
+bool LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
+  CloseLocked(file);
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
+  const std::string lock = UpdateLockPath(path);
+  for (;;) {
+    if (!FileExists(path)) return false;
+    HANDLE h = CreateFileA(lock.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      int guard = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY);
+      if (guard < 0) {
+        CloseHandle(h);
+        return false;
+      }
+      LockedFile target;
+      if (!OpenLocked(path, LockMode::Shared, target)) {
+        _close(guard);
+        return false;
+      }
+      file.fd = target.fd;
+      file.guard = guard;
+      target.fd = -1;
+      return true;
+    }
+    // Another run holds the lock: wait for it. Any other failure is final.
+    if (GetLastError() != ERROR_SHARING_VIOLATION && GetLastError() != ERROR_ACCESS_DENIED) return false;
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(kLockRetryMs);
+  }
+}
+
+void EndReading(LockedFile& file) {
+  if (file.fd >= 0) {
+    OVERLAPPED whole{};
+    UnlockFileEx(HandleOf(file), 0, MAXDWORD, MAXDWORD, &whole);
+    _close(file.fd);
+  }
+  file.fd = -1;
 }
 
 }  // namespace talvo

@@ -48,6 +48,8 @@ struct Font {
   BlendTable blend;             // font colour over the brush colour of the last text drawn
   std::vector<uint8_t> gray;    // the last glyph's bitmap as GDI gives it
   std::vector<uint8_t> scaled;  // the same scaled to 0-255
+  FontRunStats stats;           // GDI draws its own default glyph: nothing is counted
+  std::string private_file;     // a font file added for this run only
 };
 
 void FontCloser::operator()(Font* font) const {
@@ -57,10 +59,13 @@ void FontCloser::operator()(Font* font) const {
     DeleteDC(font->dc);
   }
   if (font->handle != nullptr) DeleteObject(font->handle);
+  if (!font->private_file.empty()) RemoveFontResourceExA(font->private_file.c_str(), FR_PRIVATE, nullptr);
   delete font;
 }
 
 const FontInfo& GetFontInfo(const Font& font) { return font.info; }
+
+const FontRunStats& GetFontRunStats(const Font& font) { return font.stats; }
 
 namespace {
 
@@ -99,6 +104,14 @@ FontPtr OpenFont(const FontRequest& request) {
   font->info.code_page = CodePageOfCharset(request.charset);
   font->decoder = OpenCodePageDecoder(font->info.code_page);
   font->symbol = font->info.code_page == kSymbolCodePage;
+  font->info.requested_name = request.name.substr(0, kMaxFaceNameBytes);
+  if (!request.file.empty()) {
+    // The file's faces join the system's for this process only; the style's
+    // name then picks one of them, as GDI picks every face: by name.
+    if (AddFontResourceExA(request.file.c_str(), FR_PRIVATE, nullptr) == 0)
+      throw FontError("Cannot open font file \"" + request.file + "\"");
+    font->private_file = request.file;
+  }
   LOGFONTA lf = Request(request, font->info.em_pixels);
   font->dc = CreateCompatibleDC(nullptr);
   if (font->dc == nullptr) throw FontError("Cannot create a device context for text");
@@ -112,6 +125,9 @@ FontPtr OpenFont(const FontRequest& request) {
     throw FontError("No usable font found for \"" + request.name + "\"");
   }
   font->info.family = face;
+  font->info.from_file = !request.file.empty();
+  font->info.named_face_used = lstrcmpiA(face, font->info.requested_name.c_str()) == 0;
+  font->info.named_face_installed = font->info.named_face_used;
   font->info.ascent = metrics.tmAscent;
   font->info.descent = metrics.tmDescent;
   font->info.synthetic_bold = request.bold && !DesignedBold(font->dc);

@@ -40,6 +40,7 @@ bool ZoomImageRect(const std::string& src_file, const std::string& dst_file, int
     LockedFile held;
     if (!LockForUpdate(dst_file, kUpdateLockWaitMs, held)) return false;
     target.LoadFromOpenFile(held, dst_file);
+    EndReading(held);
     target.SetPixelFormat(PixelFormat::pf24bit);
     HalftoneStretch(target, dst_x, dst_y, dst_w, dst_h, source, src_x, src_y, src_w, src_h);
     TakeSourceFormat(target, source);

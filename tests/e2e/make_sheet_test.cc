@@ -2,6 +2,8 @@
 // settings file and code tables, console bytes compared exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "support/bmp_fixture.h"
@@ -25,6 +27,13 @@ BmpSpec GraySheet(int w, int h, uint8_t gray) {
     s.palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
   s.indices.assign(static_cast<size_t>(w) * h, gray);
   return s;
+}
+
+// Paths in diagnostics are the system's own: compared with every folder
+// separator as '/'.
+std::string Slashes(std::string text) {
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
 }
 
 struct Ink {
@@ -161,7 +170,7 @@ TEST_F(SheetFixture, RefusalsTouchNothing) {
     auto r = Make(c.args);
     EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1] << " " << c.args[2];
     EXPECT_TRUE(talvo_test::IsOneDiagnostic(r.err)) << r.err;
-    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_NE(Slashes(r.err).find(Slashes(c.said)), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(sheet), original);
   }
 }
@@ -269,7 +278,8 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
     }(), "", dir.path, {"LC_ALL=C", "TALVOFONT_ACP="});
     EXPECT_EQ(r.out.rfind("Creating Font: [", 0), 0u) << c.what << r.out;
     EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << c.what << r.err;
-    for (const std::string& said : c.said) EXPECT_NE(r.err.find(said), std::string::npos) << c.what << r.err;
+    for (const std::string& said : c.said)
+      EXPECT_NE(Slashes(r.err).find(Slashes(said)), std::string::npos) << c.what << r.err;
   }
 }
 

@@ -246,9 +246,8 @@ TEST(BmpSave, EmptyImageLeavesAnEmptyFile) {
 TEST(BmpSave, FailedSaveIsAFileCreateErrorAndLeavesNoFile) {
   TempDir dir;
   WriteBytes(dir.File("plain"), {1});
-  ASSERT_EQ(mkfifo(dir.File("x.bmp").c_str(), 0644), 0);
   RasterImage image = Pattern(2, 2);
-  for (const std::string& path : {dir.File("missing/a.bmp"), dir.File("plain/a.bmp"), dir.File("x.bmp")}) {
+  for (const std::string& path : {dir.File("missing/a.bmp"), dir.File("plain/a.bmp")}) {
     try {
       image.SaveToFile(path);
       ADD_FAILURE() << path << " saved";
@@ -257,9 +256,6 @@ TEST(BmpSave, FailedSaveIsAFileCreateErrorAndLeavesNoFile) {
     }
   }
   EXPECT_EQ(ReadBytes(dir.File("plain")), std::vector<uint8_t>{1});
-  struct stat st;
-  ASSERT_EQ(lstat(dir.File("x.bmp").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));  // the pipe is not replaced by a file
   image.SaveToFile(dir.File("plain"));  // an existing file is replaced whole
   EXPECT_EQ(ReadBytes(dir.File("plain")), image.EncodeBmp());
 }

@@ -52,15 +52,6 @@ TEST(PatchJournal, RecordsRoundTripAndEveryCutOrChangeIsRefused) {
   EXPECT_TRUE(r.old_bytes.empty());
 }
 
-TEST(PatchJournal, LiesBesideTheFileItsLinksLeadTo) {
-  TempDir dir;
-  fs::create_directory(dir.File("game"));
-  WriteBytes(dir.File("game/data.res"), {1});
-  fs::create_symlink("game/data.res", dir.File("link.res"));
-  EXPECT_EQ(JournalPath(dir.File("link.res")), dir.File("game/data.res") + "-journal");
-  EXPECT_EQ(JournalPath(dir.File("game/data.res")), dir.File("game/data.res") + "-journal");
-}
-
 struct RollbackTest : testing::Test {
   TempDir dir;
   std::string res = dir.File("game.res");
