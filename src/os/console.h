@@ -18,4 +18,11 @@ void ConsoleDiscardLine();
 // Writes to standard error unbuffered.
 void ErrorWrite(std::string_view text);
 
+// What differs by system. Where the C library would turn "\n" into "\r\n"
+// (Windows), standard output and standard error go to binary mode, once,
+// before the first write; elsewhere nothing happens. Never fails.
+void PrepareConsoleStreams();
+// True when standard output is a terminal; never fails.
+bool StdoutIsTerminal();
+
 }  // namespace talvo

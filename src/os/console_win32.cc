@@ -9,9 +9,7 @@
 
 namespace talvo {
 
-namespace {
-
-void BinaryModeOnce() {
+void PrepareConsoleStreams() {
   static const bool done = [] {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -23,34 +21,6 @@ void BinaryModeOnce() {
 bool StdoutIsTerminal() {
   static const bool terminal = _isatty(_fileno(stdout)) != 0;
   return terminal;
-}
-
-}  // namespace
-
-void ConsoleWrite(std::string_view text) {
-  BinaryModeOnce();
-  fwrite(text.data(), 1, text.size(), stdout);
-  if (StdoutIsTerminal()) fflush(stdout);
-}
-
-void ConsoleLine(std::string_view text) {
-  ConsoleWrite(text);
-  ConsoleWrite("\r\n");
-}
-
-void ConsoleFlush() { fflush(stdout); }
-
-// Standard input stays in text mode: a CR LF line end reads as one line feed.
-void ConsoleDiscardLine() {
-  int c;
-  while ((c = getchar()) != EOF && c != '\n') {
-  }
-}
-
-void ErrorWrite(std::string_view text) {
-  BinaryModeOnce();
-  fwrite(text.data(), 1, text.size(), stderr);
-  fflush(stderr);
 }
 
 }  // namespace talvo

@@ -326,23 +326,6 @@ void CloseLocked(LockedFile& file) {
   file.fd = -1;
 }
 
-LockedFile::~LockedFile() { CloseLocked(*this); }
-
-LockedFile::LockedFile(LockedFile&& other) noexcept : fd(other.fd), guard(other.guard) {
-  other.fd = -1;
-  other.guard = -1;
-}
-
-LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
-  if (this != &other) {
-    CloseLocked(*this);
-    fd = other.fd;
-    guard = other.guard;
-    other.fd = -1;
-    other.guard = -1;
-  }
-  return *this;
-}
 
 // A file held open does not stand in the way of the rename that replaces it.
 void EndReading(LockedFile&) {}

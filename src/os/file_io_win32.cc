@@ -228,23 +228,6 @@ void CloseLocked(LockedFile& file) {
   file.guard = -1;
 }
 
-LockedFile::~LockedFile() { CloseLocked(*this); }
-
-LockedFile::LockedFile(LockedFile&& other) noexcept : fd(other.fd), guard(other.guard) {
-  other.fd = -1;
-  other.guard = -1;
-}
-
-LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
-  if (this != &other) {
-    CloseLocked(*this);
-    fd = other.fd;
-    guard = other.guard;
-    other.fd = -1;
-    other.guard = -1;
-  }
-  return *this;
-}
 
 bool FileSize(const LockedFile& file, uint64_t& size) {
   LARGE_INTEGER got{};

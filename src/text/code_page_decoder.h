@@ -34,6 +34,11 @@ int DecoderCodePage(const CodePageDecoder& decoder);
 // Never fails.
 bool DecodeDoubleByte(CodePageDecoder& decoder, uint8_t lead, uint8_t trail, uint32_t& code_point);
 
+// Appends the characters byte stands for alone: nothing for the zero byte,
+// a byte the code page does not map, or a lead byte without its trail; in the
+// symbol code page U+F000 + byte. Never fails.
+void DecodeSingleByte(const CodePageDecoder& decoder, char byte, std::vector<uint32_t>& chars);
+
 // The characters (Unicode code points) that bytes stand for, in order: a lead
 // byte followed by a trail byte that the code page maps together is one
 // character; otherwise each byte stands alone. The zero byte and a byte that

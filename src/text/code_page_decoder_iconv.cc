@@ -84,19 +84,6 @@ bool ConvertWhole(const CodePageDecoder& decoder, const char* bytes, size_t size
   return true;
 }
 
-void DecodeSingle(const CodePageDecoder& decoder, char byte, std::vector<uint32_t>& chars) {
-  if (byte == '\0') return;
-  if (decoder.code_page == kSymbolCodePage) {
-    chars.push_back(0xF000 + static_cast<unsigned char>(byte));
-    return;
-  }
-  Converted got;
-  if (!ConvertWhole(decoder, &byte, 1, got)) return;
-  for (size_t k = 0; k < got.count; ++k) {
-    if (got.chars[k] != 0) chars.push_back(got.chars[k]);
-  }
-}
-
 }  // namespace
 
 // A pair is one character only when it converts to exactly one.
@@ -109,22 +96,17 @@ bool DecodeDoubleByte(CodePageDecoder& decoder, uint8_t lead, uint8_t trail, uin
   return true;
 }
 
-std::vector<uint32_t> DecodeCodeBytes(CodePageDecoder& decoder, const std::string& bytes) {
-  std::vector<uint32_t> chars;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    uint32_t pair_char = 0;
-    auto lead = static_cast<uint8_t>(bytes[i]);
-    if (i + 1 < bytes.size() &&
-        DecodeDoubleByte(decoder, lead, static_cast<uint8_t>(bytes[i + 1]), pair_char)) {
-      if (pair_char != 0) chars.push_back(pair_char);
-      i += 2;
-      continue;
-    }
-    DecodeSingle(decoder, bytes[i], chars);
-    ++i;
+void DecodeSingleByte(const CodePageDecoder& decoder, char byte, std::vector<uint32_t>& chars) {
+  if (byte == '\0') return;
+  if (decoder.code_page == kSymbolCodePage) {
+    chars.push_back(0xF000 + static_cast<unsigned char>(byte));
+    return;
   }
-  return chars;
+  Converted got;
+  if (!ConvertWhole(decoder, &byte, 1, got)) return;
+  for (size_t k = 0; k < got.count; ++k) {
+    if (got.chars[k] != 0) chars.push_back(got.chars[k]);
+  }
 }
 
 }  // namespace talvo

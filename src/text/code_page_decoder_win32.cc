@@ -79,7 +79,19 @@ bool ConvertWhole(const CodePageDecoder& decoder, const char* bytes, int size, C
   return true;
 }
 
-void DecodeSingle(const CodePageDecoder& decoder, char byte, std::vector<uint32_t>& chars) {
+}  // namespace
+
+// A pair is one character only when it converts to exactly one.
+bool DecodeDoubleByte(CodePageDecoder& decoder, uint8_t lead, uint8_t trail, uint32_t& code_point) {
+  if (!decoder.double_byte || lead == 0) return false;
+  const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  Converted got;
+  if (!ConvertWhole(decoder, pair, 2, got) || got.count != 1) return false;
+  code_point = got.chars[0];
+  return true;
+}
+
+void DecodeSingleByte(const CodePageDecoder& decoder, char byte, std::vector<uint32_t>& chars) {
   if (byte == '\0') return;
   if (decoder.code_page == kSymbolCodePage) {
     chars.push_back(0xF000 + static_cast<unsigned char>(byte));
@@ -93,36 +105,6 @@ void DecodeSingle(const CodePageDecoder& decoder, char byte, std::vector<uint32_
   for (size_t k = 0; k < got.count; ++k) {
     if (got.chars[k] != 0) chars.push_back(got.chars[k]);
   }
-}
-
-}  // namespace
-
-// A pair is one character only when it converts to exactly one.
-bool DecodeDoubleByte(CodePageDecoder& decoder, uint8_t lead, uint8_t trail, uint32_t& code_point) {
-  if (!decoder.double_byte || lead == 0) return false;
-  const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  Converted got;
-  if (!ConvertWhole(decoder, pair, 2, got) || got.count != 1) return false;
-  code_point = got.chars[0];
-  return true;
-}
-
-std::vector<uint32_t> DecodeCodeBytes(CodePageDecoder& decoder, const std::string& bytes) {
-  std::vector<uint32_t> chars;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    uint32_t pair_char = 0;
-    auto lead = static_cast<uint8_t>(bytes[i]);
-    if (i + 1 < bytes.size() &&
-        DecodeDoubleByte(decoder, lead, static_cast<uint8_t>(bytes[i + 1]), pair_char)) {
-      if (pair_char != 0) chars.push_back(pair_char);
-      i += 2;
-      continue;
-    }
-    DecodeSingle(decoder, bytes[i], chars);
-    ++i;
-  }
-  return chars;
 }
 
 }  // namespace talvo
