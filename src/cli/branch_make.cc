@@ -1,5 +1,6 @@
 #include "cli/branch_make.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "base/errors.h"
@@ -35,15 +36,28 @@ void WriteFontLines(const FontTableRequest& request) {
   ConsoleFlush();
 }
 
+// How often the percentage reaches a reader that is no terminal (a terminal
+// sees every update): often enough to look live, rarely enough that tens of
+// thousands of codes do not cost as many system calls.
+constexpr auto kProgressFlushInterval = std::chrono::milliseconds(50);
+
+struct Progress {
+  std::string shown;
+  std::chrono::steady_clock::time_point flushed;
+};
+
 // The percentage counts up in place: the old text is taken back with
-// backspaces and the new one written in the same flushed write, the same
-// bytes as two writes at half the system calls.
-void UpdateProgress(std::string& shown, uint32_t done, uint32_t total) {
-  std::string update(shown.size(), '\b');
-  shown = done == 0 ? "0 %" : ProgressText(done, total);
-  update += shown;
+// backspaces and the new one written after them.
+void UpdateProgress(Progress& progress, uint32_t done, uint32_t total) {
+  std::string update(progress.shown.size(), '\b');
+  progress.shown = done == 0 ? "0 %" : ProgressText(done, total);
+  update += progress.shown;
   ConsoleWrite(update);
-  ConsoleFlush();
+  const auto now = std::chrono::steady_clock::now();
+  if (done == 0 || done == total || now - progress.flushed >= kProgressFlushInterval) {
+    ConsoleFlush();
+    progress.flushed = now;
+  }
 }
 
 // Sections that are not there fall back to defaults without a word on the
@@ -147,7 +161,7 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
     request.font_file = Argument(args, 3);
     request.word_code_file = Argument(args, 2);
     ReportMissingSections(settings, Argument(args, 6), Argument(args, 7));
-    std::string progress;
+    Progress progress;
     FontTableStatus status;
     status.drawing_begins = [&](const FontTableStart& start) {
       WriteFontLines(request);
