@@ -1,6 +1,18 @@
 #include "text/code_page_decoder.h"
 
+#include "text/code_page.h"
+
 namespace talvo {
+
+// The names of the C library's converters; Windows messages name code pages
+// the same way.
+std::string CodePageConverterName(int code_page) {
+  if (code_page == kSymbolCodePage) return "";
+  if (code_page == 1361) return "JOHAB";
+  if (code_page == kMacCodePage) return "MACINTOSH";
+  if (code_page == kGb2312CodePage) return "GB2312";
+  return "CP" + std::to_string(code_page);
+}
 
 std::vector<uint32_t> DecodeCodeBytes(CodePageDecoder& decoder, const std::string& bytes) {
   std::vector<uint32_t> chars;

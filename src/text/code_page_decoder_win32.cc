@@ -14,16 +14,6 @@ constexpr int kMaxUnitsPerConversion = 16;
 
 }  // namespace
 
-// The names of the C library's converters, kept so that messages name a code
-// page the same way on every system.
-std::string CodePageConverterName(int code_page) {
-  if (code_page == kSymbolCodePage) return "";
-  if (code_page == 1361) return "JOHAB";
-  if (code_page == kMacCodePage) return "MACINTOSH";
-  if (code_page == kGb2312CodePage) return "GB2312";
-  return "CP" + std::to_string(code_page);
-}
-
 struct CodePageDecoder {
   int code_page = 0;
   bool double_byte = false;
