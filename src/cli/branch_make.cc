@@ -79,7 +79,10 @@ void ReportMissingSections(const Settings& settings, const std::string& style_se
   }
 }
 
-std::string Face(const FontInfo& font) { return font.family + " (" + font.file + ")"; }
+// The family, and its file where the system says which (GDI does not).
+std::string Face(const FontInfo& font) {
+  return font.file.empty() ? font.family : font.family + " (" + font.file + ")";
+}
 
 // "U+4E2D 中" for each code point.
 std::string Characters(const std::vector<uint32_t>& code_points) {
