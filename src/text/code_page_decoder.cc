@@ -14,6 +14,29 @@ std::string CodePageConverterName(int code_page) {
   return "CP" + std::to_string(code_page);
 }
 
+// A pair is one character only when it converts to exactly one.
+bool DecodeDoubleByte(CodePageDecoder& decoder, uint8_t lead, uint8_t trail, uint32_t& code_point) {
+  if (!IsDoubleByteCodePage(DecoderCodePage(decoder)) || lead == 0) return false;
+  const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  CodePoints got;
+  if (!ConvertCodeBytes(decoder, pair, 2, got) || got.count != 1) return false;
+  code_point = got.chars[0];
+  return true;
+}
+
+void DecodeSingleByte(const CodePageDecoder& decoder, char byte, std::vector<uint32_t>& chars) {
+  if (byte == '\0') return;
+  if (DecoderCodePage(decoder) == kSymbolCodePage) {
+    chars.push_back(0xF000 + static_cast<unsigned char>(byte));
+    return;
+  }
+  CodePoints got;
+  if (!ConvertCodeBytes(decoder, &byte, 1, got)) return;
+  for (size_t k = 0; k < got.count; ++k) {
+    if (got.chars[k] != 0) chars.push_back(got.chars[k]);
+  }
+}
+
 std::vector<uint32_t> DecodeCodeBytes(CodePageDecoder& decoder, const std::string& bytes) {
   std::vector<uint32_t> chars;
   size_t i = 0;

@@ -2,6 +2,7 @@
 // page of a font's character set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,20 @@ CodePageDecoderPtr OpenCodePageDecoder(int code_page);
 
 // The code page the decoder was opened for; never fails.
 int DecoderCodePage(const CodePageDecoder& decoder);
+
+// The characters one conversion of a byte or a byte pair gives; a byte pair
+// converts to at most a few, room for more costs nothing.
+constexpr size_t kMaxCodePointsPerConversion = 16;
+struct CodePoints {
+  uint32_t chars[kMaxCodePointsPerConversion];
+  size_t count = 0;
+};
+
+// Converts exactly these bytes as one piece, from a fresh state, with the
+// system's converter. False when any byte is unmapped or a character is left
+// incomplete (a lead byte alone). Never fails otherwise.
+bool ConvertCodeBytes(const CodePageDecoder& decoder, const char* bytes, size_t size,
+                      CodePoints& got);
 
 // True when the code page maps lead and trail together to one character,
 // which it then stores in code_point; false (code_point untouched) otherwise.

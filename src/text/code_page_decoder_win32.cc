@@ -7,13 +7,6 @@
 
 namespace talvo {
 
-namespace {
-
-// A byte pair converts to at most a few UTF-16 units; room for more costs nothing.
-constexpr int kMaxUnitsPerConversion = 16;
-
-}  // namespace
-
 struct CodePageDecoder {
   int code_page = 0;
   bool double_byte = false;
@@ -42,20 +35,17 @@ CodePageDecoderPtr OpenCodePageDecoder(int code_page) {
 
 int DecoderCodePage(const CodePageDecoder& decoder) { return decoder.code_page; }
 
-namespace {
-
-// The characters one conversion gives.
-struct Converted {
-  uint32_t chars[kMaxUnitsPerConversion];
-  size_t count = 0;
-};
-
-// Converts exactly these bytes as one piece. False when any byte is unmapped
-// or a character is left incomplete.
-bool ConvertWhole(const CodePageDecoder& decoder, const char* bytes, int size, Converted& got) {
-  WCHAR units[kMaxUnitsPerConversion];
-  int n = MultiByteToWideChar(static_cast<UINT>(decoder.code_page), decoder.flags, bytes, size, units,
-                              kMaxUnitsPerConversion);
+bool ConvertCodeBytes(const CodePageDecoder& decoder, const char* bytes, size_t size,
+                      CodePoints& got) {
+  if (decoder.code_page == kSymbolCodePage || size == 0) return false;
+  // A lead byte alone is an incomplete character, which the system's tables
+  // would turn into their default character.
+  if (size == 1 && decoder.double_byte &&
+      IsDBCSLeadByteEx(static_cast<UINT>(decoder.code_page), static_cast<BYTE>(bytes[0])))
+    return false;
+  WCHAR units[kMaxCodePointsPerConversion];
+  int n = MultiByteToWideChar(static_cast<UINT>(decoder.code_page), decoder.flags, bytes,
+                              static_cast<int>(size), units, kMaxCodePointsPerConversion);
   if (n <= 0) return false;
   got.count = 0;
   for (int i = 0; i < n; ++i) {
@@ -67,34 +57,6 @@ bool ConvertWhole(const CodePageDecoder& decoder, const char* bytes, int size, C
     got.chars[got.count++] = unit;
   }
   return true;
-}
-
-}  // namespace
-
-// A pair is one character only when it converts to exactly one.
-bool DecodeDoubleByte(CodePageDecoder& decoder, uint8_t lead, uint8_t trail, uint32_t& code_point) {
-  if (!decoder.double_byte || lead == 0) return false;
-  const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  Converted got;
-  if (!ConvertWhole(decoder, pair, 2, got) || got.count != 1) return false;
-  code_point = got.chars[0];
-  return true;
-}
-
-void DecodeSingleByte(const CodePageDecoder& decoder, char byte, std::vector<uint32_t>& chars) {
-  if (byte == '\0') return;
-  if (decoder.code_page == kSymbolCodePage) {
-    chars.push_back(0xF000 + static_cast<unsigned char>(byte));
-    return;
-  }
-  // A lead byte alone is an incomplete character: nothing.
-  if (decoder.double_byte && IsDBCSLeadByteEx(static_cast<UINT>(decoder.code_page), static_cast<BYTE>(byte)))
-    return;
-  Converted got;
-  if (!ConvertWhole(decoder, &byte, 1, got)) return;
-  for (size_t k = 0; k < got.count; ++k) {
-    if (got.chars[k] != 0) chars.push_back(got.chars[k]);
-  }
 }
 
 }  // namespace talvo

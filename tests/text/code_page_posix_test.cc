@@ -2,19 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "text/clean_locale.h"
 #include "text/code_page.h"
 
 namespace talvo {
 namespace {
 
 using talvo_test::EnvOverride;
-
-struct CleanLocale {
-  EnvOverride acp{"TALVOFONT_ACP", nullptr};
-  EnvOverride all{"LC_ALL", nullptr};
-  EnvOverride ctype{"LC_CTYPE", nullptr};
-  EnvOverride lang{"LANG", nullptr};
-};
 
 TEST(CodePage, LocaleVariablesInOrderAndOverride) {
   CleanLocale clean;

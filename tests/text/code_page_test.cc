@@ -8,19 +8,12 @@
 
 #include "base/errors.h"
 #include "support/test_support.h"
+#include "text/clean_locale.h"
 
 namespace talvo {
 namespace {
 
 using talvo_test::EnvOverride;
-
-// A clean locale environment: nothing set unless a test sets it.
-struct CleanLocale {
-  EnvOverride acp{"TALVOFONT_ACP", nullptr};
-  EnvOverride all{"LC_ALL", nullptr};
-  EnvOverride ctype{"LC_CTYPE", nullptr};
-  EnvOverride lang{"LANG", nullptr};
-};
 
 TEST(CodePage, LocaleTable) {
   struct Case {
