@@ -5,7 +5,7 @@ WIN_BUILD ?= build-win
 JOBS ?= $(shell nproc)
 VERSION := $(shell sed -n 's/.*Version : \([0-9.]*\).*/\1/p' src/cli/branch_banner.cc)
 
-.PHONY: all deps build test asan demo fuzz bench clean win-deps win-build win dist
+.PHONY: all deps build test asan demo fuzz bench clean win-deps win-build win dist format format-check
 
 all: build
 
@@ -59,6 +59,14 @@ win: win-build
 # Release archives for both systems in dist/.
 dist: build win-build
 	tools/dist.sh $(BUILD) $(WIN_BUILD) $(VERSION)
+
+# The house format (.clang-format): format rewrites the tracked C++ files,
+# format-check only lists those that differ, as CI does.
+format: deps
+	git ls-files '*.cc' '*.h' | xargs clang-format -i
+
+format-check:
+	tools/check-format.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WIN_BUILD) dist

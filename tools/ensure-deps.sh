@@ -13,7 +13,7 @@ if [ "${1:-}" = win ]; then
   # run console programs headless.
   install_options=(--no-install-recommends)
 else
-  packages=(cmake ninja-build g++ pkg-config libgtest-dev libfreetype-dev libfontconfig-dev
+  packages=(cmake ninja-build g++ pkg-config libgtest-dev libfreetype-dev libfontconfig-dev clang-format
             fonts-wqy-zenhei fonts-dejavu-core fonts-ipafont-gothic fonts-nanum fonts-arphic-uming)
   install_options=()
 fi
