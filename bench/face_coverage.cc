@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "os/file_io.h"
+
 #include "text/font.h"
 
 namespace {
@@ -32,7 +33,8 @@ void PrintCodePoints(const char* label, const std::vector<uint32_t>& code_points
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: face_coverage <code table> <face name> <charset> [file [index]]\n");
+    std::fprintf(stderr,
+                 "usage: face_coverage <code table> <face name> <charset> [file [index]]\n");
     return 2;
   }
   std::vector<uint8_t> table;
@@ -61,14 +63,18 @@ int main(int argc, char** argv) {
     }
     const talvo::FontInfo& info = talvo::GetFontInfo(*font);
     const talvo::FontRunStats& stats = talvo::GetFontRunStats(*font);
-    std::printf("%s, charset %d (%s): %zu codes\n", argv[2], request.charset, info.script.c_str(), codes);
-    std::printf("  face: %s (%s, face %d)%s%s\n", info.family.c_str(), info.file.c_str(), info.face_index,
-                info.named_face_used ? ", the named face" : "",
-                info.named_face_installed && !info.named_face_used ? ", named face lacks the script" : "");
-    if (!info.script_covered) std::printf("  no face covers the script; package: %s\n", info.script_package.c_str());
+    std::printf("%s, charset %d (%s): %zu codes\n", argv[2], request.charset, info.script.c_str(),
+                codes);
+    std::printf(
+        "  face: %s (%s, face %d)%s%s\n", info.family.c_str(), info.file.c_str(), info.face_index,
+        info.named_face_used ? ", the named face" : "",
+        info.named_face_installed && !info.named_face_used ? ", named face lacks the script" : "");
+    if (!info.script_covered)
+      std::printf("  no face covers the script; package: %s\n", info.script_package.c_str());
     std::printf("  from fallback faces: %lld", static_cast<long long>(stats.fallback_characters));
     for (const std::string& family : stats.fallback_families) std::printf(" [%s]", family.c_str());
-    std::printf("\n  no glyph in any face: %lld\n", static_cast<long long>(stats.missing_characters));
+    std::printf("\n  no glyph in any face: %lld\n",
+                static_cast<long long>(stats.missing_characters));
     PrintCodePoints("first fallback", stats.first_fallback);
     PrintCodePoints("first missing", stats.first_missing);
   } catch (const std::exception& e) {

@@ -4,7 +4,8 @@
 // the main build (it uses our code page service to turn codes into characters):
 //
 //   g++ -O2 -std=c++17 -Isrc bench/render_floor.cc build/libtalvo_text.a
-//       build/libtalvo_image.a build/libtalvo_os.a $(pkg-config --cflags --libs freetype2 fontconfig) -o build/render_floor
+//       build/libtalvo_image.a build/libtalvo_os.a $(pkg-config --cflags --libs freetype2
+//       fontconfig) -o build/render_floor
 //   (one command line)
 //   build/render_floor build/CodeTable/gbk.bin /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
 //
@@ -21,9 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "os/file_io.h"
+
 #include "text/code_page.h"
 #include "text/code_page_decoder.h"
-#include "os/file_io.h"
 
 namespace {
 

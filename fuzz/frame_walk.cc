@@ -1,12 +1,13 @@
 // Fuzzes the search for a frame in a resource file. The first 8 bytes of the
 // input are ResID and FrameID (little-endian, signed); the rest is the file.
 // Whatever a lookup accepts must lie wholly inside the file.
+#include "resfile/frame_walk.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "base/byte_reader.h"
-#include "resfile/frame_walk.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t rows = FrameRowBytes(at.header);
     Require(rows <= file.size());
     std::vector<uint8_t> pixels(static_cast<size_t>(rows));
-    Require(ReadSource(source, uint64_t{at.position} + kFrameHeaderSize, pixels.data(),
-                       pixels.size()));
+    Require(
+        ReadSource(source, uint64_t{at.position} + kFrameHeaderSize, pixels.data(), pixels.size()));
   }
   if (LocateImportFrame(source, res_id, at)) {
     Require(LiesInside(source, at.position, FrameSize(at.header)));

@@ -1,11 +1,11 @@
 // Arbitrary bytes as a settings file: reads must stay in bounds and within
 // their limits, and an edit must read back as written without changing what
 // any other key reads.
+#include "settings/ini_file.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "settings/ini_file.h"
 
 namespace {
 

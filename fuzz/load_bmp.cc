@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/errors.h"
+
 #include "image/raster_image.h"
 #include "image/stretch.h"
 
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   target.SetWidth(7);
   target.SetHeight(5);
   target.SetPixelFormat(PixelFormat::pf24bit);
-  talvo::HalftoneStretch(target, -1, 0, 9, 5, again, 1, again.Height(), again.Width(), -again.Height());
+  talvo::HalftoneStretch(target, -1, 0, 9, 5, again, 1, again.Height(), again.Width(),
+                         -again.Height());
   if (image.Format() != PixelFormat::pfCustom) target.SetPixelFormat(image.Format());
   target.SetPalette(image.HasPalette() ? &image.GetPalette() : nullptr);
   image.SetPixelFormat(PixelFormat::pf8bit);

@@ -1,10 +1,10 @@
 // The integer syntax on arbitrary text: never crashes, and whatever it accepts
 // reads back to the same value from its plain decimal form.
+#include "settings/parse_integer.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "settings/parse_integer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

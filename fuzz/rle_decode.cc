@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/errors.h"
+
 #include "image/raster_image.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Arbitrary bytes as a Wine prefix's user.reg: every lookup must end in a
 // status, and a text must be valid UTF-8 without NUL.
+#include "os/wine_registry_file.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "os/wine_registry_file.h"
 
 namespace {
 
@@ -12,8 +12,11 @@ bool ValidUtf8(const std::string& s) {
   size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<uint8_t>(s[i]);
-    size_t more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
-                 : c >= 0xF0 && c <= 0xF4 ? 3 : 9;
+    size_t more = c < 0x80                 ? 0
+                  : c >= 0xC2 && c <= 0xDF ? 1
+                  : c >= 0xE0 && c <= 0xEF ? 2
+                  : c >= 0xF0 && c <= 0xF4 ? 3
+                                           : 9;
     if (more == 9 || more >= s.size() - i) return false;
     uint32_t cp = more == 0 ? c : c & (0x3F >> more);
     for (size_t k = 1; k <= more; ++k) {

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "os/file_io.h"
+
 #include "text/code_page.h"
 #include "text/code_page_decoder.h"
-#include "os/file_io.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ bool IsPrivateUse(uint32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
 
 bool MapsToCharacter(talvo::CodePageDecoder& decoder, int lead, int trail) {
   uint32_t c = 0;
-  return talvo::DecodeDoubleByte(decoder, static_cast<uint8_t>(lead), static_cast<uint8_t>(trail), c) &&
+  return talvo::DecodeDoubleByte(decoder, static_cast<uint8_t>(lead), static_cast<uint8_t>(trail),
+                                 c) &&
          c != 0 && !IsPrivateUse(c);
 }
 

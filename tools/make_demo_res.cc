@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "base/byte_reader.h"
+
 #include "os/file_io.h"
-#include "resfile/resource_records.h"
+
 #include "settings/parse_integer.h"
+
+#include "resfile/resource_records.h"
 
 namespace {
 
@@ -24,7 +27,8 @@ using talvo::PutU32;
 
 // The second half of each index entry holds the resource's length here; the
 // tool never reads it.
-constexpr char kMagic[16] = {'T', 'L', 'V', 'O', 'D', 'E', 'M', 'O', '.', 'R', 'E', 'S', 0, 0, 0, 1};
+constexpr char kMagic[16] = {'T', 'L', 'V', 'O', 'D', 'E', 'M', 'O',
+                             '.', 'R', 'E', 'S', 0,   0,   0,   1};
 // A frame's side in the format is 16 bits wide.
 constexpr int32_t kMaxSide = 65535;
 

@@ -10,8 +10,7 @@ namespace talvo {
 
 class Error : public std::runtime_error {
  public:
-  Error(const char* kind, const std::string& message)
-      : std::runtime_error(message), kind_(kind) {}
+  Error(const char* kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
   const char* Kind() const { return kind_; }
 
  private:
@@ -32,10 +31,18 @@ inline Error FileOpenError(const std::string& path, const std::string& reason) {
 inline Error FileCreateError(const std::string& path, const std::string& reason) {
   return Error("EFCreateError", "Cannot create file \"" + path + "\". " + reason);
 }
-inline Error InvalidPixelFormat() { return Error("EInvalidGraphicOperation", "Invalid pixel format"); }
-inline Error ImageTooLarge() { return Error("EOutOfResources", "Not enough storage is available to process this command"); }
-inline Error RegistryError(const std::string& message) { return Error("ERegistryException", message); }
-inline Error IniFileError(const std::string& message) { return Error("EIniFileException", message); }
+inline Error InvalidPixelFormat() {
+  return Error("EInvalidGraphicOperation", "Invalid pixel format");
+}
+inline Error ImageTooLarge() {
+  return Error("EOutOfResources", "Not enough storage is available to process this command");
+}
+inline Error RegistryError(const std::string& message) {
+  return Error("ERegistryException", message);
+}
+inline Error IniFileError(const std::string& message) {
+  return Error("EIniFileException", message);
+}
 inline Error CodePageError(const std::string& message) { return Error("ECodePageError", message); }
 inline Error FontError(const std::string& message) { return Error("EFontError", message); }
 

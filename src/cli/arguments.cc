@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include "base/errors.h"
+
 #include "settings/parse_integer.h"
 
 namespace talvo {

@@ -1,4 +1,5 @@
 #include "cli/branch_banner.h"
+
 #include "os/console.h"
 
 namespace talvo {

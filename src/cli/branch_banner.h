@@ -1,8 +1,9 @@
 // The banner (-v), the help (-h) and the start without arguments.
 #pragma once
 
-#include "cli/arguments.h"
 #include "settings/settings_file.h"
+
+#include "cli/arguments.h"
 
 namespace talvo {
 

@@ -1,8 +1,11 @@
 #include "cli/branch_import.h"
-#include "cli/diagnostics.h"
+
 #include "os/registry.h"
+
 #include "settings/import_install_path.h"
 #include "settings/paths.h"
+
+#include "cli/diagnostics.h"
 
 namespace talvo {
 

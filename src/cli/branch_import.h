@@ -1,8 +1,9 @@
 // -p GameKey: imports the install folder into the settings file.
 #pragma once
 
-#include "cli/arguments.h"
 #include "settings/settings_file.h"
+
+#include "cli/arguments.h"
 
 namespace talvo {
 

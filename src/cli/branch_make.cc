@@ -5,17 +5,22 @@
 
 #include "base/errors.h"
 #include "base/utf8.h"
-#include "cli/diagnostics.h"
-#include "cli/progress_text.h"
-#include "cli/status_marker.h"
-#include "fontsheet/code_table.h"
-#include "fontsheet/create_font_table.h"
+
 #include "os/console.h"
+
+#include "text/code_page.h"
+
 #include "settings/copy_rect.h"
 #include "settings/font_style.h"
 #include "settings/parse_integer.h"
 #include "settings/paths.h"
-#include "text/code_page.h"
+
+#include "fontsheet/code_table.h"
+#include "fontsheet/create_font_table.h"
+
+#include "cli/diagnostics.h"
+#include "cli/progress_text.h"
+#include "cli/status_marker.h"
 
 namespace talvo {
 
@@ -119,16 +124,17 @@ std::string Count(int64_t n, const char* one, const char* many) {
 void ReportRun(const FontRunStats& stats) {
   if (stats.fallback_characters > 0) {
     std::string faces;
-    for (const std::string& family : stats.fallback_families) faces += (faces.empty() ? "" : ", ") + family;
+    for (const std::string& family : stats.fallback_families)
+      faces += (faces.empty() ? "" : ", ") + family;
     Diagnose(Count(stats.fallback_characters, "character was", "characters were") +
-             " drawn with other faces (" +
-             faces + "), the first: " + Characters(stats.first_fallback));
+             " drawn with other faces (" + faces +
+             "), the first: " + Characters(stats.first_fallback));
   }
   if (stats.missing_characters > 0) {
-    Diagnose(Count(stats.missing_characters, "character has no glyph in any installed face and shows as a box",
+    Diagnose(Count(stats.missing_characters,
+                   "character has no glyph in any installed face and shows as a box",
                    "characters have no glyph in any installed face and show as boxes") +
-             ", the first: " +
-             Characters(stats.first_missing));
+             ", the first: " + Characters(stats.first_missing));
   }
 }
 
@@ -139,14 +145,17 @@ void ReportStart(const FontTableRequest& request, const FontTableStart& start) {
     Diagnose("character set " + std::to_string(request.style.charset) + " reads code page " +
              std::to_string(font.code_page) +
              ", which has no double-byte characters, but the code table does: set Charset= in [" +
-             request.style.section + "] (134 GB2312, 136 Big5, 128 Shift-JIS, 129 Korean) or "
+             request.style.section +
+             "] (134 GB2312, 136 Big5, 128 Shift-JIS, 129 Korean) or "
              "TALVOFONT_ACP");
   }
   if (start.cells_outside > 0) {
     Diagnose(std::to_string(start.cells_outside) + " of " +
-             std::to_string(start.last - start.first + 1) + " codes have cells that do not lie "
-             "wholly inside the " + std::to_string(start.sheet_width) + " x " +
-             std::to_string(start.sheet_height) + " sheet; what falls outside is not drawn");
+             std::to_string(start.last - start.first + 1) +
+             " codes have cells that do not lie "
+             "wholly inside the " +
+             std::to_string(start.sheet_width) + " x " + std::to_string(start.sheet_height) +
+             " sheet; what falls outside is not drawn");
   }
 }
 
@@ -170,7 +179,9 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
       WriteFontLines(request);
       ReportStart(request, start);
     };
-    status.codes_drawn = [&](uint32_t done, uint32_t total) { UpdateProgress(progress, done, total); };
+    status.codes_drawn = [&](uint32_t done, uint32_t total) {
+      UpdateProgress(progress, done, total);
+    };
     status.drawing_ends = [](const FontRunStats& stats) {
       ConsoleLine("");
       ReportRun(stats);

@@ -1,8 +1,9 @@
 // -m: renders a code table into a font sheet.
 #pragma once
 
-#include "cli/arguments.h"
 #include "settings/settings_file.h"
+
+#include "cli/arguments.h"
 
 namespace talvo {
 

@@ -1,9 +1,11 @@
 #include "cli/branch_read.h"
-#include "cli/resolve_res_file.h"
-#include "cli/status_marker.h"
+
 #include "resfile/read_font_from_res.h"
+
 #include "cli/diagnostics.h"
+#include "cli/resolve_res_file.h"
 #include "cli/rollback_report.h"
+#include "cli/status_marker.h"
 
 namespace talvo {
 

@@ -1,8 +1,9 @@
 // -r ResFile FontFile ResID FrameID: exports a frame to a BMP.
 #pragma once
 
-#include "cli/arguments.h"
 #include "settings/settings_file.h"
+
+#include "cli/arguments.h"
 
 namespace talvo {
 

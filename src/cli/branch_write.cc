@@ -1,10 +1,13 @@
 #include "cli/branch_write.h"
-#include "cli/resolve_res_file.h"
-#include "cli/status_marker.h"
+
 #include "os/console.h"
+
 #include "resfile/write_font_to_res.h"
+
 #include "cli/diagnostics.h"
+#include "cli/resolve_res_file.h"
 #include "cli/rollback_report.h"
+#include "cli/status_marker.h"
 
 namespace talvo {
 
@@ -17,7 +20,8 @@ std::string Size(int width, int height) {
 void ReportImport(const FrameImportResult& r, const std::string& res_file, int32_t res_id,
                   const std::string& font_file) {
   if (r.converted) {
-    Diagnose("-w: " + font_file + " is not 8-bit; its colours were mapped to the halftone "
+    Diagnose("-w: " + font_file +
+             " is not 8-bit; its colours were mapped to the halftone "
              "palette, not to gray levels");
   }
   const std::string frame = "the second frame of resource " + std::to_string(res_id);

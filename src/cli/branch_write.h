@@ -1,8 +1,9 @@
 // -w ResFile FontFile ResID FrameID: writes a BMP over a frame.
 #pragma once
 
-#include "cli/arguments.h"
 #include "settings/settings_file.h"
+
+#include "cli/arguments.h"
 
 namespace talvo {
 

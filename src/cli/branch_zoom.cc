@@ -1,10 +1,13 @@
+#include "cli/branch_zoom.h"
+
 #include <exception>
 
-#include "cli/branch_zoom.h"
+#include "os/console.h"
+
+#include "zoom/zoom_image.h"
+
 #include "cli/diagnostics.h"
 #include "cli/status_marker.h"
-#include "os/console.h"
-#include "zoom/zoom_image.h"
 
 namespace talvo {
 

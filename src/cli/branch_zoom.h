@@ -1,8 +1,9 @@
 // -z: copies a rectangle, or scales a whole BMP.
 #pragma once
 
-#include "cli/arguments.h"
 #include "settings/settings_file.h"
+
+#include "cli/arguments.h"
 
 namespace talvo {
 

@@ -5,20 +5,23 @@
 #include <exception>
 #include <string>
 
+#include "base/errors.h"
+
+#include "os/console.h"
+#include "os/file_io.h"
+#include "os/path_rules.h"
+
+#include "settings/paths.h"
+#include "settings/settings_file.h"
+
 #include "cli/arguments.h"
-#include "cli/diagnostics.h"
 #include "cli/branch_banner.h"
 #include "cli/branch_import.h"
 #include "cli/branch_make.h"
 #include "cli/branch_read.h"
 #include "cli/branch_write.h"
 #include "cli/branch_zoom.h"
-#include "os/console.h"
-#include "base/errors.h"
-#include "os/file_io.h"
-#include "os/path_rules.h"
-#include "settings/paths.h"
-#include "settings/settings_file.h"
+#include "cli/diagnostics.h"
 
 namespace talvo {
 
@@ -31,19 +34,12 @@ struct Command {
 
 // The dispatch order. Each option is tested on its own; at most one matches.
 const Command kCommands[] = {
-    {"-p", ImportPathBranch},
-    {"", NoArgumentBranch},
-    {"-v", BannerBranch},
-    {"-r", ReadFontBranch},
-    {"-m", MakeFontBranch},
-    {"-z", ZoomBranch},
-    {"-w", WriteFontBranch},
-    {"-h", HelpBranch},
+    {"-p", ImportPathBranch}, {"", NoArgumentBranch}, {"-v", BannerBranch},
+    {"-r", ReadFontBranch},   {"-m", MakeFontBranch}, {"-z", ZoomBranch},
+    {"-w", WriteFontBranch},  {"-h", HelpBranch},
 };
 
-std::string BaseName(const std::string& path) {
-  return path.substr(FolderPartLength(path));
-}
+std::string BaseName(const std::string& path) { return path.substr(FolderPartLength(path)); }
 
 // The report for an error no branch handles: kind, module and a code address,
 // then the message with a closing full stop.
@@ -52,8 +48,8 @@ void ReportUncaught(const char* kind, const std::string& message) {
   char address[16];
   auto code = reinterpret_cast<uintptr_t>(&RunTool);
   snprintf(address, sizeof address, "%08" PRIX32, static_cast<uint32_t>(code));
-  std::string text = std::string("Exception ") + kind + " in module " +
-                     BaseName(ExecutablePath()) + " at " + address + ".\r\n" + message;
+  std::string text = std::string("Exception ") + kind + " in module " + BaseName(ExecutablePath()) +
+                     " at " + address + ".\r\n" + message;
   if (!message.empty() && message.back() != '.') text += '.';
   text += "\r\n\r\n";
   ErrorWrite(text);

@@ -1,6 +1,7 @@
 #include "cli/resolve_res_file.h"
 
 #include "os/path_rules.h"
+
 #include "settings/paths.h"
 
 namespace talvo {

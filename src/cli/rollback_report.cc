@@ -12,8 +12,9 @@ void ReportRollback(const std::string& res_file, Rollback rollback) {
       Diagnose(res_file + ": rolled back an interrupted import (journal restored)");
       break;
     case Rollback::NoWriteAccess:
-      Diagnose(res_file + ": an interrupted import must be rolled back, and the file cannot be "
-                          "opened for writing");
+      Diagnose(res_file +
+               ": an interrupted import must be rolled back, and the file cannot be "
+               "opened for writing");
       break;
     case Rollback::UnreadableJournal:
       Diagnose(journal + ": cannot read the journal of an interrupted import");

@@ -2,8 +2,9 @@
 
 #include <exception>
 
-#include "cli/diagnostics.h"
 #include "os/console.h"
+
+#include "cli/diagnostics.h"
 
 namespace talvo {
 

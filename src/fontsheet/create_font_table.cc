@@ -5,12 +5,16 @@
 #include <cstring>
 
 #include "base/errors.h"
-#include "fontsheet/code_table.h"
-#include "fontsheet/sheet_layout.h"
+
+#include "os/file_io.h"
+
 #include "image/raster_image.h"
 #include "image/stretch.h"
-#include "os/file_io.h"
+
 #include "text/text_out.h"
+
+#include "fontsheet/code_table.h"
+#include "fontsheet/sheet_layout.h"
 
 namespace talvo {
 
@@ -87,7 +91,8 @@ void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRe
 }
 
 FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& table,
-                             const FontInfo& font, uint32_t first, uint32_t last, uint8_t cell_size) {
+                             const FontInfo& font, uint32_t first, uint32_t last,
+                             uint8_t cell_size) {
   FontTableStart start;
   start.font = &font;
   start.first = first;
@@ -96,7 +101,8 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
   start.sheet_height = sheet.Height();
   for (uint32_t b = first; b <= last; ++b) {
     const CellPoint cell = CellOrigin(static_cast<uint16_t>(b), cell_size);
-    if (cell.x + cell_size > sheet.Width() || cell.y + cell_size > sheet.Height()) ++start.cells_outside;
+    if (cell.x + cell_size > sheet.Width() || cell.y + cell_size > sheet.Height())
+      ++start.cells_outside;
     if (CodeAt(table, b) > 0xFF) start.double_byte_codes = true;
   }
   return start;

@@ -6,9 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "text/font.h"
+
 #include "settings/copy_rect.h"
 #include "settings/font_style.h"
-#include "text/font.h"
 
 namespace talvo {
 
@@ -27,7 +28,7 @@ struct FontTableStart {
   const FontInfo* font = nullptr;  // the face that draws the codes
   uint32_t first = 0;              // the code indices drawn, first to last
   uint32_t last = 0;
-  uint32_t cells_outside = 0;      // codes whose cell does not lie wholly inside the sheet
+  uint32_t cells_outside = 0;  // codes whose cell does not lie wholly inside the sheet
   int sheet_width = 0;
   int sheet_height = 0;
   bool double_byte_codes = false;  // some code of the range has a lead byte
@@ -49,7 +50,7 @@ enum class FontTableOutcome {
   Saved,
   MissingCodeTable,  // the code table is not there; nothing was read
   MissingSheet,      // the sheet is not there; nothing was read
-  StartPastTable,  // start_id lies past the last code of the table; nothing was written
+  StartPastTable,    // start_id lies past the last code of the table; nothing was written
 };
 
 // Throws what the image, font and code-page services throw (an unreadable

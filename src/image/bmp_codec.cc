@@ -33,8 +33,9 @@
 #include "base/bits.h"
 #include "base/byte_reader.h"
 #include "base/errors.h"
-#include "image/pixel_convert.h"
+
 #include "image/packed_index.h"
+#include "image/pixel_convert.h"
 
 namespace talvo {
 
@@ -86,10 +87,14 @@ struct BmpLayout {
 
 bool KnownHeaderSize(uint32_t size) {
   switch (size) {
-    case kCoreHeaderSize: case kInfoHeaderSize: case 52: case 56: case kOs2HeaderSize: case 108: case 124:
-      return true;
-    default:
-      return false;
+    case kCoreHeaderSize:
+    case kInfoHeaderSize:
+    case 52:
+    case 56:
+    case kOs2HeaderSize:
+    case 108:
+    case 124: return true;
+    default: return false;
   }
 }
 
@@ -106,7 +111,6 @@ bool ValidCompression(uint32_t compression, int bits) {
     default: return false;
   }
 }
-
 
 // Each mask non-empty, one run of bits inside the pixel, none overlapping.
 bool ValidMasks(const uint32_t masks[3], int bits) {
@@ -133,8 +137,7 @@ PixelFormat FormatOf(const BmpLayout& l) {
       if (std::equal(l.masks, l.masks + 3, m565)) return PixelFormat::pf16bit;
       return PixelFormat::pfCustom;
     }
-    default:
-      return l.compression == kBiBitFields ? PixelFormat::pfCustom : PixelFormat::pf32bit;
+    default: return l.compression == kBiBitFields ? PixelFormat::pfCustom : PixelFormat::pf32bit;
   }
 }
 
@@ -166,7 +169,8 @@ void ParseHeaders(ByteReader& r, BmpLayout& l) {
   }
   // Run-length data always runs bottom-up.
   if (l.top_down && (l.compression == kBiRle8 || l.compression == kBiRle4)) throw BitmapNotValid();
-  l.pixel_bytes = StrideFor(static_cast<uint64_t>(l.width), l.bits) * static_cast<uint64_t>(l.height);
+  l.pixel_bytes =
+      StrideFor(static_cast<uint64_t>(l.width), l.bits) * static_cast<uint64_t>(l.height);
   if (l.pixel_bytes > kMaxImageBytes) throw BitmapNotValid();
 }
 
@@ -181,7 +185,8 @@ BmpLayout ParseLayout(const uint8_t* head, size_t head_size, uint64_t file_size)
   if (!r.ok) throw StreamReadError();
   if (!KnownHeaderSize(l.header_size)) throw BitmapNotValid();
   l.core = l.header_size == kCoreHeaderSize;
-  ByteReader header = MakeReader(head, std::min<size_t>(head_size, kFileHeaderSize + l.header_size));
+  ByteReader header =
+      MakeReader(head, std::min<size_t>(head_size, kFileHeaderSize + l.header_size));
   Seek(header, kFileHeaderSize + 4);
   if (file_size < kFileHeaderSize + l.header_size) throw StreamReadError();
   ParseHeaders(header, l);
@@ -206,7 +211,8 @@ BmpLayout ParseLayout(const uint8_t* head, size_t head_size, uint64_t file_size)
   const bool implied = colors_used == 0;
   l.table_entries = !implied ? colors_used : l.bits <= 8 ? uint64_t{1} << l.bits : 0;
   uint64_t table_end = l.table_offset + l.table_entries * static_cast<uint64_t>(l.entry_size);
-  if (implied && data_offset >= l.table_offset + static_cast<uint64_t>(l.entry_size) && data_offset < table_end) {
+  if (implied && data_offset >= l.table_offset + static_cast<uint64_t>(l.entry_size) &&
+      data_offset < table_end) {
     l.table_entries = (data_offset - l.table_offset) / static_cast<uint64_t>(l.entry_size);
     table_end = l.table_offset + l.table_entries * static_cast<uint64_t>(l.entry_size);
   }
@@ -236,7 +242,6 @@ void ReadColorTable(const ByteSource& source, const BmpLayout& l, PixelStore& s)
   s.has_palette = l.bits <= 8 || n > 0;
 }
 
-
 // Decodes RLE8 or RLE4 codes into the zeroed, bottom-up pixels of s.
 void DecodeRle(const uint8_t* data, size_t size, PixelStore& s) {
   const int bits = s.bits;
@@ -262,9 +267,12 @@ void DecodeRle(const uint8_t* data, size_t size, PixelStore& s) {
     } else {  // c literal pixels, padded to a 16-bit boundary
       size_t bytes = bits == 8 ? static_cast<size_t>(c) : (static_cast<size_t>(c) + 1) / 2;
       size_t have = std::min(bytes, size - pos);
-      int pixels = static_cast<int>(bits == 8 ? have : std::min<size_t>(static_cast<size_t>(c), have * 2));
+      int pixels =
+          static_cast<int>(bits == 8 ? have : std::min<size_t>(static_cast<size_t>(c), have * 2));
       for (int k = 0; k < pixels && x < s.width; ++k, ++x) {
-        int v = bits == 8 ? data[pos + k] : (k & 1) ? data[pos + k / 2] & 15 : data[pos + k / 2] >> 4;
+        int v = bits == 8 ? data[pos + k]
+                : (k & 1) ? data[pos + k / 2] & 15
+                          : data[pos + k / 2] >> 4;
         PutIndex(row, bits, x, v);
       }
       if (have < bytes) break;
@@ -343,7 +351,8 @@ size_t EncodeBmpHeaders(const PixelStore& s, uint8_t* out) {
   if (core && s.bits <= 8) entries = size_t{1} << s.bits;
   const size_t entry_size = core ? 3 : 4;
   const uint32_t header_size = core ? kCoreHeaderSize : kInfoHeaderSize;
-  const size_t offset = kFileHeaderSize + header_size + (masks ? kMaskBytes : 0) + entries * entry_size;
+  const size_t offset =
+      kFileHeaderSize + header_size + (masks ? kMaskBytes : 0) + entries * entry_size;
   const uint32_t image_size = static_cast<uint32_t>(PixelBytes(s));  // at most kMaxImageBytes
 
   std::memset(out, 0, offset);

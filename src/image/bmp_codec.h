@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "os/byte_source.h"
+
 #include "image/pixel_store.h"
 
 namespace talvo {

@@ -17,7 +17,7 @@ struct NearestMap {
   std::vector<PaletteEntry> entries;  // at most 256
   std::vector<int32_t> cell_first;    // per cell: offset into candidates, -1 until built
   std::vector<uint16_t> cell_count;
-  std::vector<uint8_t> candidates;    // entry indices, ascending within a cell
+  std::vector<uint8_t> candidates;  // entry indices, ascending within a cell
 };
 
 NearestMap MakeNearestMap(const Palette& palette);
@@ -28,11 +28,11 @@ uint8_t MapNearest(NearestMap& map, uint8_t r, uint8_t g, uint8_t b);
 // nearest level on each channel, and the nearest extra gray depends only on
 // r + g + b. Tables for both turn the exact search into a few look-ups.
 struct HalftoneTables {
-  uint8_t cube_level[256];      // nearest of the six levels, 0..5
-  int32_t cube_error[256];      // squared distance to that level
-  int32_t square[256];          // c * c
-  int32_t gray_term[766];       // 3 g^2 - 2 g s of the best extra gray for s = r + g + b
-  uint8_t gray_index[766];      // its palette index
+  uint8_t cube_level[256];  // nearest of the six levels, 0..5
+  int32_t cube_error[256];  // squared distance to that level
+  int32_t square[256];      // c * c
+  int32_t gray_term[766];   // 3 g^2 - 2 g s of the best extra gray for s = r + g + b
+  uint8_t gray_index[766];  // its palette index
 };
 
 const HalftoneTables& GetHalftoneTables();

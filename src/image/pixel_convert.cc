@@ -20,6 +20,7 @@
 
 #include "base/bits.h"
 #include "base/errors.h"
+
 #include "image/packed_index.h"
 
 namespace talvo {
@@ -28,10 +29,9 @@ namespace {
 
 Palette MakeStandard16() {
   static const uint8_t kColors[16][3] = {
-      {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-      {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-      {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-      {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+      {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
+      {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+      {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
   Palette p;
   for (const auto& c : kColors) p.entries.push_back(PaletteEntry{c[0], c[1], c[2], 0});
   return p;
@@ -43,7 +43,6 @@ Palette MakeBlackWhite() {
   p.entries.push_back(PaletteEntry{255, 255, 255, 0});
   return p;
 }
-
 
 // v of 0..max scaled to 0..255, rounded to nearest (halves up).
 uint8_t ScaleUp(uint64_t v, uint64_t max) {
@@ -76,7 +75,6 @@ inline void PutColor(uint8_t* out, uint8_t b, uint8_t g, uint8_t r) {
   out[3] = 0;
 }
 
-
 inline uint8_t EncodeIndex(PixelEncoder& e, const uint8_t* bgrx) {
   if (e.halftone != nullptr) return HalftoneIndex(*e.halftone, bgrx[2], bgrx[1], bgrx[0]);
   return MapNearest(e.nearest, bgrx[2], bgrx[1], bgrx[0]);
@@ -108,7 +106,8 @@ bool SamePalette(const Palette* a, const Palette& b) {
 // padding between them are one block, filled by one memset: a canvas is
 // filled once a character when a font sheet is drawn. False for any other
 // fill.
-bool FillBlock(PixelStore& store, int left, int top, int right, int bottom, const uint8_t* pattern) {
+bool FillBlock(PixelStore& store, int left, int top, int right, int bottom,
+               const uint8_t* pattern) {
   const int bytes = store.bits / 8;
   for (int k = 1; k < bytes; ++k)
     if (pattern[k] != pattern[0]) return false;
@@ -120,7 +119,8 @@ bool FillBlock(PixelStore& store, int left, int top, int right, int bottom, cons
 
 template <int kBytes>
 void RepeatPixel(uint8_t* row, const uint8_t* pattern, int count) {
-  for (int x = 0; x < count; ++x) std::memcpy(row + static_cast<size_t>(x) * kBytes, pattern, kBytes);
+  for (int x = 0; x < count; ++x)
+    std::memcpy(row + static_cast<size_t>(x) * kBytes, pattern, kBytes);
 }
 
 // Fills count pixels of a row of at least one whole byte a pixel with the
@@ -165,10 +165,12 @@ ExpandTable MakeExpandTable(const PixelLayout& layout, int bits) {
 // lands on pixel x - 1, written next; pixel 0 gets its three bytes alone.
 void ExpandRow(const uint8_t* src, int width, const ExpandTable& t, uint8_t* dst) {
   if (t.bits == 32) {
-    for (int x = width - 1; x >= 0; --x) std::memcpy(dst + 4 * static_cast<size_t>(x), t.entry[src[x]], 4);
+    for (int x = width - 1; x >= 0; --x)
+      std::memcpy(dst + 4 * static_cast<size_t>(x), t.entry[src[x]], 4);
     return;
   }
-  for (int x = width - 1; x > 0; --x) std::memcpy(dst + 3 * static_cast<size_t>(x) - 1, t.entry[src[x]], 4);
+  for (int x = width - 1; x > 0; --x)
+    std::memcpy(dst + 3 * static_cast<size_t>(x) - 1, t.entry[src[x]], 4);
   std::memcpy(dst, t.entry[src[0]] + 1, 3);
 }
 
@@ -190,8 +192,8 @@ GrayIndex MakeGrayIndex(const HalftoneTables& tables) {
 // True colour pixels of 3 or 4 bytes (bytes) to halftone indices, first pixel
 // first, so that a row can also be narrowed where it lies (an index is
 // written at or before where its pixel was read).
-void HalftoneRow(const uint8_t* p, int bytes, int width, const HalftoneTables& tables, const GrayIndex& gray,
-                 uint8_t* dst) {
+void HalftoneRow(const uint8_t* p, int bytes, int width, const HalftoneTables& tables,
+                 const GrayIndex& gray, uint8_t* dst) {
   for (int x = 0; x < width; ++x, p += bytes) {
     const uint8_t b = p[0], g = p[1], r = p[2];
     dst[x] = (b == g && g == r) ? gray.of[g] : HalftoneIndex(tables, r, g, b);
@@ -280,7 +282,8 @@ const Palette& ConversionPalette(PixelFormat format) {
   return HalftonePalette();
 }
 
-PixelLayout MakeLayout(PixelFormat format, int bits, const uint32_t masks[3], const Palette* palette) {
+PixelLayout MakeLayout(PixelFormat format, int bits, const uint32_t masks[3],
+                       const Palette* palette) {
   PixelLayout layout;
   layout.format = format;
   layout.bits = bits;
@@ -297,7 +300,8 @@ PixelLayout MakeLayout(PixelFormat format, int bits, const uint32_t masks[3], co
 }
 
 PixelLayout LayoutOf(const PixelStore& store) {
-  return MakeLayout(store.format, store.bits, store.masks, store.has_palette ? &store.palette : nullptr);
+  return MakeLayout(store.format, store.bits, store.masks,
+                    store.has_palette ? &store.palette : nullptr);
 }
 
 void DecodeRow(const PixelLayout& layout, const uint8_t* row, int x0, int count, uint8_t* out) {
@@ -341,7 +345,8 @@ void DecodeRow(const PixelLayout& layout, const uint8_t* row, int x0, int count,
   }
 }
 
-PixelEncoder MakeEncoder(PixelFormat format, int bits, const uint32_t masks[3], const Palette* palette) {
+PixelEncoder MakeEncoder(PixelFormat format, int bits, const uint32_t masks[3],
+                         const Palette* palette) {
   PixelEncoder e;
   e.format = format;
   e.bits = bits;
@@ -353,7 +358,8 @@ PixelEncoder MakeEncoder(PixelFormat format, int bits, const uint32_t masks[3], 
       int shift = LowestSetBit(masks[c]);
       uint64_t max = masks[c] >> shift;
       for (int v = 0; v < 256; ++v)
-        e.reduce[c][v] = static_cast<uint32_t>((static_cast<uint64_t>(v) * max * 2 + 255) / 510) << shift;
+        e.reduce[c][v] = static_cast<uint32_t>((static_cast<uint64_t>(v) * max * 2 + 255) / 510)
+                         << shift;
     }
   }
   return e;
@@ -410,12 +416,14 @@ PixelStore ConvertStore(const PixelStore& from, PixelFormat format) {
   PixelLayout layout = LayoutOf(from);
   if (from.bits == 8 && (to.bits == 24 || to.bits == 32)) {
     const ExpandTable table = MakeExpandTable(layout, to.bits);
-    for (int y = 0; y < from.height; ++y) ExpandRow(RowAt(from, y), from.width, table, RowAt(to, y));
+    for (int y = 0; y < from.height; ++y)
+      ExpandRow(RowAt(from, y), from.width, table, RowAt(to, y));
     return to;
   }
   PixelEncoder encoder = MakeEncoder(format, to.bits, to.masks, &to.palette);
   if (IsPlainTrueColour(from) && to.bits == 8) {
-    const GrayIndex gray = MakeGrayIndex(*encoder.halftone);  // the 8-bit palette is the halftone one
+    const GrayIndex gray =
+        MakeGrayIndex(*encoder.halftone);  // the 8-bit palette is the halftone one
     for (int y = 0; y < from.height; ++y)
       HalftoneRow(RowAt(from, y), from.bits / 8, from.width, *encoder.halftone, gray, RowAt(to, y));
     return to;
@@ -426,7 +434,8 @@ PixelStore ConvertStore(const PixelStore& from, PixelFormat format) {
     for (int y = 0; y < from.height; ++y) {
       const uint8_t* src = RowAt(from, y);
       uint8_t* dst = RowAt(to, y);
-      for (int x = 0; x < from.width; ++x) PutIndex(dst, to.bits, x, map[IndexAt(src, from.bits, x)]);
+      for (int x = 0; x < from.width; ++x)
+        PutIndex(dst, to.bits, x, map[IndexAt(src, from.bits, x)]);
     }
     return to;
   }
@@ -552,11 +561,13 @@ void FillArea(PixelStore& store, int left, int top, int right, int bottom, Rgb c
     if (store.bits < 8) {
       for (int x = left; x < right; ++x) PutIndex(row, store.bits, x, index);
     } else if (y == top) {
-      FillPixels(row + static_cast<size_t>(left) * (store.bits / 8), pattern, store.bits / 8, width);
+      FillPixels(row + static_cast<size_t>(left) * (store.bits / 8), pattern, store.bits / 8,
+                 width);
     } else {
       // Copying the first filled row is faster than repeating the pattern.
       size_t offset = static_cast<size_t>(left) * (store.bits / 8);
-      std::memcpy(row + offset, RowAt(store, top) + offset, static_cast<size_t>(width) * (store.bits / 8));
+      std::memcpy(row + offset, RowAt(store, top) + offset,
+                  static_cast<size_t>(width) * (store.bits / 8));
     }
   }
 }

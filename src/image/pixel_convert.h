@@ -16,7 +16,7 @@ namespace talvo {
 struct ChannelField {
   uint32_t mask = 0;
   int shift = 0;
-  uint32_t max = 0;            // mask >> shift
+  uint32_t max = 0;             // mask >> shift
   std::vector<uint8_t> expand;  // field value -> 0..255; empty for fields wider than 16 bits
 };
 
@@ -29,7 +29,8 @@ struct PixelLayout {
 };
 
 // masks: red, green, blue (used by pf15bit, pf16bit, pfCustom). palette may be null.
-PixelLayout MakeLayout(PixelFormat format, int bits, const uint32_t masks[3], const Palette* palette);
+PixelLayout MakeLayout(PixelFormat format, int bits, const uint32_t masks[3],
+                       const Palette* palette);
 PixelLayout LayoutOf(const PixelStore& store);
 
 // Colours of pixels x0 .. x0 + count - 1 of row into bgrx (4 bytes a pixel,
@@ -45,7 +46,8 @@ struct PixelEncoder {
   NearestMap nearest;                        // any other indexed target
 };
 
-PixelEncoder MakeEncoder(PixelFormat format, int bits, const uint32_t masks[3], const Palette* palette);
+PixelEncoder MakeEncoder(PixelFormat format, int bits, const uint32_t masks[3],
+                         const Palette* palette);
 
 // Stores count colours of bgrx as pixels 0 .. count - 1 of row; packed
 // formats get whole bytes, unused low bits of the last one 0. Never fails.

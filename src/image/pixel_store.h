@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "image/palette.h"
 #include "os/pixel_memory.h"
+
+#include "image/palette.h"
 #include "image/pixel_format.h"
 
 namespace talvo {
@@ -31,12 +32,12 @@ struct FreeBytes {
 };
 
 struct PixelStore {
-  int width = 0;   // as set; the image holds pixels only while both are > 0
+  int width = 0;  // as set; the image holds pixels only while both are > 0
   int height = 0;
   PixelFormat format = PixelFormat::pfDevice;
-  int bits = 32;                // bits a pixel in memory
+  int bits = 32;                  // bits a pixel in memory
   uint32_t masks[3] = {0, 0, 0};  // red, green, blue of a 16- or 32-bit bit-field layout
-  bool has_palette = false;     // colour table of an indexed image, or an attached palette
+  bool has_palette = false;       // colour table of an indexed image, or an attached palette
   Palette palette;
   // What a loaded file keeps until the image is converted.
   bool top_down = false;
@@ -72,7 +73,8 @@ inline uint8_t* RowAt(const PixelStore& s, int row) {
 }
 // Bytes of a row that hold pixels (the rest up to the stride is padding).
 inline size_t UsedRowBytes(const PixelStore& s) {
-  return static_cast<size_t>((static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.bits) + 7) / 8);
+  return static_cast<size_t>((static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.bits) + 7) /
+                             8);
 }
 
 // Copies everything but the pixels: size, format, masks, palette and file form.

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <utility>
 
-#include "image/bmp_codec.h"
 #include "base/errors.h"
+
 #include "os/file_io.h"
+
+#include "image/bmp_codec.h"
 #include "image/pixel_convert.h"
 #include "image/pixel_store.h"
 

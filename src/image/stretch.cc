@@ -21,6 +21,8 @@
 // Integer ratios wholly inside the source take a path of plain box sums;
 // unmirrored halvings of a 24- or 32-bit source, the shape of a font sheet's
 // cells stretched once a character, skip the axes too.
+#include "image/stretch.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +31,6 @@
 #include <vector>
 
 #include "image/pixel_convert.h"
-#include "image/stretch.h"
 
 namespace talvo {
 
@@ -42,15 +43,15 @@ using Wide = unsigned __int128;
 constexpr uint64_t kMaxNarrowTotal = uint64_t{1} << 54;
 
 struct Axis {
-  int dst_first = 0;                // first destination coordinate drawn
-  int count = 0;                    // destination pixels drawn
-  std::vector<int64_t> src_first;   // per drawn pixel: first source coordinate read
-  std::vector<size_t> tap_begin;    // count + 1 offsets into weight
-  std::vector<uint64_t> weight;     // one per source pixel read
-  uint64_t total = 0;               // weights of a destination pixel, outside parts included
-  int64_t src_lo = 0;               // source coordinates read: [src_lo, src_hi)
+  int dst_first = 0;               // first destination coordinate drawn
+  int count = 0;                   // destination pixels drawn
+  std::vector<int64_t> src_first;  // per drawn pixel: first source coordinate read
+  std::vector<size_t> tap_begin;   // count + 1 offsets into weight
+  std::vector<uint64_t> weight;    // one per source pixel read
+  uint64_t total = 0;              // weights of a destination pixel, outside parts included
+  int64_t src_lo = 0;              // source coordinates read: [src_lo, src_hi)
   int64_t src_hi = 0;
-  bool clipped = false;             // some destination pixel reaches outside the source
+  bool clipped = false;  // some destination pixel reaches outside the source
 };
 
 void BuildAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int64_t src_extent,
@@ -125,7 +126,8 @@ void PrepareSource(const RasterImage& src, bool same_image, SourceRows& s) {
     const size_t row_bytes = src.RowBytes();
     s.snapshot.resize(row_bytes * static_cast<size_t>(src.Height()));
     for (int y = 0; y < src.Height(); ++y)
-      std::memcpy(s.snapshot.data() + row_bytes * static_cast<size_t>(y), src.ScanLine(y), row_bytes);
+      std::memcpy(s.snapshot.data() + row_bytes * static_cast<size_t>(y), src.ScanLine(y),
+                  row_bytes);
     s.top = s.snapshot.data();
     s.step = static_cast<ptrdiff_t>(row_bytes);
   }
@@ -242,7 +244,8 @@ const Sum* SumsOf(RowSums<Sum>& cache, SourceRows& src, const Axis& ax, int64_t 
 }
 
 template <typename Sum, typename Acc, typename Rounding>
-void StretchAreas(const Axis& ax, const Axis& ay, SourceRows& src, const Target& dst, const Rounding& rounding) {
+void StretchAreas(const Axis& ax, const Axis& ay, SourceRows& src, const Target& dst,
+                  const Rounding& rounding) {
   const int dst_bpp = dst.view.bytes_per_pixel;
   const size_t n = static_cast<size_t>(ax.count) * 3;
   std::vector<Acc> acc(n);
@@ -315,7 +318,8 @@ void CopyPixels(const Axis& ax, const Axis& ay, SourceRows& src, const Target& d
       continue;
     }
     const ptrdiff_t step = forward ? bpp : -bpp;
-    for (int i = 0; i < ax.count; ++i, p += step, out += dst_bpp) StorePixel(out, dst_bpp, p[0], p[1], p[2]);
+    for (int i = 0; i < ax.count; ++i, p += step, out += dst_bpp)
+      StorePixel(out, dst_bpp, p[0], p[1], p[2]);
   }
 }
 
@@ -333,8 +337,8 @@ struct Halving {
 
 // The drawn part [first, first + count) of one axis and where its first box
 // starts; false when nothing is drawn or a box reaches outside the source.
-bool HalvingAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int dst_limit, int src_limit,
-                 int& first, int& count, int64_t& src_first) {
+bool HalvingAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int dst_limit,
+                 int src_limit, int& first, int& count, int64_t& src_first) {
   const int64_t lo = std::max<int64_t>(dst_origin, 0);
   const int64_t hi = std::min<int64_t>(dst_origin + dst_extent, dst_limit);
   if (lo >= hi) return false;
@@ -348,9 +352,12 @@ bool HalvingAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int
 bool FindHalving(const StretchRects& r, Halving& h) {
   if (r.src_bits != 24 && r.src_bits != 32) return false;
   if (r.dst_w <= 0 || r.dst_h <= 0) return false;
-  if (int64_t{r.src_w} != 2 * int64_t{r.dst_w} || int64_t{r.src_h} != 2 * int64_t{r.dst_h}) return false;
-  return HalvingAxis(r.dst_x, r.dst_w, r.src_x, r.dst_width, r.src_width, h.dst_x, h.cols, h.src_x) &&
-         HalvingAxis(r.dst_y, r.dst_h, r.src_y, r.dst_height, r.src_height, h.dst_y, h.rows, h.src_y);
+  if (int64_t{r.src_w} != 2 * int64_t{r.dst_w} || int64_t{r.src_h} != 2 * int64_t{r.dst_h})
+    return false;
+  return HalvingAxis(r.dst_x, r.dst_w, r.src_x, r.dst_width, r.src_width, h.dst_x, h.cols,
+                     h.src_x) &&
+         HalvingAxis(r.dst_y, r.dst_h, r.src_y, r.dst_height, r.src_height, h.dst_y, h.rows,
+                     h.src_y);
 }
 
 // Bytes the compiler handles as one vector: loops of this fixed length over
@@ -373,7 +380,8 @@ inline void MeanBlock(const uint8_t* __restrict a, const uint8_t* __restrict b, 
 // tail is covered by one more block moved back to end at the last byte,
 // overlapping the block before it.
 template <int kBpp>
-void MeanRow(const uint8_t* __restrict a, const uint8_t* __restrict b, int bytes, uint8_t* __restrict mean) {
+void MeanRow(const uint8_t* __restrict a, const uint8_t* __restrict b, int bytes,
+             uint8_t* __restrict mean) {
   const int end = bytes - kBpp;
   if (end < kBlock) {
     for (int j = 0; j < end; ++j) mean[j] = Mean4(a, b, j, kBpp);
@@ -405,7 +413,8 @@ void HalveRow(const uint8_t* a, ptrdiff_t step, int count, uint8_t* out) {
   for (int done = 0; done < count; done += kChunk) {
     const int n = std::min(kChunk, count - done);
     MeanRow<kBpp>(a, a + step, n * 2 * kBpp, mean);
-    for (int i = 0; i < n; ++i, out += kDstBpp) StoreMean<kDstBpp>(out, mean + 2 * kBpp * i, i + 1 == n);
+    for (int i = 0; i < n; ++i, out += kDstBpp)
+      StoreMean<kDstBpp>(out, mean + 2 * kBpp * i, i + 1 == n);
     a += n * 2 * kBpp;
   }
 }
@@ -460,8 +469,10 @@ void Plan(StretchPlan& p) {
   BuildAxis(r.dst_x, r.dst_w, r.src_x, r.src_w, r.dst_width, src_width, p.ax);
   BuildAxis(r.dst_y, r.dst_h, r.src_y, r.src_h, r.dst_height, src_height, p.ay);
   if (p.ax.count == 0 || p.ay.count == 0) return;
-  const uint64_t sx = std::llabs(static_cast<int64_t>(r.src_w)), dx = std::llabs(static_cast<int64_t>(r.dst_w));
-  const uint64_t sy = std::llabs(static_cast<int64_t>(r.src_h)), dy = std::llabs(static_cast<int64_t>(r.dst_h));
+  const uint64_t sx = std::llabs(static_cast<int64_t>(r.src_w)),
+                 dx = std::llabs(static_cast<int64_t>(r.dst_w));
+  const uint64_t sy = std::llabs(static_cast<int64_t>(r.src_h)),
+                 dy = std::llabs(static_cast<int64_t>(r.dst_h));
   p.total = Wide{p.ax.total} * p.ay.total;
   const bool inside = r.has_source && !p.ax.clipped && !p.ay.clipped;
   if (inside && sx == dx && sy == dy) {
@@ -488,9 +499,15 @@ void Apply(const StretchPlan& p, const Target& dst, SourceRows& rows) {
     case StretchPath::Halving: StretchHalving(dst, rows, p.halving); break;
     case StretchPath::Copy: CopyPixels(p.ax, p.ay, rows, dst); break;
     case StretchPath::Boxes: StretchBoxes(p.ax, p.ay, rows, dst); break;
-    case StretchPath::SmallAreas: StretchAreas<uint32_t, uint32_t>(p.ax, p.ay, rows, dst, p.small); break;
-    case StretchPath::NarrowAreas: StretchAreas<uint64_t, uint64_t>(p.ax, p.ay, rows, dst, p.narrow); break;
-    case StretchPath::WideAreas: StretchAreas<uint64_t, Wide>(p.ax, p.ay, rows, dst, p.total); break;
+    case StretchPath::SmallAreas:
+      StretchAreas<uint32_t, uint32_t>(p.ax, p.ay, rows, dst, p.small);
+      break;
+    case StretchPath::NarrowAreas:
+      StretchAreas<uint64_t, uint64_t>(p.ax, p.ay, rows, dst, p.narrow);
+      break;
+    case StretchPath::WideAreas:
+      StretchAreas<uint64_t, Wide>(p.ax, p.ay, rows, dst, p.total);
+      break;
   }
 }
 

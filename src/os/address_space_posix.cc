@@ -1,8 +1,8 @@
 // Address space on Linux: anonymous mappings on large pages. A page fault is
 // costly, and a large page takes one where small pages take hundreds.
-#include <sys/mman.h>
-
 #include "os/address_space.h"
+
+#include <sys/mman.h>
 
 namespace talvo {
 
@@ -34,7 +34,8 @@ bool ReserveRange(size_t reserved, size_t committed, AddressRange& range) {
 }
 
 bool CommitMore(AddressRange& range, size_t committed) {
-  if (mprotect(range.start + range.committed, committed - range.committed, PROT_READ | PROT_WRITE) != 0)
+  if (mprotect(range.start + range.committed, committed - range.committed,
+               PROT_READ | PROT_WRITE) != 0)
     return false;
   range.committed = committed;
   return true;

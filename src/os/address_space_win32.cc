@@ -1,7 +1,7 @@
 // Address space on Windows: VirtualAlloc reservations, committed as they grow.
-#include <windows.h>
-
 #include "os/address_space.h"
+
+#include <windows.h>
 
 namespace talvo {
 

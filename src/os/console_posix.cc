@@ -1,7 +1,7 @@
 // The console on POSIX systems: the streams write bytes as given.
-#include <unistd.h>
-
 #include "os/console.h"
+
+#include <unistd.h>
 
 namespace talvo {
 

@@ -3,9 +3,10 @@
 // error are switched to binary mode before anything is written to them.
 #include "os/console.h"
 
+#include <stdio.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <stdio.h>
 
 namespace talvo {
 

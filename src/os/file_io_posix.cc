@@ -1,14 +1,15 @@
 #include "os/file_io.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace talvo {
@@ -325,7 +326,6 @@ void CloseLocked(LockedFile& file) {
   if (file.fd >= 0) close(file.fd);  // closing releases the lock
   file.fd = -1;
 }
-
 
 // A file held open does not stand in the way of the rename that replaces it.
 void EndReading(LockedFile&) {}

@@ -3,12 +3,12 @@
 // every system; the lock itself is a LockFileEx lock on the whole file.
 #include "os/file_io.h"
 
-#include <windows.h>
-#include <fcntl.h>
-#include <io.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
 
 #include "os/path_rules.h"
 
@@ -41,11 +41,11 @@ std::string ErrorText(DWORD error) {
     default: break;
   }
   char buf[512];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                           0, buf, sizeof buf, nullptr);
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           error, 0, buf, sizeof buf, nullptr);
   std::string text(buf, n);
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
-                           text.back() == '.'))
+  while (!text.empty() &&
+         (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
     text.pop_back();
   return text.empty() ? "Windows error " + std::to_string(error) : text;
 }
@@ -116,7 +116,8 @@ HANDLE CreateTemporary(const std::string& target, std::string& temp) {
 
 bool FileExists(const std::string& path) {
   DWORD a = Attributes(path);
-  return a != INVALID_FILE_ATTRIBUTES && (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  return a != INVALID_FILE_ATTRIBUTES &&
+         (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool FolderExists(const std::string& path) {
@@ -228,7 +229,6 @@ void CloseLocked(LockedFile& file) {
   file.guard = -1;
 }
 
-
 bool FileSize(const LockedFile& file, uint64_t& size) {
   LARGE_INTEGER got{};
   if (!GetFileSizeEx(HandleOf(file), &got) || got.QuadPart < 0) return false;
@@ -304,7 +304,8 @@ bool LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
       return true;
     }
     // Another run holds the lock: wait for it. Any other failure is final.
-    if (GetLastError() != ERROR_SHARING_VIOLATION && GetLastError() != ERROR_ACCESS_DENIED) return false;
+    if (GetLastError() != ERROR_SHARING_VIOLATION && GetLastError() != ERROR_ACCESS_DENIED)
+      return false;
     if (GetTickCount64() >= deadline) return false;
     Sleep(kLockRetryMs);
   }

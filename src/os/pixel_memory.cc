@@ -51,7 +51,8 @@ uint8_t* ReserveLarge(size_t size, size_t room) {
 
 uint8_t* AllocateLarge(size_t size) {
   // Too large to leave room for growth: the block is reserved at its size.
-  uint8_t* p = size <= SIZE_MAX / (2 * kGrowthRoom) ? ReserveLarge(size, size * kGrowthRoom) : nullptr;
+  uint8_t* p =
+      size <= SIZE_MAX / (2 * kGrowthRoom) ? ReserveLarge(size, size * kGrowthRoom) : nullptr;
   return p != nullptr ? p : ReserveLarge(size, size);
 }
 

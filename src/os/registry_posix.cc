@@ -1,12 +1,13 @@
 // The registry of a Wine prefix: the Windows game lives there, so its settings
 // are in the prefix's registry files and its drives in dosdevices/.
-#include <stdlib.h>
+#include "os/registry.h"
 
+#include <stdlib.h>
 #include <vector>
 
 #include "base/errors.h"
+
 #include "os/file_io.h"
-#include "os/registry.h"
 #include "os/wine_registry_file.h"
 
 namespace talvo {

@@ -2,9 +2,9 @@
 // functions, so texts come back in the ANSI code page.
 #include "os/registry.h"
 
-#include <windows.h>
-
 #include <vector>
+
+#include <windows.h>
 
 #include "base/errors.h"
 
@@ -34,13 +34,15 @@ std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
   KeyHolder held;
   // Full access, as the game's own tools ask for it: a key that only grants
   // reading counts as one that cannot be opened.
-  if (RegOpenKeyExA(RootKey(root), key_path.c_str(), 0, KEY_ALL_ACCESS, &held.key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExA(RootKey(root), key_path.c_str(), 0, KEY_ALL_ACCESS, &held.key) !=
+      ERROR_SUCCESS) {
     held.key = nullptr;
     return fallback;
   }
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(held.key, value_name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+  if (RegQueryValueExA(held.key, value_name.c_str(), nullptr, &type, nullptr, &size) !=
+          ERROR_SUCCESS ||
       size == 0)
     return std::string();
   if (type != REG_SZ && type != REG_EXPAND_SZ) {

@@ -1,12 +1,13 @@
 // The text format of a Wine prefix's registry files. Portable: it only looks
 // at bytes, so it is also what the tests and the fuzz target drive.
+#include "os/wine_registry_file.h"
+
 #include <cstring>
 #include <vector>
 
 #include "base/ascii.h"
 #include "base/byte_reader.h"
 #include "base/utf8.h"
-#include "os/wine_registry_file.h"
 
 namespace talvo {
 
@@ -49,7 +50,6 @@ bool Take(ByteReader& c, const char* text) {
   Skip(c, n);
   return true;
 }
-
 
 void AppendCodePoint(Units& out, uint32_t cp) {
   if (cp < 0x10000) {
@@ -163,7 +163,6 @@ std::string ToUtf8(const Units& units, bool stop_at_nul) {
   }
   return out;
 }
-
 
 bool NamesEqual(const std::string& a, const std::string& b, size_t length) {
   if (a.size() < length || b.size() < length) return false;

@@ -30,11 +30,11 @@ namespace talvo {
 
 // How a value lookup in registry file bytes ended.
 enum class RegistryStatus {
-  NoKey,     // not a registry file, or the key is not in it
-  NoValue,   // the key has no such value, or the value has no bytes
-  Text,      // a text value: text holds it
-  NotText,   // a value of another kind
-  BadData,   // the value's line cannot be parsed
+  NoKey,    // not a registry file, or the key is not in it
+  NoValue,  // the key has no such value, or the value has no bytes
+  Text,     // a text value: text holds it
+  NotText,  // a value of another kind
+  BadData,  // the value's line cannot be parsed
 };
 
 struct RegistryLookup {

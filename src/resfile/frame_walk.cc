@@ -43,8 +43,7 @@ bool ReadResourceKind(const ByteSource& source, uint32_t offset, ResourceHeader&
   return ReadResourceHeaderTail(r, header);
 }
 
-bool WalkToFrame(const ByteSource& source, uint32_t offset, int32_t frame_id,
-                 FrameLocation& out) {
+bool WalkToFrame(const ByteSource& source, uint32_t offset, int32_t frame_id, FrameLocation& out) {
   FrameLocation at;
   if (!Advance(offset, kResourceHeaderSize, at.position)) return false;
   // Each step moves at least one header forward and must find its header
@@ -82,8 +81,8 @@ bool LocateImportFrame(const ByteSource& source, int32_t res_id, FrameLocation& 
     return false;
   }
   // The first frame is taken to be 8-bit whatever its header says.
-  uint64_t first_size = kFrameHeaderSize + uint64_t{first.header.width} * first.header.height +
-                        kFramePaletteSize;
+  uint64_t first_size =
+      kFrameHeaderSize + uint64_t{first.header.width} * first.header.height + kFramePaletteSize;
   if (!Advance(first.position, first_size, second.position) ||
       !ReadFrameHeaderAt(source, second.position, second.header) ||
       !LiesInside(source, second.position, FrameSize(second.header))) {

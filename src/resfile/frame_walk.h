@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "os/byte_source.h"
+
 #include "resfile/resource_records.h"
 
 namespace talvo {
@@ -26,8 +27,7 @@ bool ReadResourceKind(const ByteSource& source, uint32_t offset, ResourceHeader&
 // reading each header on the way. frame_id 0 or below reads no header and
 // gives the first frame's position with an all-zero header. False when a
 // header lies past the end of the file or a position leaves the 32-bit range.
-bool WalkToFrame(const ByteSource& source, uint32_t offset, int32_t frame_id,
-                 FrameLocation& out);
+bool WalkToFrame(const ByteSource& source, uint32_t offset, int32_t frame_id, FrameLocation& out);
 
 // The frame the export saves: ResID's resource must have Kind 2 and the
 // frame's pixel rows must lie inside the file. False otherwise.

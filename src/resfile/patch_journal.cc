@@ -69,7 +69,9 @@ Rollback RollBack(const std::string& res_file, const LockedFile& file) {
   return Rollback::Restored;
 }
 
-bool Done(Rollback rollback) { return rollback == Rollback::None || rollback == Rollback::Restored; }
+bool Done(Rollback rollback) {
+  return rollback == Rollback::None || rollback == Rollback::Restored;
+}
 
 }  // namespace
 
@@ -143,7 +145,8 @@ bool JournaledWrite(const std::string& res_file, const LockedFile& file, uint64_
   record.file_size = file_size;
   const std::string journal = JournalPath(res_file);
   {
-    const std::vector<uint8_t> bytes = EncodeJournal(file_size, offset, record.old_bytes.data(), size);
+    const std::vector<uint8_t> bytes =
+        EncodeJournal(file_size, offset, record.old_bytes.data(), size);
     if (!WriteFileDurably(journal, bytes.data(), bytes.size())) {
       RemoveFileDurably(journal);
       return false;

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "os/file_io.h"
+
 #include "image/palette.h"
 #include "image/raster_image.h"
+
 #include "resfile/frame_walk.h"
 #include "resfile/patch_journal.h"
 
@@ -15,8 +17,8 @@ namespace {
 
 // Finds the frame and, for an 8-bit one, reads its rows. False on every
 // refusal and on any read that does not fill its bytes.
-bool ReadExportFrame(const LockedFile& file, int32_t res_id, int32_t frame_id,
-                     FrameHeader& header, std::vector<uint8_t>& rows) {
+bool ReadExportFrame(const LockedFile& file, int32_t res_id, int32_t frame_id, FrameHeader& header,
+                     std::vector<uint8_t>& rows) {
   uint64_t size;
   FrameLocation frame;
   if (!FileSize(file, size)) return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/byte_reader.h"
+
 #include "image/palette.h"
 
 namespace talvo {

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "os/file_io.h"
+
+#include "image/bmp_codec.h"
 #include "image/palette.h"
 #include "image/raster_image.h"
-#include "image/bmp_codec.h"
+
 #include "resfile/frame_walk.h"
 #include "resfile/patch_journal.h"
 
@@ -73,8 +75,8 @@ bool DeclaredSize(const std::string& font_file, int& width, int& height) {
 
 }  // namespace
 
-FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id,
-                                 int32_t /*frame_id*/, const std::string& font_file) {
+FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id, int32_t /*frame_id*/,
+                                 const std::string& font_file) {
   FrameImportResult result;
   if (!FileExists(res_file)) {
     result.outcome = FrameImportOutcome::NoResFile;

@@ -24,7 +24,7 @@ struct FrameImportResult {
   bool converted = false;  // the image was not 8-bit and was mapped to the halftone palette
   int image_width = 0;
   int image_height = 0;
-  FrameHeader frame;       // the second frame's header, once it was found
+  FrameHeader frame;                   // the second frame's header, once it was found
   Rollback rollback = Rollback::None;  // what an earlier, interrupted import left
 };
 

@@ -1,6 +1,7 @@
 #include "settings/font_style.h"
 
 #include "os/path_rules.h"
+
 #include "settings/paths.h"
 
 namespace talvo {
@@ -12,7 +13,8 @@ FontStyle ReadFontStyle(const Settings& settings, const std::string& section) {
   style.face_name = ReadText(settings, section, "name", style.face_name);
   style.charset = ReadInt(settings, section, "Charset", style.charset);
   style.bold = (ReadInt(settings, section, "isBold", 0) & 0xFFFF) == 1;
-  style.blank_code = static_cast<uint16_t>(ReadInt(settings, section, "BlankWord", style.blank_code));
+  style.blank_code =
+      static_cast<uint16_t>(ReadInt(settings, section, "BlankWord", style.blank_code));
   style.font_file = ReadText(settings, section, "file", "");
   if (!style.font_file.empty() && !IsAbsolutePath(style.font_file)) {
     style.font_file = ExeFolder() + style.font_file;

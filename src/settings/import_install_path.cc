@@ -2,6 +2,7 @@
 
 #include "os/file_io.h"
 #include "os/registry.h"
+
 #include "settings/settings_file.h"
 
 namespace talvo {

@@ -7,9 +7,9 @@ namespace talvo {
 
 // What an import found and wrote.
 struct InstallPathImport {
-  std::string key_path;   // the registry key read, below HKEY_CURRENT_USER
-  std::string stored;     // the installinfo text, empty when the key or value is missing
-  std::string folder;     // what Default was set to: the folder, or empty
+  std::string key_path;  // the registry key read, below HKEY_CURRENT_USER
+  std::string stored;    // the installinfo text, empty when the key or value is missing
+  std::string folder;    // what Default was set to: the folder, or empty
 };
 
 // Writes Path/Default: the registry's install folder when it names an existing

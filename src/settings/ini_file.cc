@@ -3,9 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "base/byte_reader.h"
 #include "base/ascii.h"
+#include "base/byte_reader.h"
 #include "base/errors.h"
+
 #include "os/file_io.h"
 
 namespace talvo {
@@ -14,9 +15,9 @@ namespace {
 
 // One line of the file, as offsets into it.
 struct Line {
-  size_t start = 0;   // first byte
-  size_t end = 0;     // end of the content, before the LF
-  size_t next = 0;    // start of the following line
+  size_t start = 0;  // first byte
+  size_t end = 0;    // end of the content, before the LF
+  size_t next = 0;   // start of the following line
   bool has_eol = false;
 };
 
@@ -34,12 +35,11 @@ struct ProfileScan {
   bool key_found = false;
   size_t value_begin = 0, value_end = 0;
   bool section_found = false;
-  size_t insert_at = 0;          // just past the section's last non-blank line
+  size_t insert_at = 0;           // just past the section's last non-blank line
   bool insert_needs_eol = false;  // that line ends the file without a line end
 };
 
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
-
 
 bool NameEquals(const uint8_t* data, size_t begin, size_t end, const std::string& name) {
   if (end - begin != name.size()) return false;
@@ -231,20 +231,21 @@ bool ProfileLoad(const std::string& path, std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool ProfileReadString(const std::string& path, const std::string& section,
-                       const std::string& key, std::string& value) {
+bool ProfileReadString(const std::string& path, const std::string& section, const std::string& key,
+                       std::string& value) {
   std::vector<uint8_t> bytes;
   if (!ProfileLoad(path, bytes)) return false;
   return ProfileFindValue(bytes.data(), bytes.size(), section, key, value);
 }
 
-void ProfileWriteString(const std::string& path, const std::string& section,
-                        const std::string& key, const std::string& value) {
+void ProfileWriteString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
   std::vector<uint8_t> bytes;
   bool read = ReadWholeFile(path, bytes, kMaxProfileFileSize + 1);
   // A file that is there but cannot be read (a folder, a file too large) is
   // not replaced: its contents would be lost.
-  if (!read && (FileExists(path) || FolderExists(path))) throw IniFileError("Unable to write to " + path);
+  if (!read && (FileExists(path) || FolderExists(path)))
+    throw IniFileError("Unable to write to " + path);
   if (read && bytes.size() > kMaxProfileFileSize) throw IniFileError("Unable to write to " + path);
   if (!read) bytes.clear();
   std::string out, reason;

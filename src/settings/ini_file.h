@@ -45,8 +45,8 @@ bool ProfileLoad(const std::string& path, std::vector<uint8_t>& bytes);
 // Reads key in section of the settings file at path. True with the value when
 // the key is present (even with an empty value); false, with value untouched,
 // when the file, the section or the key is missing or the file is unreadable.
-bool ProfileReadString(const std::string& path, const std::string& section,
-                       const std::string& key, std::string& value);
+bool ProfileReadString(const std::string& path, const std::string& section, const std::string& key,
+                       std::string& value);
 
 // Sets key in section to value: replaces the first matching key's value, or
 // adds the key after the last non-blank line of the first section of that
@@ -54,8 +54,8 @@ bool ProfileReadString(const std::string& path, const std::string& section,
 // it was; new lines take the file's line ends (CR LF for a new file). The file
 // is replaced through a temporary file, so a failure leaves it whole. On
 // failure throws IniFileError "Unable to write to <path>".
-void ProfileWriteString(const std::string& path, const std::string& section,
-                        const std::string& key, const std::string& value);
+void ProfileWriteString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value);
 
 // The read on file bytes already in memory; same result as ProfileReadString.
 bool ProfileFindValue(const uint8_t* data, size_t size, const std::string& section,

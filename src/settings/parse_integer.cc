@@ -7,7 +7,6 @@ namespace talvo {
 
 namespace {
 
-
 // Length of a hexadecimal prefix at pos ("$", "x", "X", "0x", "0X"); 0 if none.
 size_t HexPrefixLength(const std::string& text, size_t pos) {
   if (pos >= text.size()) return 0;

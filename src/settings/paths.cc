@@ -2,6 +2,7 @@
 
 #include "os/file_io.h"
 #include "os/path_rules.h"
+
 #include "settings/settings_file.h"
 
 namespace talvo {

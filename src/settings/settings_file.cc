@@ -22,7 +22,8 @@ Settings SettingsFromText(const std::string& text) {
 std::string ReadText(const Settings& settings, const std::string& section, const std::string& key,
                      const std::string& def) {
   std::string value;
-  if (!ProfileFindValue(settings.bytes.data(), settings.bytes.size(), section, key, value)) return def;
+  if (!ProfileFindValue(settings.bytes.data(), settings.bytes.size(), section, key, value))
+    return def;
   return value;
 }
 

@@ -28,11 +28,11 @@ struct LanguageCodePage {
 // Chinese is missing: it depends on the territory. The first language of a
 // code page is the one its characters are taken to be written in.
 constexpr LanguageCodePage kLanguageCodePages[] = {
-    {"ja", 932},   {"ko", 949},   {"th", 874},   {"vi", 1258},  {"el", 1253},  {"tr", 1254},
-    {"he", 1255},  {"ar", 1256},  {"fa", 1256},  {"ur", 1256},  {"lt", 1257},  {"lv", 1257},
-    {"et", 1257},  {"ru", 1251},  {"uk", 1251},  {"be", 1251},  {"bg", 1251},  {"mk", 1251},
-    {"kk", 1251},  {"sr", 1251},  {"pl", 1250},  {"cs", 1250},  {"sk", 1250},  {"hu", 1250},
-    {"ro", 1250},  {"hr", 1250},  {"sl", 1250},  {"sq", 1250},  {"bs", 1250},
+    {"ja", 932},  {"ko", 949},  {"th", 874},  {"vi", 1258}, {"el", 1253}, {"tr", 1254},
+    {"he", 1255}, {"ar", 1256}, {"fa", 1256}, {"ur", 1256}, {"lt", 1257}, {"lv", 1257},
+    {"et", 1257}, {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"mk", 1251},
+    {"kk", 1251}, {"sr", 1251}, {"pl", 1250}, {"cs", 1250}, {"sk", 1250}, {"hu", 1250},
+    {"ro", 1250}, {"hr", 1250}, {"sl", 1250}, {"sq", 1250}, {"bs", 1250},
 };
 
 int ChineseCodePage(const std::string& territory) {
@@ -51,12 +51,12 @@ struct CharsetEntry {
 };
 
 constexpr CharsetEntry kCharsets[] = {
-    {0, "ANSI", 1252},         {1, "DEFAULT", 0},         {2, "SYMBOL", kSymbolCodePage},
-    {77, "MAC", kMacCodePage}, {128, "SHIFTJIS", 932},    {129, "HANGEUL", 949},
-    {130, "JOHAB", 1361},      {134, "GB2312", 936},      {136, "CHINESEBIG5", 950},
-    {161, "GREEK", 1253},      {162, "TURKISH", 1254},    {163, "VIETNAMESE", 1258},
-    {177, "HEBREW", 1255},     {178, "ARABIC", 1256},     {186, "BALTIC", 1257},
-    {204, "RUSSIAN", 1251},    {222, "THAI", 874},        {238, "EASTEUROPE", 1250},
+    {0, "ANSI", 1252},         {1, "DEFAULT", 0},      {2, "SYMBOL", kSymbolCodePage},
+    {77, "MAC", kMacCodePage}, {128, "SHIFTJIS", 932}, {129, "HANGEUL", 949},
+    {130, "JOHAB", 1361},      {134, "GB2312", 936},   {136, "CHINESEBIG5", 950},
+    {161, "GREEK", 1253},      {162, "TURKISH", 1254}, {163, "VIETNAMESE", 1258},
+    {177, "HEBREW", 1255},     {178, "ARABIC", 1256},  {186, "BALTIC", 1257},
+    {204, "RUSSIAN", 1251},    {222, "THAI", 874},     {238, "EASTEUROPE", 1250},
     {255, "OEM", 0},
 };
 
@@ -108,14 +108,10 @@ int OemCodePageFor(int ansi_code_page) {
     case 932:
     case 936:
     case 949:
-    case 950:
-      return ansi_code_page;
-    case 1251:
-      return 866;
-    case 1250:
-      return 852;
-    default:
-      return 437;
+    case 950: return ansi_code_page;
+    case 1251: return 866;
+    case 1250: return 852;
+    default: return 437;
   }
 }
 

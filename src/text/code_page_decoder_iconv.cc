@@ -1,12 +1,14 @@
 // Code pages converted with the C library's iconv.
-#include <iconv.h>
+#include "text/code_page_decoder.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "text/code_page.h"
-#include "text/code_page_decoder.h"
+#include <iconv.h>
+
 #include "base/errors.h"
+
+#include "text/code_page.h"
 
 namespace talvo {
 
@@ -46,7 +48,8 @@ bool ConvertCodeBytes(const CodePageDecoder& decoder, const char* bytes, size_t 
   size_t in_left = size;
   char* out_ptr = out;
   size_t out_left = sizeof out;
-  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) || in_left != 0) {
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ||
+      in_left != 0) {
     return false;
   }
   // Some converters hold a base letter back to combine it with what follows.

@@ -1,9 +1,11 @@
 // Code pages converted with the system's own tables (MultiByteToWideChar).
+#include "text/code_page_decoder.h"
+
 #include <windows.h>
 
 #include "base/errors.h"
+
 #include "text/code_page.h"
-#include "text/code_page_decoder.h"
 
 namespace talvo {
 
@@ -50,7 +52,8 @@ bool ConvertCodeBytes(const CodePageDecoder& decoder, const char* bytes, size_t 
   got.count = 0;
   for (int i = 0; i < n; ++i) {
     uint32_t unit = units[i];
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 &&
+        units[i + 1] < 0xE000) {
       unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
       ++i;
     }

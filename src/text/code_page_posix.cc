@@ -1,9 +1,9 @@
 // The system code pages on a POSIX system: there is no system code page, so
 // the ANSI code page comes from the locale variables, as Windows derives it
 // from the system locale.
-#include <cstdlib>
-
 #include "text/code_page.h"
+
+#include <cstdlib>
 
 namespace talvo {
 

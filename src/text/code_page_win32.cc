@@ -1,8 +1,8 @@
 // The system code pages on Windows: the system locale's, unless TALVOFONT_ACP
 // names another (for a user whose locale differs from the game's).
-#include <windows.h>
-
 #include "text/code_page.h"
+
+#include <windows.h>
 
 namespace talvo {
 

@@ -12,9 +12,9 @@ namespace talvo {
 // One face of one font file.
 struct FaceChoice {
   std::string file;
-  int index = 0;            // face within the file
+  int index = 0;  // face within the file
   std::string family;
-  bool bold_face = false;   // the face's own weight is bold or heavier
+  bool bold_face = false;  // the face's own weight is bold or heavier
 };
 
 // The installed outline faces for one language and weight, in the system's

@@ -3,7 +3,7 @@
 // by name, the face table's stand-ins and the order of the faces that lend
 // glyphs; their character sets come with it, so finding a lender for a
 // character opens no font file.
-#include <fontconfig/fontconfig.h>
+#include "text/face_lookup.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <fontconfig/fontconfig.h>
+
 #include "base/errors.h"
+
 #include "text/code_page.h"
-#include "text/face_lookup.h"
 #include "text/face_table.h"
 
 namespace talvo {
@@ -112,7 +114,8 @@ bool HasFamily(FcPattern* font, const std::string& family) {
 
 FcLangResult LanguageCoverage(FcPattern* font, const std::string& language) {
   FcLangSet* languages = nullptr;
-  if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch) return FcLangDifferentLang;
+  if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch)
+    return FcLangDifferentLang;
   return FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>(language.c_str()));
 }
 
@@ -149,7 +152,9 @@ FaceChoice GeneralMatch(const InstalledFaces& faces, const std::string& name) {
   return other_territory ? *other_territory : *best;
 }
 
-bool SameFace(const FaceChoice& a, const FaceChoice& b) { return a.file == b.file && a.index == b.index; }
+bool SameFace(const FaceChoice& a, const FaceChoice& b) {
+  return a.file == b.file && a.index == b.index;
+}
 
 }  // namespace
 
@@ -197,7 +202,8 @@ FaceLookup ChooseFace(InstalledFaces& faces, const std::string& name) {
 void OrderFallbackFaces(InstalledFaces& faces, const std::string& name, const FaceChoice& chosen) {
   std::vector<std::string> families = StandInFamilies(name, faces.script);
   for (std::string& family : ScriptFamilies(faces.script)) {
-    if (std::find(families.begin(), families.end(), family) == families.end()) families.push_back(family);
+    if (std::find(families.begin(), families.end(), family) == families.end())
+      families.push_back(family);
   }
   // Rank: a family of the table by its place, then faces that cover the
   // language, then all others; fontconfig's order within a rank.

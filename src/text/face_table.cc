@@ -65,14 +65,20 @@ struct WindowsFace {
 
 const WindowsFace kWindowsFaces[] = {
     {{"MS Gothic", "ＭＳ ゴシック"}, Script::kJapanese, Design::kSans, {}},
-    {{"MS PGothic", "ＭＳ Ｐゴシック"}, Script::kJapanese, Design::kSans, {"IPAPGothic", "TakaoPGothic"}},
+    {{"MS PGothic", "ＭＳ Ｐゴシック"},
+     Script::kJapanese,
+     Design::kSans,
+     {"IPAPGothic", "TakaoPGothic"}},
     {{"MS UI Gothic"}, Script::kJapanese, Design::kSans, {"IPAPGothic", "TakaoPGothic"}},
     {{"Meiryo", "メイリオ"}, Script::kJapanese, Design::kSans, {}},
     {{"Meiryo UI"}, Script::kJapanese, Design::kSans, {}},
     {{"Yu Gothic", "游ゴシック"}, Script::kJapanese, Design::kSans, {}},
     {{"Yu Gothic UI"}, Script::kJapanese, Design::kSans, {}},
     {{"MS Mincho", "ＭＳ 明朝"}, Script::kJapanese, Design::kSerif, {}},
-    {{"MS PMincho", "ＭＳ Ｐ明朝"}, Script::kJapanese, Design::kSerif, {"IPAPMincho", "TakaoPMincho"}},
+    {{"MS PMincho", "ＭＳ Ｐ明朝"},
+     Script::kJapanese,
+     Design::kSerif,
+     {"IPAPMincho", "TakaoPMincho"}},
     {{"Yu Mincho", "游明朝"}, Script::kJapanese, Design::kSerif, {}},
     {{"Gulim", "굴림"}, Script::kKorean, Design::kSans, {}},
     {{"GulimChe", "굴림체"}, Script::kKorean, Design::kSans, {"NanumGothicCoding"}},
@@ -85,7 +91,9 @@ const WindowsFace kWindowsFaces[] = {
     {{"GungsuhChe", "궁서체"}, Script::kKorean, Design::kSerif, {}},
     {{"MingLiU", "細明體"}, Script::kTraditionalChinese, Design::kSerif, {}},
     {{"PMingLiU", "新細明體"}, Script::kTraditionalChinese, Design::kSerif, {}},
-    {{"MingLiU_HKSCS", "細明體_HKSCS"}, Script::kTraditionalChinese, Design::kSerif,
+    {{"MingLiU_HKSCS", "細明體_HKSCS"},
+     Script::kTraditionalChinese,
+     Design::kSerif,
      {"Noto Serif CJK HK", "AR PL UMing HK"}},
     {{"Microsoft JhengHei", "微軟正黑體"}, Script::kTraditionalChinese, Design::kSans, {}},
     {{"DFKai-SB", "標楷體"}, Script::kTraditionalChinese, Design::kKai, {}},
@@ -98,14 +106,22 @@ const WindowsFace kWindowsFaces[] = {
     {{"Microsoft YaHei", "微软雅黑"}, Script::kSimplifiedChinese, Design::kSans, {}},
     {{"KaiTi", "楷体"}, Script::kSimplifiedChinese, Design::kKai, {}},
     {{"KaiTi_GB2312", "楷体_GB2312"}, Script::kSimplifiedChinese, Design::kKai, {}},
-    {{"Tahoma", "Verdana", "Segoe UI", "Microsoft Sans Serif", "MS Sans Serif"}, Script::kLatin,
-     Design::kSans, {"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"}},
+    {{"Tahoma", "Verdana", "Segoe UI", "Microsoft Sans Serif", "MS Sans Serif"},
+     Script::kLatin,
+     Design::kSans,
+     {"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"}},
     // Liberation and the Chrome OS faces have the metrics of these three.
-    {{"Arial"}, Script::kLatin, Design::kSans,
+    {{"Arial"},
+     Script::kLatin,
+     Design::kSans,
      {"Liberation Sans", "Arimo", "DejaVu Sans", "Noto Sans", "FreeSans"}},
-    {{"Times New Roman"}, Script::kLatin, Design::kSerif,
+    {{"Times New Roman"},
+     Script::kLatin,
+     Design::kSerif,
      {"Liberation Serif", "Tinos", "DejaVu Serif", "Noto Serif", "FreeSerif"}},
-    {{"Courier New"}, Script::kLatin, Design::kSans,
+    {{"Courier New"},
+     Script::kLatin,
+     Design::kSans,
      {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "Noto Sans Mono", "FreeMono"}},
 };
 
@@ -150,48 +166,33 @@ void AddDesign(std::vector<std::string>& families, const ScriptFaces& faces, Des
 
 Script ScriptOfCodePage(int code_page) {
   switch (code_page) {
-    case 932:
-      return Script::kJapanese;
+    case 932: return Script::kJapanese;
     case 949:
-    case 1361:
-      return Script::kKorean;
-    case 950:
-      return Script::kTraditionalChinese;
-    case 936:
-      return Script::kSimplifiedChinese;
-    default:
-      return Script::kLatin;
+    case 1361: return Script::kKorean;
+    case 950: return Script::kTraditionalChinese;
+    case 936: return Script::kSimplifiedChinese;
+    default: return Script::kLatin;
   }
 }
 
 const char* ScriptName(Script script) {
   switch (script) {
-    case Script::kJapanese:
-      return "Japanese";
-    case Script::kKorean:
-      return "Korean";
-    case Script::kTraditionalChinese:
-      return "Traditional Chinese";
-    case Script::kSimplifiedChinese:
-      return "Simplified Chinese";
-    case Script::kLatin:
-      break;
+    case Script::kJapanese: return "Japanese";
+    case Script::kKorean: return "Korean";
+    case Script::kTraditionalChinese: return "Traditional Chinese";
+    case Script::kSimplifiedChinese: return "Simplified Chinese";
+    case Script::kLatin: break;
   }
   return "Latin";
 }
 
 const char* FacePackageForScript(Script script) {
   switch (script) {
-    case Script::kJapanese:
-      return "fonts-ipafont-gothic";
-    case Script::kKorean:
-      return "fonts-nanum";
-    case Script::kTraditionalChinese:
-      return "fonts-arphic-uming";
-    case Script::kSimplifiedChinese:
-      return "fonts-wqy-zenhei";
-    case Script::kLatin:
-      break;
+    case Script::kJapanese: return "fonts-ipafont-gothic";
+    case Script::kKorean: return "fonts-nanum";
+    case Script::kTraditionalChinese: return "fonts-arphic-uming";
+    case Script::kSimplifiedChinese: return "fonts-wqy-zenhei";
+    case Script::kLatin: break;
   }
   return "";
 }

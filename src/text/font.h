@@ -17,13 +17,13 @@ namespace talvo {
 
 // What a canvas's font asks for.
 struct FontRequest {
-  std::string name;         // face name; only the first kMaxFaceNameBytes bytes are used
-  int size_points = 36;     // the sign is ignored
-  int charset = 1;          // font character set; only the low 8 bits count
+  std::string name;      // face name; only the first kMaxFaceNameBytes bytes are used
+  int size_points = 36;  // the sign is ignored
+  int charset = 1;       // font character set; only the low 8 bits count
   bool bold = false;
   Rgb color{255, 255, 255};
-  std::string file;         // a font file to use instead of looking the name up
-  int face_index = 0;       // face within that file (a collection holds several)
+  std::string file;    // a font file to use instead of looking the name up
+  int face_index = 0;  // face within that file (a collection holds several)
 };
 
 // A face name holds at most 31 characters on the system whose fonts we follow.
@@ -42,25 +42,25 @@ constexpr int kMaxFaceIndex = 0xFFFF;
 
 // What the lookup found, for the caller's information and for tests.
 struct FontInfo {
-  std::string requested_name;      // the face name asked for, as used (at most kMaxFaceNameBytes)
-  bool from_file = false;          // the request named a font file, which was used
+  std::string requested_name;  // the face name asked for, as used (at most kMaxFaceNameBytes)
+  bool from_file = false;      // the request named a font file, which was used
   bool named_face_installed = false;  // a face of the requested name is installed
-  bool named_face_used = false;    // ...and it is the face used (it covers the text's language)
-  std::string script;              // ScriptName of the character set's script
-  bool script_covered = true;      // some installed face covers the text's language
+  bool named_face_used = false;       // ...and it is the face used (it covers the text's language)
+  std::string script;                 // ScriptName of the character set's script
+  bool script_covered = true;         // some installed face covers the text's language
   // The face used is the named one, a file, or a stand-in that the face table
   // lists; false when fontconfig's general match had to choose.
   bool script_face_found = true;
   // For a CJK script, when no face of the table was found (whether or not
   // some other face covers the language): a Debian package that brings one.
   std::string script_package;
-  std::string family;         // family name of the face used
-  std::string file;           // its font file
-  int face_index = 0;         // face within the file
-  int code_page = 0;          // the code page the text's bytes are read in
-  int em_pixels = 0;          // em height in pixels
-  int ascent = 0;             // pixels above the baseline in a character cell
-  int descent = 0;            // pixels below it
+  std::string family;           // family name of the face used
+  std::string file;             // its font file
+  int face_index = 0;           // face within the file
+  int code_page = 0;            // the code page the text's bytes are read in
+  int em_pixels = 0;            // em height in pixels
+  int ascent = 0;               // pixels above the baseline in a character cell
+  int descent = 0;              // pixels below it
   bool synthetic_bold = false;  // a bold request met by a regular face, emboldened
 };
 
@@ -72,8 +72,8 @@ constexpr size_t kMaxListedCharacters = 8;
 struct FontRunStats {
   int64_t fallback_characters = 0;
   int64_t missing_characters = 0;
-  std::vector<uint32_t> first_fallback;      // code points
-  std::vector<uint32_t> first_missing;       // code points
+  std::vector<uint32_t> first_fallback;        // code points
+  std::vector<uint32_t> first_missing;         // code points
   std::vector<std::string> fallback_families;  // the faces that lent glyphs, in order first used
 };
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/errors.h"
+
 #include "text/code_page.h"
 #include "text/code_page_decoder.h"
 #include "text/face_lookup.h"
@@ -32,7 +33,7 @@ namespace {
 // A face that lends glyphs, opened when first needed.
 struct Lender {
   FT_Face face = nullptr;
-  bool tried = false;   // an open that failed is not tried again
+  bool tried = false;  // an open that failed is not tried again
   bool embolden = false;
 };
 
@@ -84,7 +85,8 @@ int ScaleMetric(int64_t value, int64_t em_pixels, int64_t units_per_em) {
 void CellMetrics(FT_Face face, int em_pixels, FontInfo& info) {
   int64_t units = face->units_per_EM > 0 ? face->units_per_EM : 1;
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  if (os2 != nullptr && os2->version != 0xFFFF && (os2->usWinAscent != 0 || os2->usWinDescent != 0)) {
+  if (os2 != nullptr && os2->version != 0xFFFF &&
+      (os2->usWinAscent != 0 || os2->usWinDescent != 0)) {
     info.ascent = ScaleMetric(os2->usWinAscent, em_pixels, units);
     info.descent = ScaleMetric(os2->usWinDescent, em_pixels, units);
     return;
@@ -225,7 +227,8 @@ int32_t FindLender(Font& font, uint32_t code_point) {
   for (size_t place = NextFallbackFace(*font.installed, code_point, 0); place < count;
        place = NextFallbackFace(*font.installed, code_point, place + 1)) {
     FT_Face face = LenderFace(font, place);
-    if (face != nullptr && FT_Get_Char_Index(face, code_point) != 0) return static_cast<int32_t>(place);
+    if (face != nullptr && FT_Get_Char_Index(face, code_point) != 0)
+      return static_cast<int32_t>(place);
   }
   return kNoLender;
 }
@@ -255,7 +258,8 @@ GlyphSource LentGlyph(Font& font, uint32_t code_point) {
     Remember(stats.first_fallback, code_point);
     const std::string& family = FallbackFaceAt(*font.installed, static_cast<size_t>(place)).family;
     auto& families = stats.fallback_families;
-    if (std::find(families.begin(), families.end(), family) == families.end()) families.push_back(family);
+    if (std::find(families.begin(), families.end(), family) == families.end())
+      families.push_back(family);
   }
   return GlyphSource{lender.face, FT_Get_Char_Index(lender.face, code_point), lender.embolden};
 }
@@ -268,7 +272,8 @@ bool RenderGlyph(const GlyphSource& source) {
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
     return false;
   }
-  return slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+  return slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ||
+         slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
 }
 
 Coverage SlotCoverage(const FT_Bitmap& bitmap) {
@@ -286,7 +291,8 @@ Coverage SlotCoverage(const FT_Bitmap& bitmap) {
 
 }  // namespace
 
-int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y, const std::string& bytes) {
+int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y,
+                 const std::string& bytes) {
   const FontInfo& info = font.info;
   PrepareBlendTable(font.blend, font.color, brush);
   int64_t pen = x;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/errors.h"
+
 #include "text/code_page.h"
 #include "text/code_page_decoder.h"
 #include "text/font.h"
@@ -59,7 +60,8 @@ void FontCloser::operator()(Font* font) const {
     DeleteDC(font->dc);
   }
   if (font->handle != nullptr) DeleteObject(font->handle);
-  if (!font->private_file.empty()) RemoveFontResourceExA(font->private_file.c_str(), FR_PRIVATE, nullptr);
+  if (!font->private_file.empty())
+    RemoveFontResourceExA(font->private_file.c_str(), FR_PRIVATE, nullptr);
   delete font;
 }
 
@@ -88,7 +90,8 @@ LOGFONTA Request(const FontRequest& request, int em_pixels) {
 // asked for), as on Linux: semi-bold and heavier count as bold.
 bool DesignedBold(HDC dc) {
   uint8_t weight[2] = {};
-  if (GetFontData(dc, kOs2Table, kWeightClassOffset, weight, sizeof weight) != sizeof weight) return false;
+  if (GetFontData(dc, kOs2Table, kWeightClassOffset, weight, sizeof weight) != sizeof weight)
+    return false;
   return (weight[0] << 8 | weight[1]) >= kSemiBoldWeight;
 }
 
@@ -163,7 +166,8 @@ bool RenderGlyph(Font& font, WCHAR c, GLYPHMETRICS& gm, Coverage& coverage) {
   coverage = Coverage{};
   if (size == 0) return true;  // a blank glyph: advance only
   font.gray.resize(size);
-  if (GetGlyphOutlineW(font.dc, c, GGO_GRAY8_BITMAP, &gm, size, font.gray.data(), &kIdentity) == GDI_ERROR)
+  if (GetGlyphOutlineW(font.dc, c, GGO_GRAY8_BITMAP, &gm, size, font.gray.data(), &kIdentity) ==
+      GDI_ERROR)
     return false;
   // Rows are padded to whole DWORDs, top row first.
   const int width = static_cast<int>(gm.gmBlackBoxX);
@@ -188,7 +192,8 @@ bool RenderGlyph(Font& font, WCHAR c, GLYPHMETRICS& gm, Coverage& coverage) {
 
 }  // namespace
 
-int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y, const std::string& bytes) {
+int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y,
+                 const std::string& bytes) {
   const FontInfo& info = font.info;
   PrepareBlendTable(font.blend, font.color, brush);
   int64_t pen = x;

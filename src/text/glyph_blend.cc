@@ -94,7 +94,8 @@ void GlyphRow(uint8_t* p, const uint8_t* coverage, int64_t count, int64_t plain_
   plain_begin = std::clamp<int64_t>(plain_begin, 0, count);
   plain_end = std::clamp<int64_t>(plain_end, plain_begin, count);
   BlendRow<kBytes>(p, coverage, plain_begin, table.fore);
-  LookUpRow<kBytes>(p + plain_begin * kBytes, coverage + plain_begin, plain_end - plain_begin, table);
+  LookUpRow<kBytes>(p + plain_begin * kBytes, coverage + plain_begin, plain_end - plain_begin,
+                    table);
   BlendRow<kBytes>(p + plain_end * kBytes, coverage + plain_end, count - plain_end, table.fore);
 }
 

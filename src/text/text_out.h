@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/raster_image.h"
+
 #include "text/font.h"
 
 namespace talvo {

@@ -1,9 +1,11 @@
+#include "zoom/zoom_image.h"
+
 #include <exception>
 
 #include "os/file_io.h"
+
 #include "image/raster_image.h"
 #include "image/stretch.h"
-#include "zoom/zoom_image.h"
 
 namespace talvo {
 

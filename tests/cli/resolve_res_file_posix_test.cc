@@ -14,7 +14,8 @@ TEST(ResolveResFile, AbsoluteNamesStayOthersGoToTheMediaFolder) {
   EXPECT_EQ(ResolveResFile("C:\\Game\\font.res"), "C:\\Game\\font.res");
   EXPECT_EQ(ResolveResFile("font.res"), "/games/morv/media/font.res");
   EXPECT_EQ(ResolveResFile("sub/font.res"), "/games/morv/media/sub/font.res");
-  EXPECT_EQ(ResolveResFile("\\\\server\\share\\x.res"), "/games/morv/media/\\\\server\\share\\x.res");
+  EXPECT_EQ(ResolveResFile("\\\\server\\share\\x.res"),
+            "/games/morv/media/\\\\server\\share\\x.res");
   EXPECT_EQ(ResolveResFile("C:font.res"), "/games/morv/media/C:font.res");
   EXPECT_EQ(ResolveResFile("C:/Game/font.res"), "/games/morv/media/C:/Game/font.res");
   EXPECT_EQ(ResolveResFile(""), "/games/morv/media/");

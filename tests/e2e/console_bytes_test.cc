@@ -5,7 +5,6 @@
 
 namespace {
 
-
 const char kBanner[] =
     "*************************************\r\n"
     "\r\n"
@@ -62,7 +61,8 @@ TEST_F(ToolFixture, UnknownOptionsPrintNothingButADiagnostic) {
   for (const char* option : {"-R", "-rr", "r", "-x", "-V", "--help", "-H", "/s", " -v", "-v "}) {
     auto r = talvo_test::Run(exe, {option, "a", "b"});
     EXPECT_EQ(r.out, "") << option;
-    EXPECT_EQ(r.err, std::string("talvofont: unknown option \"") + option + "\"; -h lists the commands\n")
+    EXPECT_EQ(r.err,
+              std::string("talvofont: unknown option \"") + option + "\"; -h lists the commands\n")
         << option;
     EXPECT_EQ(r.exit_code, 0) << option;
   }

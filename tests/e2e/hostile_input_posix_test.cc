@@ -3,14 +3,6 @@
 // in the middle of an import, a signal in the middle of a save, link loops.
 // Every run is bounded in time, so that a hang fails the test instead of
 // holding it.
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -18,7 +10,17 @@
 #include <thread>
 #include <tuple>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include "resfile/res_builder.h"
+
 #include "support/bmp_fixture.h"
 #include "support/test_support.h"
 
@@ -63,7 +65,8 @@ BmpSpec Gray8(int width, int height, uint8_t seed) {
   s.height = height;
   s.bits = 8;
   for (int i = 0; i < 256; ++i)
-    s.palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
+    s.palette.push_back(
+        {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
   s.indices.resize(static_cast<size_t>(width) * height);
   for (size_t i = 0; i < s.indices.size(); ++i) s.indices[i] = static_cast<uint8_t>(i * 7 + seed);
   return s;
@@ -110,8 +113,8 @@ struct Hostile : testing::Test {
   std::string res = dir.File("game.res");
   std::string font = dir.File("font.bmp");
   // Resource 1's second frame is 8-bit, 6 x 4.
-  BuiltFile file = BuildResFile({{1, {Frame(4, 4, 24, 1)}},
-                                 {2, {Frame(5, 3, 8, 2), Frame(6, 4, 8, 3)}}});
+  BuiltFile file =
+      BuildResFile({{1, {Frame(4, 4, 24, 1)}}, {2, {Frame(5, 3, 8, 2), Frame(6, 4, 8, 3)}}});
   void SetUp() override {
     WriteBytes(res, file.bytes);
     WriteBytes(font, MakeBmp(Gray8(6, 4, 9)));
@@ -141,11 +144,17 @@ TEST_F(Hostile, ANamedPipeInAnyPositionIsRefusedWithoutWaiting) {
       {"-z DstFile", "p.bmp", {"-z", "font.bmp", "@", "0", "0", "2", "2", "0", "0", "2", "2"}, {}},
       {"-z /s DstFile", "p.bmp", {"-z", "font.bmp", "@", "3", "3", "/s"}, {}},
       {"-m FontFile", "p.bmp", {"-m", "gb2312.bin", "@", "0", "0", "S", "R", "16"}, {}},
-      {"-m WordCodeFile", "CodeTable/p.bin", {"-m", "p.bin", "font.bmp", "0", "0", "S", "R", "16"}, {}},
+      {"-m WordCodeFile",
+       "CodeTable/p.bin",
+       {"-m", "p.bin", "font.bmp", "0", "0", "S", "R", "16"},
+       {}},
       {"settings file, -v", "TalvoFont.ini", {"-v"}, {}},
       {"settings file, -h", "TalvoFont.ini", {"-h"}, {}},
       {"settings file, -r", "TalvoFont.ini", {"-r", "game.res", "out.bmp", "1", "2"}, {}},
-      {"registry file, -p", "prefix/user.reg", {"-p", "Game"}, {"WINEPREFIX=" + dir.File("prefix")}},
+      {"registry file, -p",
+       "prefix/user.reg",
+       {"-p", "Game"},
+       {"WINEPREFIX=" + dir.File("prefix")}},
   };
   for (const PipeCase& c : cases) {
     if (c.pipe.rfind("CodeTable/", 0) == 0) {  // a folder of its own, not the built tables
@@ -259,8 +268,8 @@ TEST_F(Hostile, ASheetReplacedWhileMakeWaitsIsTheOneDrawnInto) {
 struct CutImport : Hostile {
   static constexpr int kSide = 1024;
   // Resource 1's second frame is 8-bit, kSide x kSide.
-  BuiltFile big = BuildResFile({{1, {Frame(4, 4, 24, 1)}},
-                                {2, {Frame(5, 3, 8, 2), Frame(kSide, kSide, 8, 3)}}});
+  BuiltFile big = BuildResFile(
+      {{1, {Frame(4, 4, 24, 1)}}, {2, {Frame(5, 3, 8, 2), Frame(kSide, kSide, 8, 3)}}});
   std::string journal = res + "-journal";
   size_t Rows() const { return big.frames[1][1] + 8; }
   size_t Length() const { return size_t{kSide} * kSide + 1024; }
@@ -308,7 +317,8 @@ TEST_F(CutImport, TheNextReadOrWriteRollsTheFrameWhollyBack) {
   // The frame half new, as the import had written it when it was killed.
   std::vector<uint8_t> torn = big.bytes;
   for (size_t i = 0; i < Length() / 2; ++i) torn[Rows() + i] = static_cast<uint8_t>(i * 7 + 77);
-  const std::string said = "talvofont: " + res + ": rolled back an interrupted import (journal restored)\n";
+  const std::string said =
+      "talvofont: " + res + ": rolled back an interrupted import (journal restored)\n";
 
   WriteBytes(res, torn);
   WriteBytes(journal, HandMadeJournal(big.bytes.size(), Rows(), old_region));
@@ -353,8 +363,7 @@ TEST_F(CutImport, AKillDuringTheImportNeverLeavesAMixedFrame) {
     WriteBytes(res, big.bytes);
     int pid = talvo_test::Spawn(exe, {"-w", res, font, "1", "2"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!Exists(journal) && std::chrono::steady_clock::now() < deadline &&
-           kill(pid, 0) == 0) {
+    while (!Exists(journal) && std::chrono::steady_clock::now() < deadline && kill(pid, 0) == 0) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     kill(pid, SIGKILL);  // a run that already ended is a zombie until waited for
@@ -375,8 +384,8 @@ TEST_F(Hostile, ASignalDuringASaveLeavesNoTemporaryFile) {
   for (int sig : {SIGTERM, SIGINT}) {
     fs::remove(dir.File("big.bmp"));
     // A large image takes a while to write and sync: time to catch it there.
-    int pid = talvo_test::Spawn(exe, {"-z", dir.File("src.bmp"), dir.File("big.bmp"), "4000",
-                                      "3000", "/s"});
+    int pid = talvo_test::Spawn(
+        exe, {"-z", dir.File("src.bmp"), dir.File("big.bmp"), "4000", "3000", "/s"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool seen = false;
     while (!seen && std::chrono::steady_clock::now() < deadline) {

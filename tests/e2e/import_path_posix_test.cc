@@ -1,9 +1,10 @@
 // -p end to end: a Wine prefix built in the test, the settings file beside a
 // copy of the tool, and the uncaught-error report.
-#include <gtest/gtest.h>
+#include <cstdio>
+
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <gtest/gtest.h>
 
 #include "support/test_support.h"
 
@@ -24,8 +25,8 @@ struct ImportFixture : testing::Test {
   void Registry(const std::string& value_line, const std::string& key = "Game") {
     WriteText(prefix + "/user.reg",
               "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\n\n#arch=win64\n\n"
-              "[Software\\\\Morv\\\\" + key + "\\\\Install] 1700000000\n#time=1d9\n" +
-              value_line + "\n");
+              "[Software\\\\Morv\\\\" +
+                  key + "\\\\Install] 1700000000\n#time=1d9\n" + value_line + "\n");
   }
   talvo_test::RunResult Import(const std::vector<std::string>& args) {
     std::vector<std::string> all{"-p"};
@@ -43,7 +44,8 @@ TEST_F(ImportFixture, ExistingFolderIsWrittenThenClearedWhenItGoes) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(ReadText(ini), "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=" + game + "\r\n");
+  EXPECT_EQ(ReadText(ini),
+            "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=" + game + "\r\n");
   // The next run finds resource files in the media folder: -r reaches the file.
   mkdir((game + "/media").c_str(), 0755);
   // The smallest resource file: one index entry, one 1 x 1 8-bit frame.
@@ -83,11 +85,20 @@ TEST_F(ImportFixture, MissingKeysAndValuesClearTheFolder) {
     std::vector<std::string> args;
     const char* said;
   } cases[] = {
-      {"other game", "\"installinfo\"=\"/\"", {"Other"}, "no installinfo value under HKEY_CURRENT_USER\\Software\\Morv\\Other\\Install"},
+      {"other game",
+       "\"installinfo\"=\"/\"",
+       {"Other"},
+       "no installinfo value under HKEY_CURRENT_USER\\Software\\Morv\\Other\\Install"},
       {"no value", "\"other\"=\"/\"", {"Game"}, "no installinfo value"},
       {"empty value", "\"installinfo\"=\"\"", {"Game"}, "no installinfo value"},
-      {"no such folder", "\"installinfo\"=\"/no/such/folder\"", {"Game"}, "\"/no/such/folder\" is not an existing folder"},
-      {"a file, not a folder", "\"installinfo\"=\"/etc/hostname\"", {"Game"}, "\"/etc/hostname\" is not an existing folder"},
+      {"no such folder",
+       "\"installinfo\"=\"/no/such/folder\"",
+       {"Game"},
+       "\"/no/such/folder\" is not an existing folder"},
+      {"a file, not a folder",
+       "\"installinfo\"=\"/etc/hostname\"",
+       {"Game"},
+       "\"/etc/hostname\" is not an existing folder"},
   };
   for (const Case& c : cases) {
     Registry(c.value_line);
@@ -97,7 +108,8 @@ TEST_F(ImportFixture, MissingKeysAndValuesClearTheFolder) {
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_TRUE(talvo_test::IsOneDiagnostic(r.err)) << c.what << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << r.err;
-    EXPECT_NE(r.err.find("Default in [Path] of " + ini + " is now empty"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Default in [Path] of " + ini + " is now empty"), std::string::npos)
+        << r.err;
     EXPECT_EQ(ReadText(ini), "[Path]\r\nDefault=\r\n") << c.what;
   }
   // Without a game key the key path has two backslashes in a row.
@@ -116,8 +128,9 @@ TEST_F(ImportFixture, NonTextValueEndsWithTheReportAndChangesNothing) {
   const std::string tail = ".\r\nInvalid data type for 'installinfo'.\r\n\r\n";
   ASSERT_GT(r.err.size(), tail.size() + 8);
   EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
-  EXPECT_EQ(r.err.size(), std::string("Exception ERegistryException in module talvofont at ").size() +
-                              8 + tail.size());
+  EXPECT_EQ(
+      r.err.size(),
+      std::string("Exception ERegistryException in module talvofont at ").size() + 8 + tail.size());
   EXPECT_EQ(ReadText(ini), "[Path]\r\nDefault=/old\r\n");
 }
 

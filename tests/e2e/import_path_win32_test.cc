@@ -1,8 +1,8 @@
 // -p end to end on Windows: a registry key written by the test, the settings
 // file beside a copy of the tool, and the uncaught-error report.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "support/test_registry_win32.h"
 #include "support/test_support.h"
@@ -29,7 +29,8 @@ TEST_F(ImportFixture, ExistingFolderIsWrittenThenClearedWhenItGoes) {
   auto r = Import();
   EXPECT_EQ(r.out + r.err, "");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(ReadText(ini), "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=" + game + "\r\n");
+  EXPECT_EQ(ReadText(ini),
+            "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=" + game + "\r\n");
   // The next run finds resource files in the media folder: -r reaches the file.
   std::vector<uint8_t> res(16, 0);
   res.insert(res.end(), {24, 0, 0, 0, 0, 0, 0, 0});
@@ -66,7 +67,8 @@ TEST_F(ImportFixture, UnwritableSettingsFileEndsWithTheReport) {
   std::filesystem::create_directory(ini);  // a folder where the settings file should be
   auto r = Import();
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Exception EIniFileException in module talvofont.exe at "), std::string::npos);
+  EXPECT_NE(r.err.find("Exception EIniFileException in module talvofont.exe at "),
+            std::string::npos);
   EXPECT_NE(r.err.find("Unable to write to "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("TalvoFont.ini.\r\n\r\n"), std::string::npos) << r.err;
 }

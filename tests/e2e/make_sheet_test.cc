@@ -1,10 +1,9 @@
 // The sheet builder run as a user runs it: a copy of the tool with its own
 // settings file and code tables, console bytes compared exactly.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
 #include "support/test_support.h"
@@ -24,7 +23,8 @@ BmpSpec GraySheet(int w, int h, uint8_t gray) {
   s.height = h;
   s.bits = 8;
   for (int i = 0; i < 256; ++i)
-    s.palette.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
+    s.palette.push_back(
+        {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
   s.indices.assign(static_cast<size_t>(w) * h, gray);
   return s;
 }
@@ -104,7 +104,8 @@ TEST_F(SheetFixture, RealGlyphsAreStrokesNotBoxes) {
   for (int cell : {48, 24}) {
     WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16 * cell, cell, 0)));
     auto r = Make({"strokes.bin", "sheet.bmp", "0", "1", "Cjk", "Rect", std::to_string(cell)});
-    ASSERT_EQ(r.out.substr(0, 54), "Creating Font: [WenQuanYi Zen Hei] [Normal] [GB2312]\r\n") << r.out;
+    ASSERT_EQ(r.out.substr(0, 54), "Creating Font: [WenQuanYi Zen Hei] [Normal] [GB2312]\r\n")
+        << r.out;
     std::vector<uint8_t> out = ReadBytes(sheet);
     Ink flat = InkOf(out, 0, 0, cell);
     Ink tall = InkOf(out, cell, 0, cell);
@@ -124,13 +125,15 @@ TEST_F(SheetFixture, FontLineShowsTheSettingsAsRead) {
   } cases[] = {
       {"[S]\r\nCharset=390\r\nisBold=65537\r\n", "Creating Font: [Tahoma] [Bold] [UNKNOWN]"},
       {"[S]\r\nname=\r\nisBold=2\r\nCharset=134\r\n", "Creating Font: [] [Normal] [GB2312]"},
-      {"[S]\r\nname=DejaVu Sans\r\nisBold=1\r\nCharset=0\r\n", "Creating Font: [DejaVu Sans] [Bold] [ANSI]"},
+      {"[S]\r\nname=DejaVu Sans\r\nisBold=1\r\nCharset=0\r\n",
+       "Creating Font: [DejaVu Sans] [Bold] [ANSI]"},
       {"[S]\r\nCharset=junk\r\nisBold=$10001\r\n", "Creating Font: [Tahoma] [Bold] [DEFAULT]"},
   };
   for (const Case& c : cases) {
     Ini(c.ini);
     auto r = Make({"one.bin", "sheet.bmp", "0", "0", "S", "S", "16"});
-    EXPECT_EQ(r.out, std::string(c.line) + "\r\n         From 00000 To 00000 :  0 %\b\b\b100 %\r\n\r\n");
+    EXPECT_EQ(r.out,
+              std::string(c.line) + "\r\n         From 00000 To 00000 :  0 %\b\b\b100 %\r\n\r\n");
   }
 }
 
@@ -145,25 +148,36 @@ TEST_F(SheetFixture, RefusalsTouchNothing) {
     const char* out;
     std::string said;  // the reason on standard error
   } cases[] = {
-      {{"missing.bin", "sheet.bmp", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n",
+      {{"missing.bin", "sheet.bmp", "0", "1", "S", "R", "16"},
+       "Cannot Find File.\r\n\r\n",
        "no code table at " + dir.File("CodeTable/missing.bin")},
-      {{"two.bin", "missing.bmp", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n",
+      {{"two.bin", "missing.bmp", "0", "1", "S", "R", "16"},
+       "Cannot Find File.\r\n\r\n",
        "no font sheet at missing.bmp"},
-      {{"missing.bin", "missing.bmp", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n",
+      {{"missing.bin", "missing.bmp", "0", "1", "S", "R", "16"},
+       "Cannot Find File.\r\n\r\n",
        "no code table at"},
-      {{"two.bin", ".", "0", "1", "S", "R", "16"}, "Cannot Find File.\r\n\r\n", "no font sheet at ."},
-      {{"two.bin", "sheet.bmp", "2", "9", "S", "R", "16"}, "Invalid Parameter.\r\n\r\n",
+      {{"two.bin", ".", "0", "1", "S", "R", "16"},
+       "Cannot Find File.\r\n\r\n",
+       "no font sheet at ."},
+      {{"two.bin", "sheet.bmp", "2", "9", "S", "R", "16"},
+       "Invalid Parameter.\r\n\r\n",
        "StartID 2 lies past the last code of two.bin"},
-      {{"two.bin", "sheet.bmp", "-1", "9", "S", "R", "16"}, "Invalid Parameter.\r\n\r\n",
+      {{"two.bin", "sheet.bmp", "-1", "9", "S", "R", "16"},
+       "Invalid Parameter.\r\n\r\n",
        "StartID 65535 lies past"},
-      {{"two.bin", "sheet.bmp", "0", "1", "S", "R", "16px"}, "Parameter error.\r\n\r\n",
+      {{"two.bin", "sheet.bmp", "0", "1", "S", "R", "16px"},
+       "Parameter error.\r\n\r\n",
        "FontHeight (argument 8): '16px'"},
       {{"two.bin", "sheet.bmp", "0", "1", "S", "R"}, "Parameter error.\r\n\r\n", "FontHeight"},
-      {{"two.bin", "sheet.bmp", " 0", "1 ", "S", "R", "16"}, "Parameter error.\r\n\r\n",
+      {{"two.bin", "sheet.bmp", " 0", "1 ", "S", "R", "16"},
+       "Parameter error.\r\n\r\n",
        "EndID (argument 5): '1 '"},
-      {{"two.bin", "junk.bmp", "0", "1", "S", "R", "16"}, "Parameter error.\r\n\r\n",
+      {{"two.bin", "junk.bmp", "0", "1", "S", "R", "16"},
+       "Parameter error.\r\n\r\n",
        "junk.bmp: Stream read error"},
-      {{"two.bin", "sheet.bmp", "0", "1", "F", "R", "16"}, "Parameter error.\r\n\r\n",
+      {{"two.bin", "sheet.bmp", "0", "1", "F", "R", "16"},
+       "Parameter error.\r\n\r\n",
        "Cannot open font file \"" + dir.File("fonts/missing.ttf") + "\""},
   };
   for (const Case& c : cases) {
@@ -184,14 +198,15 @@ TEST_F(SheetFixture, NothingDrawnStillConvertsAndSaves) {
     const char* progress;
   } cases[] = {
       {"1", "0", "16", "0 %"},                          // an empty range
-      {"0", "1", "0", "0 %\b\b\b50 %\b\b\b\b100 %"},     // cells of no pixels
-      {"0", "1", "256", "0 %\b\b\b50 %\b\b\b\b100 %"},   // 256 is 0 too
+      {"0", "1", "0", "0 %\b\b\b50 %\b\b\b\b100 %"},    // cells of no pixels
+      {"0", "1", "256", "0 %\b\b\b50 %\b\b\b\b100 %"},  // 256 is 0 too
   };
   for (const Case& c : cases) {
     WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(32, 16, 77)));
     auto r = Make({"two.bin", "sheet.bmp", c.start, c.end, "S", "R", c.height});
-    EXPECT_EQ(r.out, std::string("Creating Font: [Tahoma] [Normal] [DEFAULT]\r\n         From 0000") +
-                         c.start + " To 0000" + c.end + " :  " + c.progress + "\r\n\r\n");
+    EXPECT_EQ(r.out,
+              std::string("Creating Font: [Tahoma] [Normal] [DEFAULT]\r\n         From 0000") +
+                  c.start + " To 0000" + c.end + " :  " + c.progress + "\r\n\r\n");
     std::vector<uint8_t> out = ReadBytes(sheet);
     ASSERT_EQ(out.size(), 1078u + 32 * 16);
     // Gray 77 reaches the file as the halftone gray nearest to it.
@@ -211,8 +226,9 @@ TEST_F(SheetFixture, RangeBeyondTheTableAndRowsBelowTheSheet) {
   for (const Case& c : cases) {
     WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16 * 8, 8, 77)));
     auto r = Make({"forty.bin", "sheet.bmp", c.start, "65535", "S", "R", "8"});
-    EXPECT_EQ(r.out.substr(0, 76), std::string("Creating Font: [Tahoma] [Normal] [DEFAULT]\r\n         From 000") +
-                                       c.start + " To 65535 :  ");
+    EXPECT_EQ(r.out.substr(0, 76),
+              std::string("Creating Font: [Tahoma] [Normal] [DEFAULT]\r\n         From 000") +
+                  c.start + " To 65535 :  ");
     EXPECT_EQ(r.out.substr(r.out.size() - 9), "100 %\r\n\r\n");
     std::vector<uint8_t> out = ReadBytes(sheet);
     ASSERT_EQ(out.size(), 1078u + 128 * 8);
@@ -221,7 +237,8 @@ TEST_F(SheetFixture, RangeBeyondTheTableAndRowsBelowTheSheet) {
     int kept_changed = 0, drawn_changed = 0;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 128; ++x)
-        if (talvo_test::BmpPixel(out, x, y).g != 79) ++(x < 8 * c.kept_cells ? kept_changed : drawn_changed);
+        if (talvo_test::BmpPixel(out, x, y).g != 79)
+          ++(x < 8 * c.kept_cells ? kept_changed : drawn_changed);
     EXPECT_EQ(kept_changed, 0) << c.start;
     if (c.kept_cells < 16) {
       EXPECT_GT(drawn_changed, 0) << c.start;
@@ -255,14 +272,22 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
     std::vector<std::string> said;
   } cases[] = {
       {"no settings file", nullptr, {"S", "R", "16"}, {"no settings file at " + ini}},
-      {"typo in the style", "[SimplifiedChinese]\r\nCharset=134\r\n[R]\r\n", {"SimplifedChinese", "R", "16"},
-       {"no section [SimplifedChinese] in " + ini, "code page 1252, which has no double-byte characters",
-        "Charset= in [SimplifedChinese]"}},
-      {"typo in the rectangle", "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n", {"S", "Cel48", "16"},
+      {"typo in the style",
+       "[SimplifiedChinese]\r\nCharset=134\r\n[R]\r\n",
+       {"SimplifedChinese", "R", "16"},
+       {"no section [SimplifedChinese] in " + ini,
+        "code page 1252, which has no double-byte characters", "Charset= in [SimplifedChinese]"}},
+      {"typo in the rectangle",
+       "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n",
+       {"S", "Cel48", "16"},
        {"no section [Cel48] in " + ini}},
-      {"a Windows face name", "[S]\r\nname=MS Gothic\r\nCharset=128\r\n[R]\r\n", {"S", "R", "16"},
+      {"a Windows face name",
+       "[S]\r\nname=MS Gothic\r\nCharset=128\r\n[R]\r\n",
+       {"S", "R", "16"},
        {"\"MS Gothic\" is not installed; using "}},
-      {"sheet too small", "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n", {"S", "R", "24"},
+      {"sheet too small",
+       "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n",
+       {"S", "R", "24"},
        {"2 of 2 codes have cells that do not lie wholly inside the 32 x 16 sheet"}},
   };
   for (const Case& c : cases) {
@@ -271,11 +296,13 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
     else std::remove(ini.c_str());
     std::vector<std::string> args{"two.bin", "sheet.bmp", "0", "1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    auto r = talvo_test::Run(exe, [&] {
-      std::vector<std::string> all{"-m"};
-      all.insert(all.end(), args.begin(), args.end());
-      return all;
-    }(), "", dir.path, {"LC_ALL=C", "TALVOFONT_ACP="});
+    auto r = talvo_test::Run(exe,
+                             [&] {
+                               std::vector<std::string> all{"-m"};
+                               all.insert(all.end(), args.begin(), args.end());
+                               return all;
+                             }(),
+                             "", dir.path, {"LC_ALL=C", "TALVOFONT_ACP="});
     EXPECT_EQ(r.out.rfind("Creating Font: [", 0), 0u) << c.what << r.out;
     EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << c.what << r.err;
     for (const std::string& said : c.said)
@@ -288,14 +315,15 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
 TEST_F(SheetFixture, ExampleStylesDrawEachScript) {
   std::string source = __FILE__;
   source = source.substr(0, source.rfind("/tests/"));
-  talvo_test::WriteText(dir.File("TalvoFont.ini"), talvo_test::ReadText(source + "/examples/TalvoFont.ini"));
+  talvo_test::WriteText(dir.File("TalvoFont.ini"),
+                        talvo_test::ReadText(source + "/examples/TalvoFont.ini"));
   struct Case {
     const char* style;
     const char* rect;
     std::vector<uint8_t> codes;
   } cases[] = {
-      {"Japanese", "Cell48", {0x88, 0x9F, 0x82, 0xA0}},           // kanji a, hiragana a
-      {"Korean", "Cell48Nanum", {0xB0, 0xA1, 0xC7, 0xD1}},        // ga, han
+      {"Japanese", "Cell48", {0x88, 0x9F, 0x82, 0xA0}},            // kanji a, hiragana a
+      {"Korean", "Cell48Nanum", {0xB0, 0xA1, 0xC7, 0xD1}},         // ga, han
       {"TraditionalChinese", "Cell48", {0xA4, 0xA4, 0xB0, 0xA9}},  // middle, bone
       {"SimplifiedChinese", "Cell48Centred", {0xD6, 0xD0, 0xB9, 0xC7}},
   };

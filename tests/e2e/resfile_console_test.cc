@@ -1,10 +1,11 @@
 // The -r and -w commands as a user runs them: the exact console bytes, the
 // exit code, and where ResFile is looked for.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "resfile/res_builder.h"
+
 #include "support/bmp_fixture.h"
 #include "support/test_support.h"
 
@@ -36,8 +37,8 @@ struct BranchTest : testing::Test {
   std::string res = dir.File("game.res");
   std::string font = dir.File("font.bmp");
   // Resource 0 is no image resource; resource 1 has an 8-bit 6 x 4 second frame.
-  BuiltFile file = BuildResFile({{1, {Frame(4, 4, 24, 1)}},
-                                 {2, {Frame(5, 3, 8, 2), Frame(6, 4, 8, 3)}}});
+  BuiltFile file =
+      BuildResFile({{1, {Frame(4, 4, 24, 1)}}, {2, {Frame(5, 3, 8, 2), Frame(6, 4, 8, 3)}}});
   void SetUp() override { WriteBytes(res, file.bytes); }
 
   // Standard output; standard error must be empty, or diagnostic lines of
@@ -59,7 +60,8 @@ TEST_F(BranchTest, ReadShowsTheMarkerOverTheWaitingText) {
   EXPECT_EQ(Out({"-r", res, font, "1", "2"}), Reading("0001") + Ok());
   EXPECT_EQ(talvo_test::BmpField32(ReadBytes(font), 18), 6);
   EXPECT_EQ(Out({"-r", res, font, " 1", "$2", "extra"}), Reading("0001") + Ok());
-  EXPECT_EQ(Out({"-r", res, font, "0", "1"}, "no image resource 0"), Reading("0000") + Fail());  // Kind 1
+  EXPECT_EQ(Out({"-r", res, font, "0", "1"}, "no image resource 0"),
+            Reading("0000") + Fail());  // Kind 1
   EXPECT_EQ(Out({"-r", res, font, "-3", "1"}, "-3"), Reading("-0003") + Fail());
   EXPECT_EQ(Out({"-r", res, font, "12345", "1"}, "12345"), Reading("12345") + Fail());
   EXPECT_EQ(Out({"-r", dir.File("none.res"), font, "7", "1"}, dir.File("none.res")),
@@ -73,13 +75,12 @@ TEST_F(BranchTest, ReadWithBadNumbersPrintsOnlyParameterError) {
   const struct {
     std::vector<std::string> args;
     const char* said;  // which parameter the diagnostic names
-  } cases[] = {
-      {{"-r", res, font, "1"}, "FrameID (argument 5)"},
-      {{"-r", res, font, "1x", "2"}, "ResID (argument 4): '1x'"},
-      {{"-r", res, font, "1 ", "2"}, "ResID (argument 4)"},
-      {{"-r", res, font, "1", "z"}, "FrameID (argument 5): 'z'"},
-      {{"-r", res}, "ResID (argument 4)"},
-      {{"-r"}, "ResID (argument 4)"}};
+  } cases[] = {{{"-r", res, font, "1"}, "FrameID (argument 5)"},
+               {{"-r", res, font, "1x", "2"}, "ResID (argument 4): '1x'"},
+               {{"-r", res, font, "1 ", "2"}, "ResID (argument 4)"},
+               {{"-r", res, font, "1", "z"}, "FrameID (argument 5): 'z'"},
+               {{"-r", res}, "ResID (argument 4)"},
+               {{"-r"}, "ResID (argument 4)"}};
   for (const auto& c : cases) {
     EXPECT_EQ(Out(c.args, c.said), "Parameter error.\r\n\r\n") << c.said;
   }
@@ -87,14 +88,16 @@ TEST_F(BranchTest, ReadWithBadNumbersPrintsOnlyParameterError) {
 }
 
 TEST_F(BranchTest, ReadWhoseSaveFailsReportsAfterTheWaitingText) {
-  EXPECT_EQ(Out({"-r", res, dir.File("no/folder/font.bmp"), "1", "2"}, dir.File("no/folder/font.bmp")),
-            Reading("0001") + "Parameter error.\r\n\r\n");
+  EXPECT_EQ(
+      Out({"-r", res, dir.File("no/folder/font.bmp"), "1", "2"}, dir.File("no/folder/font.bmp")),
+      Reading("0001") + "Parameter error.\r\n\r\n");
 }
 
 TEST_F(BranchTest, WriteShowsTheMarkerOverTheWaitingText) {
   ASSERT_EQ(Out({"-r", res, font, "1", "2"}), Reading("0001") + Ok());
   EXPECT_EQ(Out({"-w", res, font, "1", "-3"}), Writing("0001") + Ok());
-  EXPECT_EQ(Out({"-w", dir.File("none.res"), font, "1", "2"}, "no resource file at " + dir.File("none.res")),
+  EXPECT_EQ(Out({"-w", dir.File("none.res"), font, "1", "2"},
+                "no resource file at " + dir.File("none.res")),
             Writing("0001") + Fail());
 }
 
@@ -104,8 +107,9 @@ TEST_F(BranchTest, WriteMismatchStandsBehindTheWaitingText) {
   bmp.height = 4;
   bmp.pixels.assign(28, Bgr{1, 2, 3});
   WriteBytes(font, talvo_test::MakeBmp(bmp));
-  EXPECT_EQ(Out({"-w", res, font, "1", "2"}, "is 7 x 4 but the second frame of resource 1 is 6 x 4"),
-            Writing("0001") + "Write File Fail.\r\n" + Fail());
+  EXPECT_EQ(
+      Out({"-w", res, font, "1", "2"}, "is 7 x 4 but the second frame of resource 1 is 6 x 4"),
+      Writing("0001") + "Write File Fail.\r\n" + Fail());
   EXPECT_EQ(ReadBytes(res), file.bytes);
   // A true-colour sheet of the right size goes in mapped to the halftone
   // palette, and that is said.
@@ -117,7 +121,8 @@ TEST_F(BranchTest, WriteMismatchStandsBehindTheWaitingText) {
 }
 
 TEST_F(BranchTest, WriteWithBadNumbersOrImagePrintsParameterError) {
-  EXPECT_EQ(Out({"-w", res, font, "1", "two"}, "FrameID (argument 5): 'two'"), "Parameter error.\r\n\r\n");
+  EXPECT_EQ(Out({"-w", res, font, "1", "two"}, "FrameID (argument 5): 'two'"),
+            "Parameter error.\r\n\r\n");
   EXPECT_EQ(Out({"-w", res, font, "1"}, "FrameID"), "Parameter error.\r\n\r\n");
   // A missing image throws once the waiting text stands.
   EXPECT_EQ(Out({"-w", res, font, "1", "2"}, font), Writing("0001") + "Parameter error.\r\n\r\n");
@@ -132,11 +137,13 @@ TEST_F(BranchTest, BareResourceNamesAreLookedForInTheMediaFolder) {
   std::string media = dir.File("game/media");
   std::filesystem::create_directories(media);
   WriteBytes(media + "/game.res", file.bytes);
-  talvo_test::WriteText(dir.File("TalvoFont.ini"), "[Path]\r\nDefault=" + dir.File("game") + "\r\n");
+  talvo_test::WriteText(dir.File("TalvoFont.ini"),
+                        "[Path]\r\nDefault=" + dir.File("game") + "\r\n");
   EXPECT_EQ(Out({"-r", "game.res", font, "1", "2"}), Reading("0001") + Ok());
   EXPECT_EQ(Out({"-w", "game.res", font, "1", "2"}), Writing("0001") + Ok());
   // The image path is taken as typed, relative to the current folder.
-  talvo_test::RunResult r = talvo_test::Run(exe, {"-r", "game.res", "here.bmp", "1", "2"}, "", dir.path);
+  talvo_test::RunResult r =
+      talvo_test::Run(exe, {"-r", "game.res", "here.bmp", "1", "2"}, "", dir.path);
   EXPECT_EQ(r.out, Reading("0001") + Ok());
   EXPECT_TRUE(Exists(dir.File("here.bmp")));
 }

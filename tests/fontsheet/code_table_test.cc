@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "fontsheet/sheet_layout.h"
 #include "settings/paths.h"
+
+#include "fontsheet/sheet_layout.h"
+
 #include "support/test_support.h"
 
 namespace talvo {
@@ -42,15 +44,18 @@ TEST(SheetLayout, CellsSixteenToARow) {
     uint16_t index;
     uint8_t cell;
     int x, y;
-  } cases[] = {{0, 24, 0, 0},      {15, 24, 360, 0},      {16, 24, 0, 24},
-               {100, 24, 96, 144}, {65535, 255, 3825, 1044225}, {7, 0, 0, 0}};
+  } cases[] = {{0, 24, 0, 0},
+               {15, 24, 360, 0},
+               {16, 24, 0, 24},
+               {100, 24, 96, 144},
+               {65535, 255, 3825, 1044225},
+               {7, 0, 0, 0}};
   for (const Case& c : cases) {
     CellPoint p = CellOrigin(c.index, c.cell);
     EXPECT_EQ(p.x, c.x) << c.index;
     EXPECT_EQ(p.y, c.y) << c.index;
   }
 }
-
 
 }  // namespace
 }  // namespace talvo
@@ -63,8 +68,10 @@ TEST(ShippedCodeTables, DoubleByteCodesInCodeOrder) {
     const char* name;
     uint32_t count;
     uint16_t first, last;
-  } cases[] = {{"gb2312.bin", 7445, 0xA1A1, 0xF7FE}, {"gbk.bin", 21791, 0x8140, 0xFE4F},
-               {"big5.bin", 13503, 0xA140, 0xF9FE}, {"sjis.bin", 7724, 0x8140, 0xFC4B},
+  } cases[] = {{"gb2312.bin", 7445, 0xA1A1, 0xF7FE},
+               {"gbk.bin", 21791, 0x8140, 0xFE4F},
+               {"big5.bin", 13503, 0xA140, 0xF9FE},
+               {"sjis.bin", 7724, 0x8140, 0xFC4B},
                {"ksx1001.bin", 8226, 0xA1A1, 0xFDFE}};
   for (const Case& c : cases) {
     WordCodeTable t = LoadWordCodeTable(talvo_test::BuiltCodeTables() + "/" + c.name);

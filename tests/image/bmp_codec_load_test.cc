@@ -1,7 +1,5 @@
 // Loading BMP files: the public corpus, files cut at every length, and small
 // files built byte by byte for the layouts and errors that matter.
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
+#include <dirent.h>
+
 #include "base/errors.h"
+
 #include "os/file_io.h"
+
 #include "image/bmp_codec.h"
 #include "image/raster_image.h"
+
+#include "gtest/gtest.h"
 #include "support/test_support.h"
 
 namespace talvo {
@@ -35,11 +38,11 @@ struct RawBmp {
   uint32_t colors_used = 0;
   int32_t x_ppm = 0;
   int32_t y_ppm = 0;
-  std::vector<uint32_t> masks;   // after a 40-byte header, inside a longer one
-  std::vector<uint8_t> table;    // raw colour table bytes
-  std::vector<uint8_t> pixels;   // raw pixel bytes
-  size_t gap = 0;                // bytes between table and pixels
-  int64_t data_offset = -1;      // -1: where the pixels really start
+  std::vector<uint32_t> masks;  // after a 40-byte header, inside a longer one
+  std::vector<uint8_t> table;   // raw colour table bytes
+  std::vector<uint8_t> pixels;  // raw pixel bytes
+  size_t gap = 0;               // bytes between table and pixels
+  int64_t data_offset = -1;     // -1: where the pixels really start
 };
 
 void Put(std::vector<uint8_t>& v, uint64_t value, int bytes) {
@@ -140,7 +143,8 @@ TEST(BmpLoad, ReadsTopDownAndCoreLayouts) {
   core.bits = 4;
   core.width = 3;
   core.height = 1;
-  for (int i = 0; i < 16; ++i) core.table.insert(core.table.end(), {uint8_t(i), uint8_t(i), uint8_t(16 * i)});
+  for (int i = 0; i < 16; ++i)
+    core.table.insert(core.table.end(), {uint8_t(i), uint8_t(i), uint8_t(16 * i)});
   core.pixels = {0x1F, 0x20, 0, 0};
   f = Build(core);
   image.LoadFromMemory(f.data(), f.size());
@@ -203,9 +207,24 @@ TEST(BmpLoad, RefusesLayoutsItCannotRead) {
       {"png", [](RawBmp& b) { b.compression = 5; }, kNotValid},
       {"alpha bit fields", [](RawBmp& b) { b.compression = 6; }, kNotValid},
       {"rle4 at 8 bits", [](RawBmp& b) { b.compression = 2; }, kNotValid},
-      {"bit fields at 8 bits", [](RawBmp& b) { b.compression = 3; b.masks = {1, 2, 4}; }, kNotValid},
-      {"rle top-down", [](RawBmp& b) { b.compression = 1; b.height = -2; }, kNotValid},
-      {"too large", [](RawBmp& b) { b.width = 100000; b.height = 100000; }, kNotValid},
+      {"bit fields at 8 bits",
+       [](RawBmp& b) {
+         b.compression = 3;
+         b.masks = {1, 2, 4};
+       },
+       kNotValid},
+      {"rle top-down",
+       [](RawBmp& b) {
+         b.compression = 1;
+         b.height = -2;
+       },
+       kNotValid},
+      {"too large",
+       [](RawBmp& b) {
+         b.width = 100000;
+         b.height = 100000;
+       },
+       kNotValid},
       {"table past the end", [](RawBmp& b) { b.colors_used = 0x40000000; }, kReadError},
       {"pixels cut", [](RawBmp& b) { b.pixels.pop_back(); }, kReadError},
   };
@@ -228,7 +247,8 @@ TEST(BmpLoad, RefusesMasksThatAreEmptyOverlappingOrScattered) {
     b.compression = 3;
     b.masks = masks;
     b.pixels.assign(4, 0);
-    EXPECT_EQ(ErrorKind(Build(b)), kNotValid) << std::hex << masks[0] << " " << masks[1] << " " << masks[2];
+    EXPECT_EQ(ErrorKind(Build(b)), kNotValid)
+        << std::hex << masks[0] << " " << masks[1] << " " << masks[2];
   }
 }
 
@@ -307,12 +327,12 @@ struct RleSizeCase {
 
 TEST(BmpLoad, RunLengthFilesMayDeclareOnlyWhatTheirCodesCouldPaint) {
   const RleSizeCase cases[] = {
-      {8, 1024, 1024, 2, true},          // 2^20 pixels: any size
-      {8, 1025, 1024, 2, false},         // one row more, only an end of bitmap
-      {8, 32768, 32768, 2, false},       // the 1 KB bomb
-      {4, 32768, 32768, 2, false},       // the 120-byte bomb
-      {8, 4096, 4096, 131072, true},     // exactly 128 pixels a byte
-      {8, 4096, 4096, 131070, false},    // two bytes short of it
+      {8, 1024, 1024, 2, true},        // 2^20 pixels: any size
+      {8, 1025, 1024, 2, false},       // one row more, only an end of bitmap
+      {8, 32768, 32768, 2, false},     // the 1 KB bomb
+      {4, 32768, 32768, 2, false},     // the 120-byte bomb
+      {8, 4096, 4096, 131072, true},   // exactly 128 pixels a byte
+      {8, 4096, 4096, 131070, false},  // two bytes short of it
       {4, 4096, 4096, 131072, true},
       {8, 16384, 16384, 1 << 20, false},  // a 1 MB file declaring 256 M pixels
   };
@@ -425,7 +445,8 @@ int DiffFromReference(RasterImage& image, const std::string& ppm_path) {
   std::vector<uint8_t> ppm = FileBytes(ppm_path);
   if (ppm.empty()) return -1;
   int w = 0, h = 0, max = 0, consumed = 0;
-  if (std::sscanf(reinterpret_cast<const char*>(ppm.data()), "P6 %d %d %d%n", &w, &h, &max, &consumed) != 3)
+  if (std::sscanf(reinterpret_cast<const char*>(ppm.data()), "P6 %d %d %d%n", &w, &h, &max,
+                  &consumed) != 3)
     return -1;
   const uint8_t* rgb = ppm.data() + consumed + 1;
   if (w != image.Width() || h != image.Height()) return -1;
@@ -449,10 +470,11 @@ int Tolerance(const RasterImage& image) {
 // The reference pictures of these run-length files are wrong (their decoder
 // misreads RLE4 and deltas); each is checked against the same picture stored
 // uncompressed instead, where pixels that no code reaches show entry 0.
-const std::map<std::string, std::string> kRleTwins = {
-    {"g/pal4rle.bmp", "g/pal4.bmp"},      {"q/pal4rlecut.bmp", "g/pal4.bmp"},
-    {"q/pal4rletrns.bmp", "g/pal4.bmp"},  {"q/pal8rlecut.bmp", "g/pal8.bmp"},
-    {"q/pal8rletrns.bmp", "g/pal8.bmp"}};
+const std::map<std::string, std::string> kRleTwins = {{"g/pal4rle.bmp", "g/pal4.bmp"},
+                                                      {"q/pal4rlecut.bmp", "g/pal4.bmp"},
+                                                      {"q/pal4rletrns.bmp", "g/pal4.bmp"},
+                                                      {"q/pal8rlecut.bmp", "g/pal8.bmp"},
+                                                      {"q/pal8rletrns.bmp", "g/pal8.bmp"}};
 
 // Pixels that differ from the twin and are not entry 0 of the palette.
 int MismatchesWithTwin(const std::string& name, const std::string& twin_name) {
@@ -481,8 +503,8 @@ void ExpectPictureMatches(const std::string& name) {
     EXPECT_EQ(MismatchesWithTwin(name, twin->second), 0) << name;
     return;
   }
-  const std::string ref = Corpus() + "/ref/" + name.substr(0, 1) + "-" +
-                          name.substr(2, name.size() - 6) + ".ppm";
+  const std::string ref =
+      Corpus() + "/ref/" + name.substr(0, 1) + "-" + name.substr(2, name.size() - 6) + ".ppm";
   if (name[0] == 'q' && !talvo_test::Exists(ref)) return;
   const int tolerance = Tolerance(image);
   const int diff = DiffFromReference(image, ref);
@@ -500,12 +522,13 @@ TEST(BmpCorpus, GoodFilesMatchTheirReferencePictures) {
 TEST(BmpCorpus, QuestionableFilesAreReadOrRefused) {
   if (!HaveCorpus()) GTEST_SKIP() << "BMP corpus not found at " << Corpus();
   const std::map<std::string, std::string> refused = {
-      {"pal1huffmsb.bmp", kNotValid}, {"pal2.bmp", kNotValid},      {"pal2color.bmp", kNotValid},
+      {"pal1huffmsb.bmp", kNotValid},  {"pal2.bmp", kNotValid},      {"pal2color.bmp", kNotValid},
       {"pal8os2v2-16.bmp", kNotValid}, {"rgb24jpeg.bmp", kNotValid}, {"rgb24png.bmp", kNotValid},
       {"rgb24rle24.bmp", kNotValid},   {"rgba32abf.bmp", kNotValid}, {"rgba64.bmp", kNotValid}};
   for (const std::string& name : FilesIn(Corpus() + "/q")) {
     auto it = refused.find(name);
-    if (it != refused.end()) EXPECT_EQ(ErrorKind(FileBytes(Corpus() + "/q/" + name)), it->second) << name;
+    if (it != refused.end())
+      EXPECT_EQ(ErrorKind(FileBytes(Corpus() + "/q/" + name)), it->second) << name;
     else ExpectPictureMatches("q/" + name);
   }
 }
@@ -515,13 +538,16 @@ TEST(BmpCorpus, BadFilesAreRefusedOrClipped) {
   // Files whose only fault lies in a field the loader does not use, or in
   // codes it clips, load.
   const std::map<std::string, std::string> expect = {
-      {"badbitcount.bmp", kNotValid},   {"badbitssize.bmp", "loaded"}, {"baddens1.bmp", "loaded"},
-      {"baddens2.bmp", "loaded"},       {"badfilesize.bmp", "loaded"}, {"badheadersize.bmp", kNotValid},
-      {"badpalettesize.bmp", kReadError}, {"badplanes.bmp", kNotValid}, {"badrle.bmp", "loaded"},
-      {"badrle4.bmp", "loaded"},        {"badrle4bis.bmp", "loaded"},  {"badrle4ter.bmp", "loaded"},
-      {"badrlebis.bmp", "loaded"},      {"badrleter.bmp", "loaded"},   {"badwidth.bmp", kNotValid},
-      {"pal8badindex.bmp", "loaded"},   {"reallybig.bmp", kNotValid},  {"rgb16-880.bmp", kNotValid},
-      {"rletopdown.bmp", kNotValid},    {"shortfile.bmp", kReadError}};
+      {"badbitcount.bmp", kNotValid},     {"badbitssize.bmp", "loaded"},
+      {"baddens1.bmp", "loaded"},         {"baddens2.bmp", "loaded"},
+      {"badfilesize.bmp", "loaded"},      {"badheadersize.bmp", kNotValid},
+      {"badpalettesize.bmp", kReadError}, {"badplanes.bmp", kNotValid},
+      {"badrle.bmp", "loaded"},           {"badrle4.bmp", "loaded"},
+      {"badrle4bis.bmp", "loaded"},       {"badrle4ter.bmp", "loaded"},
+      {"badrlebis.bmp", "loaded"},        {"badrleter.bmp", "loaded"},
+      {"badwidth.bmp", kNotValid},        {"pal8badindex.bmp", "loaded"},
+      {"reallybig.bmp", kNotValid},       {"rgb16-880.bmp", kNotValid},
+      {"rletopdown.bmp", kNotValid},      {"shortfile.bmp", kReadError}};
   for (const std::string& name : FilesIn(Corpus() + "/b")) {
     auto it = expect.find(name);
     ASSERT_NE(it, expect.end()) << name;

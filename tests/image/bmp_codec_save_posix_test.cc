@@ -1,12 +1,14 @@
 // What a save does with a named pipe in its target's place.
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "base/errors.h"
-#include "gtest/gtest.h"
+
 #include "image/raster_image.h"
+
+#include "gtest/gtest.h"
 #include "support/test_support.h"
 
 namespace talvo {

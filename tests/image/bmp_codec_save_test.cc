@@ -1,14 +1,16 @@
 // Saving BMP files: exact bytes of the forms the program writes, round trips
 // of every format, the kept forms of loaded files, and failed saves.
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
+#include <sys/stat.h>
+
 #include "base/errors.h"
+
 #include "image/raster_image.h"
+
+#include "gtest/gtest.h"
 #include "support/test_support.h"
 
 namespace talvo {
@@ -116,10 +118,11 @@ TEST(BmpSave, EveryFormatRoundTrips) {
   struct Case {
     PixelFormat saved;
     PixelFormat loaded;
-  } cases[] = {{PixelFormat::pf1bit, PixelFormat::pf1bit},   {PixelFormat::pf4bit, PixelFormat::pf4bit},
-               {PixelFormat::pf8bit, PixelFormat::pf8bit},   {PixelFormat::pf15bit, PixelFormat::pf15bit},
-               {PixelFormat::pf16bit, PixelFormat::pf16bit}, {PixelFormat::pf24bit, PixelFormat::pf24bit},
-               {PixelFormat::pf32bit, PixelFormat::pf32bit}, {PixelFormat::pfDevice, PixelFormat::pf32bit}};
+  } cases[] = {
+      {PixelFormat::pf1bit, PixelFormat::pf1bit},   {PixelFormat::pf4bit, PixelFormat::pf4bit},
+      {PixelFormat::pf8bit, PixelFormat::pf8bit},   {PixelFormat::pf15bit, PixelFormat::pf15bit},
+      {PixelFormat::pf16bit, PixelFormat::pf16bit}, {PixelFormat::pf24bit, PixelFormat::pf24bit},
+      {PixelFormat::pf32bit, PixelFormat::pf32bit}, {PixelFormat::pfDevice, PixelFormat::pf32bit}};
   for (const Case& c : cases) {
     RasterImage image = Pattern(13, 5, c.saved);
     image.SaveToFile(dir.File("a.bmp"));
@@ -130,7 +133,8 @@ TEST(BmpSave, EveryFormatRoundTrips) {
     ASSERT_EQ(back.Height(), 5);
     EXPECT_EQ(back.GetPalette().entries.size(), image.GetPalette().entries.size());
     for (int y = 0; y < 5; ++y)
-      EXPECT_EQ(std::memcmp(back.ScanLine(y), image.ScanLine(y), image.RowBytes()), 0) << BitsPerPixel(c.saved);
+      EXPECT_EQ(std::memcmp(back.ScanLine(y), image.ScanLine(y), image.RowBytes()), 0)
+          << BitsPerPixel(c.saved);
     EXPECT_EQ(back.EncodeBmp(), image.EncodeBmp());
   }
 }
@@ -165,9 +169,8 @@ TEST(BmpSave, LoadedFormsAreKeptUntilConverted) {
   EXPECT_EQ(image.EncodeBmp(), Pattern(2, 2).EncodeBmp());
 
   // Core header: 12-byte header, 3-byte table entries, the full table.
-  std::vector<uint8_t> core = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0,
-                               12, 0, 0, 0, 3, 0, 1, 0, 1, 0, 1, 0,
-                               0, 0, 0, 255, 255, 255, 0x40, 0, 0, 0};
+  std::vector<uint8_t> core = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 32, 0,   0,   0,   12,   0, 0, 0,
+                               3,   0,   1, 0, 1, 0, 1, 0, 0, 0, 0,  255, 255, 255, 0x40, 0, 0, 0};
   core[2] = static_cast<uint8_t>(core.size());
   image.LoadFromMemory(core.data(), core.size());
   EXPECT_EQ(image.Format(), PixelFormat::pf1bit);
@@ -178,9 +181,8 @@ TEST(BmpSave, LoadedFormsAreKeptUntilConverted) {
 TEST(BmpSave, ShortCoreTableIsWrittenWhole) {
   // An 8-bit core-header file whose data offset (32) leaves room for only 2
   // of the 256 table entries.
-  std::vector<uint8_t> file = {'B', 'M', 36, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0, 0,
-                               12, 0, 0, 0, 1, 0, 1, 0, 1, 0, 8, 0,
-                               10, 20, 30, 40, 50, 60, 1, 0, 0, 0};
+  std::vector<uint8_t> file = {'B', 'M', 36, 0, 0, 0, 0, 0, 0,  0,  32, 0,  0,  0,  12, 0, 0, 0,
+                               1,   0,   1,  0, 1, 0, 8, 0, 10, 20, 30, 40, 50, 60, 1,  0, 0, 0};
   RasterImage image;
   image.LoadFromMemory(file.data(), file.size());
   ASSERT_EQ(image.GetPalette().entries.size(), 2u);
@@ -200,7 +202,8 @@ TEST(BmpSave, ShortCoreTableIsWrittenWhole) {
 bool PaddingIsZero(const std::vector<uint8_t>& file, int width, int height) {
   const size_t used = 3 * static_cast<size_t>(width), stride = (used + 3) / 4 * 4;
   if (file.size() < 14) return false;
-  const size_t offset = file[10] | file[11] << 8 | file[12] << 16 | static_cast<size_t>(file[13]) << 24;
+  const size_t offset =
+      file[10] | file[11] << 8 | file[12] << 16 | static_cast<size_t>(file[13]) << 24;
   if (file.size() != offset + stride * height) return false;
   for (int y = 0; y < height; ++y)
     for (size_t i = used; i < stride; ++i)

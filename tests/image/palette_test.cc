@@ -1,11 +1,13 @@
 // Palettes: the fixed ones, entry copies, and nearest-colour mapping.
+#include "image/palette.h"
+
 #include <cstdint>
 #include <set>
 #include <vector>
 
-#include "gtest/gtest.h"
-#include "image/palette.h"
 #include "image/palette_map.h"
+
+#include "gtest/gtest.h"
 
 namespace talvo {
 namespace {
@@ -38,7 +40,8 @@ TEST(Palette, CreateAndGetEntries) {
   std::vector<PaletteEntry> many(300, PaletteEntry{1, 2, 3, 4});
   EXPECT_EQ(CreatePalette(many).entries.size(), 256u);
 
-  Palette p = CreatePalette({PaletteEntry{1, 2, 3, 0}, PaletteEntry{4, 5, 6, 0}, PaletteEntry{7, 8, 9, 0}});
+  Palette p =
+      CreatePalette({PaletteEntry{1, 2, 3, 0}, PaletteEntry{4, 5, 6, 0}, PaletteEntry{7, 8, 9, 0}});
   PaletteEntry out[4];
   for (PaletteEntry& e : out) e = PaletteEntry{99, 99, 99, 99};
   EXPECT_EQ(GetPaletteEntries(p, 1, 4, out), 2u);
@@ -49,8 +52,8 @@ TEST(Palette, CreateAndGetEntries) {
 }
 
 TEST(Palette, NearestTakesTheLowestIndexOnATie) {
-  Palette p = CreatePalette({PaletteEntry{10, 0, 0, 0}, PaletteEntry{0, 0, 0, 0}, PaletteEntry{20, 0, 0, 0},
-                             PaletteEntry{0, 0, 0, 0}});
+  Palette p = CreatePalette({PaletteEntry{10, 0, 0, 0}, PaletteEntry{0, 0, 0, 0},
+                             PaletteEntry{20, 0, 0, 0}, PaletteEntry{0, 0, 0, 0}});
   EXPECT_EQ(NearestIndex(p, Rgb{15, 0, 0}), 0);
   EXPECT_EQ(NearestIndex(p, Rgb{16, 0, 0}), 2);
   EXPECT_EQ(NearestIndex(p, Rgb{0, 1, 0}), 1);
@@ -62,7 +65,8 @@ TEST(Palette, HalftoneLookupMatchesTheFullSearch) {
   const Palette& h = HalftonePalette();
   auto check = [&](int r, int g, int b) {
     Rgb c{uint8_t(r), uint8_t(g), uint8_t(b)};
-    ASSERT_EQ(HalftoneIndex(t, c.red, c.green, c.blue), NearestIndex(h, c)) << r << " " << g << " " << b;
+    ASSERT_EQ(HalftoneIndex(t, c.red, c.green, c.blue), NearestIndex(h, c))
+        << r << " " << g << " " << b;
   };
   for (int r = 0; r < 256; r += 5)
     for (int g = 0; g < 256; g += 3)

@@ -1,11 +1,13 @@
 // The raster image's operations: creation, sizes, conversions, palettes,
 // scan lines and the canvas fill.
+#include "image/raster_image.h"
+
 #include <cstring>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "base/errors.h"
-#include "image/raster_image.h"
+
+#include "gtest/gtest.h"
 
 namespace talvo {
 namespace {
@@ -137,7 +139,8 @@ TEST(Image, LargeImagesKeepTheirPixelsThroughEveryConversion) {
   for (int y = 0; y < image.Height(); ++y)
     for (int x = 0; x < image.Width(); ++x) image.ScanLine(y)[x] = static_cast<uint8_t>(x * 7 + y);
   std::vector<uint8_t> indices;
-  for (int y = 0; y < image.Height(); y += 97) indices.insert(indices.end(), image.ScanLine(y), image.ScanLine(y) + 2048);
+  for (int y = 0; y < image.Height(); y += 97)
+    indices.insert(indices.end(), image.ScanLine(y), image.ScanLine(y) + 2048);
   const Palette halftone = image.GetPalette();
   for (PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf8bit, PixelFormat::pf32bit}) {
     image.SetPixelFormat(format);
@@ -151,11 +154,13 @@ TEST(Image, LargeImagesKeepTheirPixelsThroughEveryConversion) {
 }
 
 TEST(Image, ConversionToEightBitsUsesTheHalftonePalette) {
-  const std::vector<Rgb> colors = {Rgb{0, 0, 0}, kWhite, Rgb{100, 100, 100}, Rgb{30, 200, 90}, Rgb{128, 0, 255}};
+  const std::vector<Rgb> colors = {Rgb{0, 0, 0}, kWhite, Rgb{100, 100, 100}, Rgb{30, 200, 90},
+                                   Rgb{128, 0, 255}};
   RasterImage image = Row(colors);
   image.SetPixelFormat(PixelFormat::pf8bit);
   ASSERT_EQ(image.GetPalette().entries.size(), 256u);
-  for (size_t i = 0; i < 256; ++i) EXPECT_EQ(EntryColor(image.GetPalette(), i), EntryColor(HalftonePalette(), i));
+  for (size_t i = 0; i < 256; ++i)
+    EXPECT_EQ(EntryColor(image.GetPalette(), i), EntryColor(HalftonePalette(), i));
   for (size_t x = 0; x < colors.size(); ++x)
     EXPECT_EQ(image.ScanLine(0)[x], NearestIndex(HalftonePalette(), colors[x])) << x;
 }
@@ -173,7 +178,8 @@ TEST(Image, PaletteChangeAfterEightBitsMapsEachColourTwice) {
 }
 
 TEST(Image, LowDepthConversions) {
-  RasterImage image = Row({Rgb{10, 10, 10}, Rgb{200, 190, 180}, Rgb{250, 5, 5}, Rgb{120, 130, 200}});
+  RasterImage image =
+      Row({Rgb{10, 10, 10}, Rgb{200, 190, 180}, Rgb{250, 5, 5}, Rgb{120, 130, 200}});
   image.SetPixelFormat(PixelFormat::pf1bit);
   EXPECT_EQ(image.ScanLine(0)[0], 0x50);  // black, white, black, white
   image = Row({Rgb{10, 10, 10}, Rgb{200, 190, 180}, Rgb{250, 5, 5}, Rgb{120, 130, 200}});
@@ -201,7 +207,8 @@ TEST(Image, CustomLayoutCannotBeSet) {
 }
 
 TEST(Image, SettingAPalette) {
-  Palette p = CreatePalette({PaletteEntry{0, 0, 0, 0}, PaletteEntry{200, 0, 0, 0}, PaletteEntry{0, 0, 200, 0}});
+  Palette p = CreatePalette(
+      {PaletteEntry{0, 0, 0, 0}, PaletteEntry{200, 0, 0, 0}, PaletteEntry{0, 0, 200, 0}});
   RasterImage image = Row({Rgb{190, 20, 20}, Rgb{10, 10, 250}});
   image.SetPalette(&p);  // true colour: attached, pixels stay
   EXPECT_TRUE(image.HasPalette());

@@ -1,13 +1,15 @@
 // The halftone stretch against a direct computation of exact area means.
+#include "image/stretch.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "image/raster_image.h"
-#include "image/stretch.h"
+
+#include "gtest/gtest.h"
 
 namespace talvo {
 namespace {
@@ -57,7 +59,8 @@ std::vector<Rgb> Expected(const RasterImage& before, const RasterImage& src, Rec
   for (int y = 0; y < before.Height(); ++y)
     for (int x = 0; x < before.Width(); ++x) out.push_back(before.PixelColor(x, y));
   if (d.w == 0 || d.h == 0 || s.w == 0 || s.h == 0) return out;
-  const int64_t dw = std::llabs(d.w), dh = std::llabs(d.h), sw = std::llabs(s.w), sh = std::llabs(s.h);
+  const int64_t dw = std::llabs(d.w), dh = std::llabs(d.h), sw = std::llabs(s.w),
+                sh = std::llabs(s.h);
   const int64_t dx0 = d.w < 0 ? int64_t{d.x} + d.w : d.x, dy0 = d.h < 0 ? int64_t{d.y} + d.h : d.y;
   const int64_t sx0 = s.w < 0 ? int64_t{s.x} + s.w : s.x, sy0 = s.h < 0 ? int64_t{s.y} + s.h : s.y;
   const bool mx = (d.w < 0) != (s.w < 0), my = (d.h < 0) != (s.h < 0);
@@ -79,7 +82,8 @@ std::vector<Rgb> Expected(const RasterImage& before, const RasterImage& src, Rec
         }
       const int64_t total = sw * sh;
       uint8_t c[3];
-      for (int ch = 0; ch < 3; ++ch) c[ch] = static_cast<uint8_t>((2 * sum[ch] + total) / (2 * total));
+      for (int ch = 0; ch < 3; ++ch)
+        c[ch] = static_cast<uint8_t>((2 * sum[ch] + total) / (2 * total));
       out[static_cast<size_t>(y) * before.Width() + x] = Rgb{c[0], c[1], c[2]};
     }
   return out;
@@ -94,9 +98,9 @@ void ExpectStretch(RasterImage& dst, const RasterImage& src, Rect d, Rect s, con
       Rgb want = expect[static_cast<size_t>(y) * dst.Width() + x];
       Rgb got = dst.PixelColor(x, y);
       if (!(got == want) && ++wrong <= 3)
-        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(got.red) << " " << int(got.green)
-                      << " " << int(got.blue) << ", want " << int(want.red) << " " << int(want.green) << " "
-                      << int(want.blue);
+        ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(got.red) << " "
+                      << int(got.green) << " " << int(got.blue) << ", want " << int(want.red) << " "
+                      << int(want.green) << " " << int(want.blue);
     }
 }
 
@@ -186,15 +190,30 @@ TEST(Stretch, RoundsHalfUpAtTheExtremes) {
     uint8_t expect;  // gray of the 1 x 1 destination
   } cases[] = {
       // 255 x (1 - 1/S)^2 with S = 2^31 - 1 lies just below 255 and rounds up to it.
-      {"largest extents", 2, 2, 255, 0, {0, 0, INT_MAX - 1, INT_MAX - 1}, {0, 0, INT_MAX, INT_MAX}, 255},
+      {"largest extents",
+       2,
+       2,
+       255,
+       0,
+       {0, 0, INT_MAX - 1, INT_MAX - 1},
+       {0, 0, INT_MAX, INT_MAX},
+       255},
       // The exact mean 1/2, over a total of 2 x 9000000 weights.
       {"half over a large total", 2, 1, 0, 1, {0, 0, 1, 9000001}, {0, 0, 2, 9000000}, 1},
       // The same where a floating estimate of the quotient falls just short of
       // 1: a total of 49 x 2^19, whose twice times its rounded inverse is below 1.
-      {"half where an estimate falls short", 2, 1, 0, 1, {0, 0, 1, 12845057}, {0, 0, 2, 12845056}, 1},
+      {"half where an estimate falls short",
+       2,
+       1,
+       0,
+       1,
+       {0, 0, 1, 12845057},
+       {0, 0, 2, 12845056},
+       1},
   };
   for (const Case& c : cases) {
-    RasterImage src = Filled(c.src_w, c.src_h, PixelFormat::pf24bit, Rgb{c.second, c.second, c.second});
+    RasterImage src =
+        Filled(c.src_w, c.src_h, PixelFormat::pf24bit, Rgb{c.second, c.second, c.second});
     src.SetBrushColor(Rgb{c.first, c.first, c.first});
     src.FillRect(0, 0, 1, 1);
     RasterImage dst = Filled(1, 1, PixelFormat::pf24bit, kMarker);
@@ -217,8 +236,9 @@ TEST(Stretch, TwoByTwoMeansByHand) {
 }
 
 TEST(Stretch, ReadsEveryFormatThroughItsColours) {
-  for (PixelFormat f : {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf15bit,
-                        PixelFormat::pf16bit, PixelFormat::pf32bit, PixelFormat::pfDevice}) {
+  for (PixelFormat f :
+       {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf15bit,
+        PixelFormat::pf16bit, PixelFormat::pf32bit, PixelFormat::pfDevice}) {
     const RasterImage src = Noise(15, 9, f, 2);
     for (PixelFormat to : {PixelFormat::pf24bit, PixelFormat::pf32bit}) {
       RasterImage dst = Filled(8, 8, to, kMarker);
@@ -235,7 +255,8 @@ TEST(Stretch, SameImageReadsThePictureAsItWas) {
   std::vector<Rgb> expect = Expected(image, copy, {2, 2, 10, 10}, {0, 0, 12, 12});
   HalftoneStretch(image, 2, 2, 10, 10, image, 0, 0, 12, 12);
   for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x) ASSERT_EQ(image.PixelColor(x, y), expect[y * 12 + x]) << x << "," << y;
+    for (int x = 0; x < 12; ++x)
+      ASSERT_EQ(image.PixelColor(x, y), expect[y * 12 + x]) << x << "," << y;
 }
 
 TEST(Stretch, OnlyTrueColourTargetsAreDrawn) {

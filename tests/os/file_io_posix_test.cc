@@ -1,25 +1,26 @@
 // Files: opens that cannot wait, and the safe save: what it keeps of the file
 // it replaces, what it refuses to replace, what a failed save leaves behind,
 // and the lock a load-modify-save holds to the rename.
+#include "os/file_io.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string.h>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <errno.h>
 #include <signal.h>
-#include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <future>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "gtest/gtest.h"
-#include "os/file_io.h"
 #include "support/test_support.h"
 
 namespace talvo {
@@ -112,8 +113,9 @@ TEST(SafeWriteFile, NeverReplacesAFifoADeviceOrAFolder) {
   for (const Case& c : cases) {
     TempDir dir;
     const std::string path = dir.File("x.bmp");
-    int made = c.type == S_IFDIR ? mkdir(path.c_str(), 0755)
-                                 : mknod(path.c_str(), c.type | 0644, makedev(1, 3));  // like /dev/null
+    int made = c.type == S_IFDIR
+                   ? mkdir(path.c_str(), 0755)
+                   : mknod(path.c_str(), c.type | 0644, makedev(1, 3));  // like /dev/null
     if (made != 0 && c.type == S_IFCHR) continue;  // a container without the right to make devices
     ASSERT_EQ(made, 0) << c.what;
     std::string reason;
@@ -129,7 +131,6 @@ TEST(SafeWriteFile, NeverReplacesAFifoADeviceOrAFolder) {
     EXPECT_EQ(ModeOf(dir.File("link.bmp")) & S_IFMT, static_cast<mode_t>(S_IFLNK)) << c.what;
   }
 }
-
 
 bool Save(const std::string& path, const std::string& text, std::string* why = nullptr) {
   std::string reason;
@@ -239,8 +240,8 @@ TEST(FileIo, SaveThroughLinksWritesTheTargetAndALoopFails) {
     EXPECT_FALSE(FollowLinks(looped, followed));
   }
   EXPECT_TRUE(fs::is_symlink(a) && fs::is_symlink(b) && fs::is_symlink(self));
-  EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"a.bmp", "b.bmp", "link.bmp", "real.bmp",
-                                                        "self.bmp"}));
+  EXPECT_EQ(Names(dir.path),
+            (std::vector<std::string>{"a.bmp", "b.bmp", "link.bmp", "real.bmp", "self.bmp"}));
 }
 
 TEST(FileIo, FailedSavesLeaveTheOldFileAndNoTemporaryFile) {

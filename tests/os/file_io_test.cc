@@ -2,10 +2,10 @@
 // the load to the save, so that a second run waits for the first one's result.
 #include "os/file_io.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/test_support.h"
 
@@ -32,7 +32,8 @@ TEST(FileIo, UpdateLockHeldFromTheLoadToTheSave) {
   EXPECT_FALSE(LockForUpdate(path, 0, second));  // the first run is not done
   std::string reason;
   const std::string fresh = "new!";
-  ASSERT_TRUE(SafeWriteFile(path, reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size(), reason))
+  ASSERT_TRUE(
+      SafeWriteFile(path, reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size(), reason))
       << reason;
   CloseLocked(first);
   ASSERT_TRUE(LockForUpdate(path, 0, second));

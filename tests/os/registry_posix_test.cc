@@ -1,14 +1,16 @@
 #include "os/registry.h"
-#include "os/wine_registry_file.h"
-
-#include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <stdlib.h>
 #include <string>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 #include "base/errors.h"
+
+#include "os/wine_registry_file.h"
+
 #include "support/test_support.h"
 
 namespace talvo {
@@ -17,7 +19,8 @@ namespace {
 using talvo_test::TempDir;
 using talvo_test::WriteText;
 
-const char kHeader[] = "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0\n\n#arch=win64\n\n";
+const char kHeader[] =
+    "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0\n\n#arch=win64\n\n";
 const char kKey[] = "Software\\Morv\\Game\\Install";
 const char kKeyLine[] = "[Software\\\\Morv\\\\Game\\\\Install] 1700000000\n#time=1d9a0b0c0d0e0f0\n";
 
@@ -50,7 +53,9 @@ TEST(RegistryValue, Kinds) {
       {"\"installinfo\"=hex(2):41,00,00,00,43,00\n", kText, "A"},
       {"\"installinfo\"=hex(1):41,00,42\n", kText, "A"},  // odd byte dropped
       {"\"installinfo\"=hex(1):3d,d8,00,de\n", kText, "\xF0\x9F\x98\x80"},
-      {"\"installinfo\"=hex(1):00,d8,41,00\n", kText, "\xEF\xBF\xBD" "A"},
+      {"\"installinfo\"=hex(1):00,d8,41,00\n", kText,
+       "\xEF\xBF\xBD"
+       "A"},
       {"\"installinfo\"=hex(2):41,00,\\\n  42,00,\\\n\t43,00\n", kText, "ABC"},
       {"\"installinfo\"=hex(2): 41 , 00 ,42,0\n", kText, "AB"},
       {"\"installinfo\"=hex(1):041,000\n", kText, "A"},  // leading zeros, as the loader takes them
@@ -101,17 +106,19 @@ TEST(RegistryValue, Escapes) {
       {"\\x41\\x4e2d", kText, "A\xE4\xB8\xAD"},
       {"\\x00411", kText, "A1"},  // at most 4 hex digits
       {"\\x41g", kText, "Ag"},
-      {"\\x", kText, "x"},        // no digits: the letter
+      {"\\x", kText, "x"},            // no digits: the letter
       {"\\101\\1010", kText, "AA0"},  // at most 3 octal digits
       {"\\7z", kText, "\az"},
-      {"a\\0b", kText, "a"},      // the text ends at its first NUL
+      {"a\\0b", kText, "a"},        // the text ends at its first NUL
       {"\\q\\]\\[", kText, "q]["},  // other escapes: the character itself
       {"\\xd83d\\xde00", kText, "\xF0\x9F\x98\x80"},
       {"\\xd800x", kText, "\xEF\xBF\xBDx"},
       {"\\xdc00\\xd800", kText, "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80", kText, "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"},
+      {"caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80", kText,
+       "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80"},
       {"\xFF\xC3(\xE0\x80\x80\xED\xA0\x80", kText,
-       "\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+       "\xEF\xBF\xBD\xEF\xBF\xBD("
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const ValueCase& c : cases) {
     RegistryLookup found = Find(WithValue("\"installinfo\"=\"" + std::string(c.line) + "\"\n"));
@@ -134,40 +141,54 @@ TEST(RegistryValue, KeysAndNames) {
   const KeyCase cases[] = {
       {"names ignore case", h + "[software\\\\MORV\\\\game\\\\install] 1\n\"InstallInfo\"=\"x\"\n",
        kKey, "installinfo", kText, "x"},
-      {"CR LF lines", "WINE REGISTRY Version 2\r\n[Software\\\\Morv\\\\Game\\\\Install] 1\r\n\"installinfo\"=\"x\"\r\n",
+      {"CR LF lines",
+       "WINE REGISTRY Version 2\r\n[Software\\\\Morv\\\\Game\\\\Install] "
+       "1\r\n\"installinfo\"=\"x\"\r\n",
        kKey, "installinfo", kText, "x"},
-      {"missing key", h + "[Software\\\\Morv\\\\Other\\\\Install] 1\n\"installinfo\"=\"x\"\n",
-       kKey, "installinfo", kNoKey, ""},
+      {"missing key", h + "[Software\\\\Morv\\\\Other\\\\Install] 1\n\"installinfo\"=\"x\"\n", kKey,
+       "installinfo", kNoKey, ""},
       {"missing value", h + kKeyLine + "\"other\"=\"x\"\n", kKey, "installinfo", kNoValue, ""},
-      {"key with subkeys only", h + "[Software\\\\Morv\\\\Game\\\\Install\\\\Sub] 1\n\"installinfo\"=\"x\"\n",
-       kKey, "installinfo", kNoValue, ""},
-      {"longer key name is another key", h + "[Software\\\\Morv\\\\Game\\\\Installer] 1\n",
-       kKey, "installinfo", kNoKey, ""},
+      {"key with subkeys only",
+       h + "[Software\\\\Morv\\\\Game\\\\Install\\\\Sub] 1\n\"installinfo\"=\"x\"\n", kKey,
+       "installinfo", kNoValue, ""},
+      {"longer key name is another key", h + "[Software\\\\Morv\\\\Game\\\\Installer] 1\n", kKey,
+       "installinfo", kNoKey, ""},
       {"value of another key", h + kKeyLine + "[Software\\\\Other] 1\n\"installinfo\"=\"x\"\n",
        kKey, "installinfo", kNoValue, ""},
       {"key listed twice, last value counts",
-       h + kKeyLine + "\"installinfo\"=\"1\"\n[Software] 1\n" + kKeyLine + "\"INSTALLINFO\"=\"2\"\n",
+       h + kKeyLine + "\"installinfo\"=\"1\"\n[Software] 1\n" + kKeyLine +
+           "\"INSTALLINFO\"=\"2\"\n",
        kKey, "installinfo", kText, "2"},
       {"default value", h + kKeyLine + "@=\"d\"\n\"installinfo\"=\"x\"\n", kKey, "", kText, "d"},
-      {"escaped value name", h + kKeyLine + "\"inst\\x61ll\\\"info\"=\"x\"\n", kKey, "install\"info", kText, "x"},
-      {"NUL in a value name", h + kKeyLine + "\"installinfo\\0z\"=\"x\"\n", kKey, "installinfo", kNoValue, ""},
-      {"escaped bracket in a key name", h + "[A\\\\B\\]C] 1\n\"v\"=\"x\"\n", "A\\B]C", "v", kText, "x"},
+      {"escaped value name", h + kKeyLine + "\"inst\\x61ll\\\"info\"=\"x\"\n", kKey,
+       "install\"info", kText, "x"},
+      {"NUL in a value name", h + kKeyLine + "\"installinfo\\0z\"=\"x\"\n", kKey, "installinfo",
+       kNoValue, ""},
+      {"escaped bracket in a key name", h + "[A\\\\B\\]C] 1\n\"v\"=\"x\"\n", "A\\B]C", "v", kText,
+       "x"},
       {"empty component", h + "[Software\\\\Morv\\\\Install] 1\n\"installinfo\"=\"x\"\n",
        "Software\\Morv\\\\Install", "installinfo", kNoKey, ""},
       {"comments, options and junk lines skipped",
-       h + kKeyLine + ";\"installinfo\"=\"no\"\n#\"installinfo\"=\"no\"\n junk\n\n  \"installinfo\"=\"x\"\n",
+       h + kKeyLine +
+           ";\"installinfo\"=\"no\"\n#\"installinfo\"=\"no\"\n junk\n\n  \"installinfo\"=\"x\"\n",
        kKey, "installinfo", kText, "x"},
       {"continued value before ours",
-       h + kKeyLine + "\"bin\"=hex:01,02,\\\n  03,04\n\"installinfo\"=\"x\"\n", kKey, "installinfo", kText, "x"},
-      {"broken key line ends the key", h + kKeyLine + "[Broken\n\"installinfo\"=\"x\"\n",
-       kKey, "installinfo", kNoValue, ""},
-      {"broken value name skipped", h + kKeyLine + "\"installinfo\n", kKey, "installinfo", kNoValue, ""},
-      {"no final line end", h + kKeyLine + "\"installinfo\"=\"x\"", kKey, "installinfo", kText, "x"},
-      {"wrong version", "WINE REGISTRY Version 1\n" + std::string(kKeyLine) + "\"installinfo\"=\"x\"\n",
-       kKey, "installinfo", kNoKey, ""},
-      {"header with trailing blank", "WINE REGISTRY Version 2 \n" + std::string(kKeyLine) + "\"installinfo\"=\"x\"\n",
-       kKey, "installinfo", kNoKey, ""},
-      {"header not first", "\n" + h + kKeyLine + "\"installinfo\"=\"x\"\n", kKey, "installinfo", kNoKey, ""},
+       h + kKeyLine + "\"bin\"=hex:01,02,\\\n  03,04\n\"installinfo\"=\"x\"\n", kKey, "installinfo",
+       kText, "x"},
+      {"broken key line ends the key", h + kKeyLine + "[Broken\n\"installinfo\"=\"x\"\n", kKey,
+       "installinfo", kNoValue, ""},
+      {"broken value name skipped", h + kKeyLine + "\"installinfo\n", kKey, "installinfo", kNoValue,
+       ""},
+      {"no final line end", h + kKeyLine + "\"installinfo\"=\"x\"", kKey, "installinfo", kText,
+       "x"},
+      {"wrong version",
+       "WINE REGISTRY Version 1\n" + std::string(kKeyLine) + "\"installinfo\"=\"x\"\n", kKey,
+       "installinfo", kNoKey, ""},
+      {"header with trailing blank",
+       "WINE REGISTRY Version 2 \n" + std::string(kKeyLine) + "\"installinfo\"=\"x\"\n", kKey,
+       "installinfo", kNoKey, ""},
+      {"header not first", "\n" + h + kKeyLine + "\"installinfo\"=\"x\"\n", kKey, "installinfo",
+       kNoKey, ""},
       {"empty file", "", kKey, "installinfo", kNoKey, ""},
       {"header only", "WINE REGISTRY Version 2", kKey, "installinfo", kNoKey, ""},
   };
@@ -180,8 +201,9 @@ TEST(RegistryValue, KeysAndNames) {
 
 // Every cut of a file gives no key, no value, a failure, or a prefix of the text.
 TEST(RegistryValue, TruncatedAtEveryLength) {
-  const std::string file =
-      WithValue("\"bin\"=hex:01,\\\n  02\n\"installinfo\"=\"C:\\\\G\\x4e2d\"\n\"w\"=hex(2):41,00,\\\n  42,00\n");
+  const std::string file = WithValue(
+      "\"bin\"=hex:01,\\\n  02\n\"installinfo\"=\"C:\\\\G\\x4e2d\"\n\"w\"=hex(2):41,00,\\\n  "
+      "42,00\n");
   for (size_t n = 0; n <= file.size(); ++n) {
     for (const char* name : {"installinfo", "w"}) {
       const std::string whole = std::string(name) == "w" ? "AB" : "C:\\G\xE4\xB8\xAD";
@@ -235,7 +257,9 @@ TEST(RegistryRead, FromThePrefix) {
   EXPECT_EQ(ReadInstallInfo(), "fallback");  // no file
   WriteText(reg, WithValue("\"installinfo\"=\"C:\\\\Games\\\\Morv\"\n"));
   EXPECT_EQ(ReadInstallInfo(), "C:\\Games\\Morv");
-  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Morv\\\\Install", "installinfo", "fb"), "fb");
+  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Morv\\\\Install",
+                               "installinfo", "fb"),
+            "fb");
   WriteText(reg, WithValue("\"other\"=\"x\"\n"));
   EXPECT_EQ(ReadInstallInfo(), "");
   WriteText(reg, WithValue("\"installinfo\"=hex:\n"));

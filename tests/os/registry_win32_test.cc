@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
+
 #include "support/test_registry_win32.h"
 
 namespace talvo {
@@ -33,7 +34,7 @@ TEST(Registry, TextValues) {
   key.Set("two texts", REG_SZ, "a\0b", 4);
   key.Set("unterminated", REG_SZ, "abc", 3);
   EXPECT_EQ(Read(key, "installinfo"), "C:\\Games\\Morv");
-  EXPECT_EQ(Read(key, "INSTALLINFO"), "C:\\Games\\Morv");  // names match without regard to case
+  EXPECT_EQ(Read(key, "INSTALLINFO"), "C:\\Games\\Morv");      // names match without regard to case
   EXPECT_EQ(Read(key, "expandable"), "%ProgramFiles%\\Morv");  // as stored
   EXPECT_EQ(Read(key, "empty"), "");
   EXPECT_EQ(Read(key, "empty number"), "");
@@ -54,8 +55,10 @@ TEST(Registry, OtherKindsAreErrors) {
 
 TEST(Registry, MissingKeyGivesTheFallback) {
   talvo_test::TestRegistryKey key;
-  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, key.key_path + "\\Nope", "x", "fb"), "fb");
-  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Morv\\\\Install", "x", "fb"), "fb");
+  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, key.key_path + "\\Nope", "x", "fb"),
+            "fb");
+  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Morv\\\\Install", "x", "fb"),
+            "fb");
 }
 
 TEST(Registry, DrivePathsAreNotMapped) {

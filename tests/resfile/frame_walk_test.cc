@@ -1,10 +1,10 @@
 // The records and the frame walk, over resource files held in memory.
 #include "resfile/frame_walk.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <climits>
+
+#include <gtest/gtest.h>
 
 #include "resfile/res_builder.h"
 
@@ -108,9 +108,9 @@ TEST(ResourceRecords, FrameSizeCountsWholeBytesPerPixel) {
 
 // Frames of many depths and sizes, as the walk must step over them.
 std::vector<TestFrame> MixedFrames() {
-  return {Frame(3, 2, 8, 1),    Frame(5, 4, 24, 2), Frame(2, 2, 32, 3), Frame(300, 200, 4, 4),
-          Frame(3, 3, 16, 5),   Frame(7, 0, 8, 6),  Frame(9, 9, 1, 7),  Frame(2, 1, 8, 8),
-          Frame(0, 5, 24, 9)};
+  return {Frame(3, 2, 8, 1),     Frame(5, 4, 24, 2), Frame(2, 2, 32, 3),
+          Frame(300, 200, 4, 4), Frame(3, 3, 16, 5), Frame(7, 0, 8, 6),
+          Frame(9, 9, 1, 7),     Frame(2, 1, 8, 8),  Frame(0, 5, 24, 9)};
 }
 
 BuiltFile MixedFile() {
@@ -155,7 +155,8 @@ TEST(FrameWalk, FrameZeroOrBelowReadsNoHeader) {
 
 TEST(FrameWalk, ExportTakesOnlyKindTwoImportAnyKind) {
   for (int kind : {0, 1, 2, 3, 0x82, 255}) {
-    BuiltFile file = BuildResFile({{static_cast<uint8_t>(kind), {Frame(2, 2, 8, 1), Frame(3, 1, 8, 2)}}});
+    BuiltFile file =
+        BuildResFile({{static_cast<uint8_t>(kind), {Frame(2, 2, 8, 1), Frame(3, 1, 8, 2)}}});
     FrameLocation at;
     EXPECT_EQ(LocateExportFrame(Source(file.bytes), 0, 1, at), kind == 2) << kind;
     ASSERT_TRUE(LocateImportFrame(Source(file.bytes), 0, at)) << kind;
@@ -239,9 +240,11 @@ TEST(FrameWalk, PastTheEndCasesFail) {
       {"ResID beyond the file", 100000, 1, [](BuiltFile&) {}, false, false},
       {"largest ResID wraps into the magic", INT32_MAX, 1, [](BuiltFile&) {}, false, false},
       {"offset at the end", 0, 1,
-       [](BuiltFile& f) { PutLEAt(f.bytes, 16, static_cast<uint32_t>(f.bytes.size())); }, false, false},
+       [](BuiltFile& f) { PutLEAt(f.bytes, 16, static_cast<uint32_t>(f.bytes.size())); }, false,
+       false},
       {"header straddles the end", 0, 1,
-       [](BuiltFile& f) { PutLEAt(f.bytes, 16, static_cast<uint32_t>(f.bytes.size() - 12)); }, false, false},
+       [](BuiltFile& f) { PutLEAt(f.bytes, 16, static_cast<uint32_t>(f.bytes.size() - 12)); },
+       false, false},
       {"offset whose header would wrap past 4 GiB", 0, 1,
        [](BuiltFile& f) { PutLEAt(f.bytes, 16, 0xFFFFFFF8u); }, false, false},
       {"FrameID beyond the last frame", 0, 4, [](BuiltFile&) {}, false, true},
@@ -258,10 +261,12 @@ TEST(FrameWalk, PastTheEndCasesFail) {
        [](BuiltFile& f) { SetFrameHeader(f, f.frames[0][0], 32768, 32768, 32); }, false, false},
   };
   for (const Case& c : cases) {
-    BuiltFile file = BuildResFile({{2, {Frame(4, 3, 8, 1), Frame(5, 2, 8, 2), Frame(2, 2, 24, 3)}}});
+    BuiltFile file =
+        BuildResFile({{2, {Frame(4, 3, 8, 1), Frame(5, 2, 8, 2), Frame(2, 2, 24, 3)}}});
     c.patch(file);
     FrameLocation at;
-    EXPECT_EQ(LocateExportFrame(Source(file.bytes), c.res_id, c.frame_id, at), c.export_ok) << c.name;
+    EXPECT_EQ(LocateExportFrame(Source(file.bytes), c.res_id, c.frame_id, at), c.export_ok)
+        << c.name;
     EXPECT_EQ(LocateImportFrame(Source(file.bytes), c.res_id, at), c.import_ok) << c.name;
   }
 }

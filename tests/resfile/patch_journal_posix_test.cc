@@ -1,10 +1,11 @@
 // Where the journal of a resource file reached through a symbolic link lies.
-#include <gtest/gtest.h>
+#include "resfile/patch_journal.h"
 
 #include <filesystem>
 #include <string>
 
-#include "resfile/patch_journal.h"
+#include <gtest/gtest.h>
+
 #include "support/test_support.h"
 
 namespace talvo {

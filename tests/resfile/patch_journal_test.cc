@@ -3,11 +3,11 @@
 // and the journaled write itself.
 #include "resfile/patch_journal.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/test_support.h"
 
@@ -97,8 +97,10 @@ TEST_F(RollbackTest, AnInterruptedImportIsRolledBackWhollyBeforeAReadOrAWrite) {
 TEST_F(RollbackTest, AJournalThatCannotBeTrustedIsRemovedAndTheFileLeftAlone) {
   const std::vector<uint8_t> whole = Journal(old_file.size());
   const std::vector<std::vector<uint8_t>> journals = {
-      {}, std::vector<uint8_t>(whole.begin(), whole.begin() + 20),
-      std::vector<uint8_t>(whole.begin(), whole.end() - 1), Journal(old_file.size() + 1),
+      {},
+      std::vector<uint8_t>(whole.begin(), whole.begin() + 20),
+      std::vector<uint8_t>(whole.begin(), whole.end() - 1),
+      Journal(old_file.size() + 1),
       EncodeJournal(old_file.size(), old_file.size() - 10, old_file.data(), 11)};
   for (size_t i = 0; i < journals.size(); ++i) {
     WriteBytes(res, old_file);

@@ -1,14 +1,17 @@
 // The frame export: what lands in FontFile, and that a refusal leaves it alone.
 #include "resfile/read_font_from_res.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
 #include "base/errors.h"
+
 #include "os/file_io.h"
+
 #include "resfile/res_builder.h"
+
 #include "support/bmp_fixture.h"
 #include "support/test_support.h"
 
@@ -83,8 +86,9 @@ TEST_F(ExportTest, TrueColourFramesGiveWhiteImagesOfTheirDepth) {
 TEST_F(ExportTest, OtherDepthsGiveWhiteImagesInTheNewImageFormat) {
   // Depths the format has no image for: 16 takes 2 bytes a pixel in the file,
   // the rest none; each saves as a new image does, at 32 bits.
-  Write(BuildResFile({{2, {Frame(3, 2, 16, 1), Frame(5, 1, 4, 2), Frame(2, 2, 0, 3),
-                           Frame(4, 3, 1, 4), Frame(2, 3, 8, 5)}}}));
+  Write(BuildResFile({{2,
+                       {Frame(3, 2, 16, 1), Frame(5, 1, 4, 2), Frame(2, 2, 0, 3), Frame(4, 3, 1, 4),
+                        Frame(2, 3, 8, 5)}}}));
   const int sizes[][2] = {{3, 2}, {5, 1}, {2, 2}, {4, 3}};
   for (int n = 1; n <= 4; ++n) {
     ASSERT_TRUE(ReadFontFromRes(res, font, 0, n)) << n;

@@ -2,17 +2,21 @@
 // every refusal leaves the whole resource file as it was.
 #include "resfile/write_font_to_res.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstring>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "base/errors.h"
+
 #include "os/file_io.h"
+
 #include "image/palette.h"
+
 #include "resfile/read_font_from_res.h"
 #include "resfile/res_builder.h"
+
 #include "support/bmp_fixture.h"
 #include "support/test_support.h"
 
@@ -28,7 +32,6 @@ using talvo_test::BmpSpec;
 using talvo_test::MakeBmp;
 using talvo_test::ReadBytes;
 using talvo_test::WriteBytes;
-
 
 // The colour of palette entry i in the test images: no two alike.
 Bgr EntryColour(int i) {
@@ -133,8 +136,8 @@ TEST_F(ImportTest, ShortColourTableLeavesTheMissingEntriesBlack) {
 TEST_F(ImportTest, TrueColourImageGoesInThroughTheHalftonePalette) {
   // Colours of the halftone cube come through unchanged; others take the
   // nearest halftone entry.
-  const Bgr colours[] = {{0, 0, 255},   {0, 255, 0},   {255, 0, 0}, {255, 255, 255},
-                         {0, 0, 0},     {153, 102, 51}, {10, 200, 90}, {128, 128, 128}};
+  const Bgr colours[] = {{0, 0, 255}, {0, 255, 0},    {255, 0, 0},   {255, 255, 255},
+                         {0, 0, 0},   {153, 102, 51}, {10, 200, 90}, {128, 128, 128}};
   BmpSpec bmp;
   bmp.width = 6;
   bmp.height = 4;
@@ -167,12 +170,9 @@ TEST_F(ImportTest, MismatchesWriteNothing) {
     uint8_t first_bits;   // depth of its first frame
   };
   const Case cases[] = {
-      {"one pixel wider", 7, 4, 8, 8},
-      {"one pixel taller", 6, 5, 8, 8},
-      {"one pixel narrower", 5, 4, 8, 8},
-      {"second frame 24-bit", 6, 4, 24, 8},
-      {"second frame 32-bit", 6, 4, 32, 8},
-      {"first frame not 8-bit", 6, 4, 8, 24},
+      {"one pixel wider", 7, 4, 8, 8},      {"one pixel taller", 6, 5, 8, 8},
+      {"one pixel narrower", 5, 4, 8, 8},   {"second frame 24-bit", 6, 4, 24, 8},
+      {"second frame 32-bit", 6, 4, 32, 8}, {"first frame not 8-bit", 6, 4, 8, 24},
   };
   for (const Case& c : cases) {
     WriteBytes(font, MakeBmp(IndexedImage(c.width, c.height, 256)));

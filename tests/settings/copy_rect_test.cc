@@ -1,8 +1,8 @@
 #include "settings/copy_rect.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace talvo {
 namespace {
@@ -21,7 +21,8 @@ TEST(CopyRect, ReadsEightKeysEachWithItsDefault) {
       {"[Rect]\r\n", true, {0, 0, 48, 48, 0, 0, 48, 48}},
       {"[Rect]\r\nSL=5\r\nsh=7\r\n", true, {5, 0, 48, 48, 0, 0, 48, 7}},
       {"[Rect]\r\nSR=32\r\n", true, {0, 0, 32, 48, 0, 0, 48, 48}},
-      {"[rect]\r\nSL=1\r\nST=2\r\nSR=3\r\nSB=4\r\nsx=5\r\nsy=6\r\nsw=7\r\nsh=8\r\n", true,
+      {"[rect]\r\nSL=1\r\nST=2\r\nSR=3\r\nSB=4\r\nsx=5\r\nsy=6\r\nsw=7\r\nsh=8\r\n",
+       true,
        {1, 2, 3, 4, 5, 6, 7, 8}},
       {"[Other]\r\nSR=3\r\n", false, {0, 0, 48, 48, 0, 0, 48, 48}},
   };

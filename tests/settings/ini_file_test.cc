@@ -1,14 +1,15 @@
 #include "settings/ini_file.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/errors.h"
+
 #include "support/test_support.h"
 
 namespace talvo {
@@ -20,8 +21,8 @@ using talvo_test::WriteText;
 
 bool Find(const std::string& file, const std::string& section, const std::string& key,
           std::string& value) {
-  return ProfileFindValue(reinterpret_cast<const uint8_t*>(file.data()), file.size(), section,
-                          key, value);
+  return ProfileFindValue(reinterpret_cast<const uint8_t*>(file.data()), file.size(), section, key,
+                          value);
 }
 
 struct ReadCase {
@@ -119,7 +120,8 @@ TEST(ProfileRead, HugeLinesAndJunkAreSkipped) {
 
 // Every cut of a file either misses the key or gives a prefix of its value.
 TEST(ProfileRead, TruncatedAtEveryLength) {
-  const std::string file = "\xEF\xBB\xBF; settings\r\n[Font]\r\nname=Tahoma\r\n\r\n[Path]\r\nDefault = C:\\Game \r\n";
+  const std::string file =
+      "\xEF\xBB\xBF; settings\r\n[Font]\r\nname=Tahoma\r\n\r\n[Path]\r\nDefault = C:\\Game \r\n";
   for (size_t n = 0; n <= file.size(); ++n) {
     std::string value;
     if (Find(file.substr(0, n), "Path", "Default", value)) {
@@ -163,8 +165,8 @@ TEST(ProfileWrite, WholeFiles) {
   const WriteCase cases[] = {
       {"new file", "", "C:\\Game", "[Path]\r\nDefault=C:\\Game\r\n"},
       {"replace keeps every other byte",
-       "; head\r\n[Path]\r\n  default = old value \t\r\nOther=1\r\n",
-       "new", "; head\r\n[Path]\r\n  default = new \t\r\nOther=1\r\n"},
+       "; head\r\n[Path]\r\n  default = old value \t\r\nOther=1\r\n", "new",
+       "; head\r\n[Path]\r\n  default = new \t\r\nOther=1\r\n"},
       {"replace an empty value", "[Path]\nDefault=\nB=1\n", "x", "[Path]\nDefault=x\nB=1\n"},
       {"replace a blank value", "[Path]\nDefault =  \n", "x", "[Path]\nDefault =x  \n"},
       {"replace with empty", "[Path]\nDefault=old\n", "", "[Path]\nDefault=\n"},
@@ -173,8 +175,7 @@ TEST(ProfileWrite, WholeFiles) {
        "[Path]\nDefault=x\nDefault=2\n"},
       {"replace in a later section of the name", "[Path]\nA=1\n[B]\n[PATH]\nDefault=2\n", "x",
        "[Path]\nA=1\n[B]\n[PATH]\nDefault=x\n"},
-      {"add key after the section's last line",
-       "[Path]\r\nA=1\r\n\r\n\r\n[Next]\r\nB=2\r\n", "x",
+      {"add key after the section's last line", "[Path]\r\nA=1\r\n\r\n\r\n[Next]\r\nB=2\r\n", "x",
        "[Path]\r\nA=1\r\nDefault=x\r\n\r\n\r\n[Next]\r\nB=2\r\n"},
       {"add key to an empty section", "[Path]\n\n[B]\n", "x", "[Path]\nDefault=x\n\n[B]\n"},
       {"add key to the first section of the name", "[Path]\n[B]\n[Path]\n", "x",
@@ -210,8 +211,8 @@ TEST(ProfileWrite, WholeFiles) {
 }
 
 TEST(ProfileWrite, ValuesReadBackUnchanged) {
-  for (const char* value : {"", " ", "\t", "a b", " lead", "trail\t", "\"", "\"\"", "'a'",
-                            "\"a'", "\"a\" b \"c\"", "=;[x]", "x\"", "\xE4\xB8\xAD"}) {
+  for (const char* value : {"", " ", "\t", "a b", " lead", "trail\t", "\"", "\"\"", "'a'", "\"a'",
+                            "\"a\" b \"c\"", "=;[x]", "x\"", "\xE4\xB8\xAD"}) {
     std::string out;
     ASSERT_TRUE(ProfileEdit(nullptr, 0, "Path", "Default", value, out)) << value;
     std::string back;

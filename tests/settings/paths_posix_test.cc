@@ -1,8 +1,10 @@
 // Folders by the Linux rules: '/' separates them.
+#include "settings/paths.h"
+
 #include <gtest/gtest.h>
 
-#include "settings/paths.h"
 #include "settings/settings_file.h"
+
 #include "support/test_support.h"
 
 namespace talvo {

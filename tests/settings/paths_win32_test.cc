@@ -1,9 +1,11 @@
 // Folders by the Windows rules: '\\' and '/' separate them, a drive's colon
 // ends a folder part, and the separator written is '\\'.
+#include "settings/paths.h"
+
 #include <gtest/gtest.h>
 
-#include "settings/paths.h"
 #include "settings/settings_file.h"
+
 #include "support/test_support.h"
 
 namespace talvo {

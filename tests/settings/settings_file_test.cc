@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/paths.h"
+
 #include "support/test_support.h"
 
 namespace talvo {
@@ -28,7 +29,8 @@ TEST_F(SettingsFileFixture, ReadOnceThenLookedUpInMemory) {
 }
 
 TEST(SettingsFile, IntegerKeysFallBackToTheirDefault) {
-  Settings s = SettingsFromText("[R]\r\nSL=0x20\r\nST=$20\r\nSR=x20\r\nSB=32px\r\nsx=2147483648\r\nsy=\r\nsw= -5 \r\n");
+  Settings s = SettingsFromText(
+      "[R]\r\nSL=0x20\r\nST=$20\r\nSR=x20\r\nSB=32px\r\nsx=2147483648\r\nsy=\r\nsw= -5 \r\n");
   EXPECT_EQ(ReadInt(s, "R", "SL", 1), 32);
   EXPECT_EQ(ReadInt(s, "R", "ST", 1), 32);
   EXPECT_EQ(ReadInt(s, "R", "SR", 1), 32);

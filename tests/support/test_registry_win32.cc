@@ -8,8 +8,8 @@ TestRegistryKey::TestRegistryKey() {
   game = "TalvoTest" + std::to_string(GetCurrentProcessId());
   key_path = "Software\\Morv\\" + game + "\\Install";
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
     throw std::runtime_error("cannot create " + key_path);
   RegCloseKey(key);
 }

@@ -3,9 +3,9 @@
 // <game> is unique to this process.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
+
+#include <windows.h>
 
 namespace talvo_test {
 

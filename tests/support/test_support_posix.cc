@@ -2,21 +2,21 @@
 // systems: fork and exec with pipes.
 #include "support/test_support.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <stdlib.h>
 #include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -92,7 +92,8 @@ RunResult RunBounded(double seconds, const std::string& exe, const std::vector<s
   std::thread watchdog([&] {
     if (seconds <= 0) return;
     std::unique_lock<std::mutex> lock(mutex);
-    if (!stand_down.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return finished; })) {
+    if (!stand_down.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [&] { return finished; })) {
       result.timed_out = true;
       kill(pid, SIGKILL);
     }

@@ -2,13 +2,13 @@
 // CreateProcessA with pipes.
 #include "support/test_support.h"
 
-#include <windows.h>
-
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+
+#include <windows.h>
 
 namespace talvo_test {
 
@@ -54,7 +54,8 @@ std::string NameOf(const std::string& entry) {
 std::string EnvironmentBlock(const std::vector<std::string>& env) {
   std::vector<std::string> entries;
   char* all = GetEnvironmentStringsA();
-  for (const char* p = all; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) entries.emplace_back(p);
+  for (const char* p = all; p != nullptr && *p != '\0'; p += std::strlen(p) + 1)
+    entries.emplace_back(p);
   if (all != nullptr) FreeEnvironmentStringsA(all);
   for (const std::string& e : env) {
     std::string name = NameOf(e);
@@ -128,8 +129,9 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args,
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');
   std::string app = FullPath(exe);
-  BOOL started = CreateProcessA(app.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-                                cwd.empty() ? nullptr : cwd.c_str(), &start, &process);
+  BOOL started =
+      CreateProcessA(app.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+                     cwd.empty() ? nullptr : cwd.c_str(), &start, &process);
   CloseHandle(in.read);
   CloseHandle(out.write);
   CloseHandle(err.write);
@@ -143,8 +145,9 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args,
     size_t done = 0;
     while (done < stdin_text.size()) {
       DWORD n = 0;
-      if (!WriteFile(in.write, stdin_text.data() + done, static_cast<DWORD>(stdin_text.size() - done), &n,
-                     nullptr) || n == 0)
+      if (!WriteFile(in.write, stdin_text.data() + done,
+                     static_cast<DWORD>(stdin_text.size() - done), &n, nullptr) ||
+          n == 0)
         break;
       done += n;
     }
@@ -183,7 +186,8 @@ std::string InstallTool(const std::string& dir) {
   std::string exe = dir + "\\talvofont.exe";
   fs::copy_file(BuiltTool(), exe, fs::copy_options::overwrite_existing);
   std::error_code ec;
-  if (!fs::exists(dir + "\\CodeTable", ec)) fs::copy(BuiltCodeTables(), dir + "\\CodeTable", fs::copy_options::recursive);
+  if (!fs::exists(dir + "\\CodeTable", ec))
+    fs::copy(BuiltCodeTables(), dir + "\\CodeTable", fs::copy_options::recursive);
   return exe;
 }
 

@@ -1,9 +1,11 @@
 // The ANSI code page from the locale variables, as Linux has no system code page.
+#include "text/code_page.h"
+
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
 #include "text/clean_locale.h"
-#include "text/code_page.h"
+
+#include "support/test_support.h"
 
 namespace talvo {
 namespace {

@@ -1,14 +1,16 @@
 #include "text/code_page.h"
-#include "text/code_page_decoder.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/errors.h"
-#include "support/test_support.h"
+
 #include "text/clean_locale.h"
+#include "text/code_page_decoder.h"
+
+#include "support/test_support.h"
 
 namespace talvo {
 namespace {
@@ -20,17 +22,17 @@ TEST(CodePage, LocaleTable) {
     const char* locale;
     int code_page;
   } cases[] = {
-      {"zh_CN.UTF-8", 936}, {"zh_SG", 936},        {"zh_TW.Big5", 950},  {"zh_HK", 950},
-      {"zh_MO.UTF-8", 950}, {"zh", 1252},          {"ja_JP.UTF-8", 932}, {"ja", 932},
-      {"ko_KR.EUC-KR", 949}, {"th_TH", 874},       {"vi_VN", 1258},      {"el_GR", 1253},
-      {"tr_TR", 1254},      {"he_IL", 1255},       {"ar_EG", 1256},      {"fa_IR", 1256},
-      {"ur_PK", 1256},      {"lt_LT", 1257},       {"lv_LV", 1257},      {"et_EE", 1257},
-      {"ru_RU.KOI8-R", 1251}, {"uk_UA", 1251},     {"be_BY", 1251},      {"bg_BG", 1251},
-      {"mk_MK", 1251},      {"kk_KZ", 1251},       {"sr_RS@latin", 1251}, {"pl_PL", 1250},
-      {"cs_CZ", 1250},      {"sk_SK", 1250},       {"hu_HU", 1250},      {"ro_RO", 1250},
-      {"hr_HR", 1250},      {"sl_SI", 1250},       {"sq_AL", 1250},      {"bs_BA", 1250},
-      {"de_DE.UTF-8", 1252}, {"en_US", 1252},      {"C", 1252},          {"POSIX", 1252},
-      {"C.UTF-8", 1252},    {"", 1252},            {"ZH_cn", 936},       {"jax_XX", 1252},
+      {"zh_CN.UTF-8", 936},   {"zh_SG", 936},  {"zh_TW.Big5", 950},   {"zh_HK", 950},
+      {"zh_MO.UTF-8", 950},   {"zh", 1252},    {"ja_JP.UTF-8", 932},  {"ja", 932},
+      {"ko_KR.EUC-KR", 949},  {"th_TH", 874},  {"vi_VN", 1258},       {"el_GR", 1253},
+      {"tr_TR", 1254},        {"he_IL", 1255}, {"ar_EG", 1256},       {"fa_IR", 1256},
+      {"ur_PK", 1256},        {"lt_LT", 1257}, {"lv_LV", 1257},       {"et_EE", 1257},
+      {"ru_RU.KOI8-R", 1251}, {"uk_UA", 1251}, {"be_BY", 1251},       {"bg_BG", 1251},
+      {"mk_MK", 1251},        {"kk_KZ", 1251}, {"sr_RS@latin", 1251}, {"pl_PL", 1250},
+      {"cs_CZ", 1250},        {"sk_SK", 1250}, {"hu_HU", 1250},       {"ro_RO", 1250},
+      {"hr_HR", 1250},        {"sl_SI", 1250}, {"sq_AL", 1250},       {"bs_BA", 1250},
+      {"de_DE.UTF-8", 1252},  {"en_US", 1252}, {"C", 1252},           {"POSIX", 1252},
+      {"C.UTF-8", 1252},      {"", 1252},      {"ZH_cn", 936},        {"jax_XX", 1252},
   };
   for (const Case& c : cases) EXPECT_EQ(CodePageOfLocale(c.locale), c.code_page) << c.locale;
 }
@@ -53,7 +55,7 @@ TEST(CodePage, OemTable) {
   struct Case {
     int ansi;
     int oem;
-  } cases[] = {{932, 932}, {936, 936}, {949, 949}, {950, 950}, {1251, 866},
+  } cases[] = {{932, 932},  {936, 936},  {949, 949},  {950, 950}, {1251, 866},
                {1250, 852}, {1252, 437}, {1253, 437}, {874, 437}};
   for (const Case& c : cases) EXPECT_EQ(OemCodePageFor(c.ansi), c.oem) << c.ansi;
 }
@@ -65,10 +67,10 @@ TEST(CodePage, CharsetTable) {
     int charset;
     int code_page;
   } cases[] = {
-      {0, 1252},   {1, 1251},   {2, kSymbolCodePage}, {77, kMacCodePage}, {128, 932},
-      {129, 949},  {130, 1361}, {134, 936},  {136, 950},  {161, 1253}, {162, 1254},
-      {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874},
-      {238, 1250}, {255, 866},  {3, 1251},   {100, 1251}, {390, 936},  {-1, 866},
+      {0, 1252},   {1, 1251},   {2, kSymbolCodePage}, {77, kMacCodePage}, {128, 932},  {129, 949},
+      {130, 1361}, {134, 936},  {136, 950},           {161, 1253},        {162, 1254}, {163, 1258},
+      {177, 1255}, {178, 1256}, {186, 1257},          {204, 1251},        {222, 874},  {238, 1250},
+      {255, 866},  {3, 1251},   {100, 1251},          {390, 936},         {-1, 866},
   };
   for (const Case& c : cases) EXPECT_EQ(CodePageOfCharset(c.charset), c.code_page) << c.charset;
 }
@@ -93,8 +95,8 @@ TEST(CodePage, MissingConverterIsAClearError) {
 
 TEST(CodePage, EveryCharsetCodePageOpens) {
   CleanLocale clean;
-  for (int charset : {0, 1, 2, 77, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204,
-                      222, 238, 255}) {
+  for (int charset :
+       {0, 1, 2, 77, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255}) {
     EXPECT_NO_THROW(OpenCodePageDecoder(CodePageOfCharset(charset))) << charset;
   }
 }
@@ -105,26 +107,26 @@ TEST(CodePage, Decoding) {
     std::string bytes;
     std::vector<uint32_t> chars;
   } cases[] = {
-      {936, "\xD2\xBB", {0x4E00}},                // one double-byte character
-      {936, "AB", {0x41, 0x42}},                  // two single bytes
-      {936, std::string("\0A", 2), {0x41}},       // the zero byte yields nothing
+      {936, "\xD2\xBB", {0x4E00}},           // one double-byte character
+      {936, "AB", {0x41, 0x42}},             // two single bytes
+      {936, std::string("\0A", 2), {0x41}},  // the zero byte yields nothing
       {936, std::string("A\0", 2), {0x41}},
       {936, std::string("\0\0", 2), {}},
-      {936, std::string("\xD2\0", 2), {}},        // a lead byte without a trail byte
-      {936, "\xFF\xA1", {}},                      // unmapped, then a lone lead byte
-      {936, "\x81\x30", {0x30}},                  // the pair is no character: bytes alone
+      {936, std::string("\xD2\0", 2), {}},  // a lead byte without a trail byte
+      {936, "\xFF\xA1", {}},                // unmapped, then a lone lead byte
+      {936, "\x81\x30", {0x30}},            // the pair is no character: bytes alone
       {936, "\x80", {0x20AC}},
       {936, "\xD2\xBB\xD8\xAD", {0x4E00, 0x4E28}},
       {936, "A\xD2\xBB", {0x41, 0x4E00}},
       {932, "\x88\x9F", {0x4E9C}},
       {932, "\x82\xA0", {0x3042}},
-      {932, "\xB1\xB1", {0xFF71, 0xFF71}},        // half-width kana are single bytes
+      {932, "\xB1\xB1", {0xFF71, 0xFF71}},  // half-width kana are single bytes
       {949, "\xB0\xA1", {0xAC00}},
       {1361, "\x88\x61", {0xAC00}},
       {950, "\xA4\x40", {0x4E00}},
-      {1252, "\xD2\xBB", {0xD2, 0xBB}},           // no pairs in a single-byte code page
+      {1252, "\xD2\xBB", {0xD2, 0xBB}},  // no pairs in a single-byte code page
       {1252, "\x80", {0x20AC}},
-      {1258, "a\xEC", {0x61, 0x301}},             // a base letter and its accent stay two
+      {1258, "a\xEC", {0x61, 0x301}},  // a base letter and its accent stay two
       {1251, "\xC0", {0x410}},
       {kMacCodePage, "\xA5", {0x2022}},
       {kSymbolCodePage, std::string("A\0\xFF", 3), {0xF041, 0xF0FF}},

@@ -1,10 +1,11 @@
 // The ANSI and OEM code pages are the system's unless TALVOFONT_ACP names one.
+#include "text/code_page.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "text/code_page.h"
 
 namespace talvo {
 namespace {

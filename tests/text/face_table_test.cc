@@ -1,26 +1,31 @@
 #include "text/face_table.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace talvo {
 namespace {
 
 size_t PlaceOf(const std::vector<std::string>& families, const std::string& family) {
-  return static_cast<size_t>(std::find(families.begin(), families.end(), family) - families.begin());
+  return static_cast<size_t>(std::find(families.begin(), families.end(), family) -
+                             families.begin());
 }
 
 TEST(FaceTable, ScriptOfCodePage) {
   struct Case {
     int code_page;
     Script script;
-  } cases[] = {{932, Script::kJapanese},          {949, Script::kKorean},
-               {1361, Script::kKorean},           {950, Script::kTraditionalChinese},
-               {936, Script::kSimplifiedChinese}, {1252, Script::kLatin},
-               {1251, Script::kLatin},            {42, Script::kLatin}};
+  } cases[] = {{932, Script::kJapanese},
+               {949, Script::kKorean},
+               {1361, Script::kKorean},
+               {950, Script::kTraditionalChinese},
+               {936, Script::kSimplifiedChinese},
+               {1252, Script::kLatin},
+               {1251, Script::kLatin},
+               {42, Script::kLatin}};
   for (const Case& c : cases) EXPECT_EQ(ScriptOfCodePage(c.code_page), c.script) << c.code_page;
 }
 

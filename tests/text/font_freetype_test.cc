@@ -1,23 +1,25 @@
 // The face for the script, fallback faces and font files, checked against the
 // faces the test setup installs and against FreeType itself.
-#include "text/font.h"
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
-#include FT_FREETYPE_H
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
+#include "text/font.h"
+#include FT_FREETYPE_H
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
 #include "base/errors.h"
+
 #include "text/face_table.h"
 #include "text/font_test_canvas.h"
 
@@ -86,10 +88,10 @@ TEST(FaceForScript, WindowsNamesDrawWithTheScriptsOwnFace) {
     std::string bytes;
     uint32_t code_point;
   } cases[] = {
-      {"MS Gothic", 128, Script::kJapanese, "\x8D\x9C", 0x9AA8},             // bone
-      {"MS Gothic", 128, Script::kJapanese, "\x82\xA0", 0x3042},             // hiragana a
-      {"Gulim", 129, Script::kKorean, "\xC7\xD1", 0xD55C},                   // han
-      {"MingLiU", 136, Script::kTraditionalChinese, "\xB0\xA9", 0x9AA8},     // bone
+      {"MS Gothic", 128, Script::kJapanese, "\x8D\x9C", 0x9AA8},          // bone
+      {"MS Gothic", 128, Script::kJapanese, "\x82\xA0", 0x3042},          // hiragana a
+      {"Gulim", 129, Script::kKorean, "\xC7\xD1", 0xD55C},                // han
+      {"MingLiU", 136, Script::kTraditionalChinese, "\xB0\xA9", 0x9AA8},  // bone
   };
   FontPtr chinese = Open("WenQuanYi Zen Hei", 134);
   const FontInfo& chinese_info = GetFontInfo(*chinese);
@@ -102,12 +104,14 @@ TEST(FaceForScript, WindowsNamesDrawWithTheScriptsOwnFace) {
     EXPECT_TRUE(info.script_face_found) << k.name;
     EXPECT_TRUE(info.script_package.empty()) << k.name;
     EXPECT_EQ(info.script, ScriptName(k.script));
-    EXPECT_TRUE(Contains(StandInFamilies(k.name, k.script), info.family)) << k.name << ": " << info.family;
+    EXPECT_TRUE(Contains(StandInFamilies(k.name, k.script), info.family))
+        << k.name << ": " << info.family;
     Canvas drawn = Render(*font, k.bytes, 64, 64);
     Canvas direct = DirectRender(info.file, info.face_index, info.ascent, k.code_point, 64, 64);
     EXPECT_GT(InkOf(drawn).count, 50) << k.name;
     EXPECT_EQ(drawn.bytes, direct.bytes) << k.name << " " << info.family;
-    Canvas other = DirectRender(chinese_info.file, chinese_info.face_index, info.ascent, k.code_point, 64, 64);
+    Canvas other =
+        DirectRender(chinese_info.file, chinese_info.face_index, info.ascent, k.code_point, 64, 64);
     EXPECT_NE(drawn.bytes, other.bytes) << k.name;
     EXPECT_EQ(GetFontRunStats(*font).fallback_characters, 0);
     EXPECT_EQ(GetFontRunStats(*font).missing_characters, 0);
@@ -163,7 +167,8 @@ TEST(FaceFallback, ACharacterNoFaceHasIsCounted) {
   EXPECT_EQ(stats.fallback_characters, 0);
   EXPECT_EQ(stats.first_missing, (std::vector<uint32_t>{0x01}));
   Canvas box = Render(*font, "\x01", 64, 64);
-  EXPECT_EQ(box.bytes, DirectRender(info.file, info.face_index, info.ascent, 0, 64, 64, true).bytes);
+  EXPECT_EQ(box.bytes,
+            DirectRender(info.file, info.face_index, info.ascent, 0, 64, 64, true).bytes);
   EXPECT_GT(InkOf(box).count, 0);
 }
 
@@ -193,7 +198,8 @@ TEST(FontFile, ANamedFileAndFaceWin) {
   EXPECT_EQ(info.face_index, china.face_index);
   EXPECT_EQ(info.requested_name, "MS Gothic");
   Canvas drawn = Render(*font, "\x8D\x9C", 64, 64);
-  EXPECT_EQ(drawn.bytes, DirectRender(info.file, info.face_index, info.ascent, 0x9AA8, 64, 64).bytes);
+  EXPECT_EQ(drawn.bytes,
+            DirectRender(info.file, info.face_index, info.ascent, 0x9AA8, 64, 64).bytes);
   // A bold request on a regular file is emboldened.
   FontRequest bold;
   bold.file = taiwan.file;
@@ -209,8 +215,12 @@ TEST(FontFile, AFileThatCannotBeOpenedIsAnErrorWithItsPath) {
   struct Case {
     std::string file;
     int index;
-  } cases[] = {{"/nonexistent/folder/face.ttf", 0}, {not_a_font, 0}, {"/dev/null", 0},
-               {collection, 99},                    {collection, -1}, {collection, 0x10000}};
+  } cases[] = {{"/nonexistent/folder/face.ttf", 0},
+               {not_a_font, 0},
+               {"/dev/null", 0},
+               {collection, 99},
+               {collection, -1},
+               {collection, 0x10000}};
   for (const Case& k : cases) {
     try {
       OpenFile(k.file, k.index, 0);
@@ -227,8 +237,8 @@ TEST(FontFile, AFileThatCannotBeOpenedIsAnErrorWithItsPath) {
 // of our own is tried in a child: it drops the loaded one, points
 // FONTCONFIG_FILE at a file that lists only some folders, and writes what it
 // found to standard error.
-void FontsFromOnly(const std::string& dir, const std::vector<std::string>& folders, const std::string& name,
-                   int charset, const std::string& bytes) {
+void FontsFromOnly(const std::string& dir, const std::vector<std::string>& folders,
+                   const std::string& name, int charset, const std::string& bytes) {
   const std::string conf = dir + "/fonts.conf";
   {
     std::ofstream out(conf);
@@ -242,9 +252,9 @@ void FontsFromOnly(const std::string& dir, const std::vector<std::string>& folde
   Render(*font, bytes, 64, 64);
   const FontInfo& info = GetFontInfo(*font);
   const FontRunStats& stats = GetFontRunStats(*font);
-  std::fprintf(stderr, "family=%s covered=%d found=%d package=%s missing=%lld\n", info.family.c_str(),
-               info.script_covered, info.script_face_found, info.script_package.c_str(),
-               static_cast<long long>(stats.missing_characters));
+  std::fprintf(stderr, "family=%s covered=%d found=%d package=%s missing=%lld\n",
+               info.family.c_str(), info.script_covered, info.script_face_found,
+               info.script_package.c_str(), static_cast<long long>(stats.missing_characters));
   std::fflush(stderr);
   _exit(0);
 }
@@ -258,15 +268,18 @@ TEST(FaceForScriptDeathTest, AWholeScriptMissingNamesItsPackage) {
   std::string dir = ::testing::TempDir() + "talvo_fonts_XXXXXX";
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
   // No face covers Japanese: two kana and no face has them.
-  EXPECT_EXIT(FontsFromOnly(dir, {dejavu}, "MS Gothic", 128, "\x82\xA0\x82\xA2"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(FontsFromOnly(dir, {dejavu}, "MS Gothic", 128, "\x82\xA0\x82\xA2"),
+              ::testing::ExitedWithCode(0),
               "covered=0 found=0 package=fonts-ipafont-gothic missing=2");
   EXPECT_EXIT(FontsFromOnly(dir, {dejavu}, "Gulim", 129, "\xC7\xD1"), ::testing::ExitedWithCode(0),
               "covered=0 found=0 package=fonts-nanum missing=1");
   // A Chinese face covers Japanese, but no Japanese face is installed.
-  EXPECT_EXIT(FontsFromOnly(dir, {dejavu, wqy}, "MS Gothic", 128, "\x82\xA0"), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(FontsFromOnly(dir, {dejavu, wqy}, "MS Gothic", 128, "\x82\xA0"),
+              ::testing::ExitedWithCode(0),
               "family=WenQuanYi Zen Hei covered=1 found=0 package=fonts-ipafont-gothic missing=0");
   // Latin text never asks for a package.
-  EXPECT_EXIT(FontsFromOnly(dir, {wqy}, "Tahoma", 0, "A"), ::testing::ExitedWithCode(0), "found=0 package= missing=0");
+  EXPECT_EXIT(FontsFromOnly(dir, {wqy}, "Tahoma", 0, "A"), ::testing::ExitedWithCode(0),
+              "found=0 package= missing=0");
   std::filesystem::remove_all(dir);
 }
 

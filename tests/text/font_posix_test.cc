@@ -1,11 +1,11 @@
 // What fontconfig, FreeType and iconv add on Linux: the face's font file, and
 // the bytes that the C library's code page tables leave unmapped.
-#include <gtest/gtest.h>
+#include "text/font.h"
 
 #include <string>
 #include <vector>
 
-#include "text/font.h"
+#include <gtest/gtest.h>
 
 namespace talvo {
 namespace {

@@ -2,17 +2,19 @@
 // DejaVu Sans for Latin (both installed by the test setup).
 #include "text/font.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/errors.h"
-#include "support/test_support.h"
+
 #include "text/font_test_canvas.h"
 #include "text/glyph_blend.h"
+
+#include "support/test_support.h"
 
 namespace talvo {
 namespace {
@@ -23,7 +25,8 @@ TEST(TextDraw, EmHeightFromPoints) {
   struct Case {
     int points;
     int pixels;
-  } cases[] = {{36, 48}, {9, 12}, {10, 13}, {11, 15}, {1, 1}, {2, 3}, {0, 0}, {-36, 48}, {1536, 2048}};
+  } cases[] = {{36, 48}, {9, 12}, {10, 13},  {11, 15},    {1, 1},
+               {2, 3},   {0, 0},  {-36, 48}, {1536, 2048}};
   for (const Case& c : cases) EXPECT_EQ(EmPixelsForPoints(c.points), c.pixels) << c.points;
   EXPECT_GT(EmPixelsForPoints(INT_MAX), kMaxEmPixels);
   EXPECT_GT(EmPixelsForPoints(INT_MIN), kMaxEmPixels);
@@ -85,7 +88,8 @@ TEST(TextDraw, FaceChoice) {
   EXPECT_EQ(GetFontInfo(*Open("WenQuanYi Zen Hei", 0)).family, "WenQuanYi Zen Hei");
   EXPECT_EQ(GetFontInfo(*Open("DejaVu Sans", 0)).family, "DejaVu Sans");
   // Only the first 31 bytes of a name count.
-  EXPECT_EQ(GetFontInfo(*Open("DejaVu Sans" + std::string(20, ' ') + "XYZ", 0)).family, "DejaVu Sans");
+  EXPECT_EQ(GetFontInfo(*Open("DejaVu Sans" + std::string(20, ' ') + "XYZ", 0)).family,
+            "DejaVu Sans");
 }
 
 TEST(TextDraw, CellMetricsComeFromTheWindowsAscentAndDescent) {
@@ -195,7 +199,7 @@ TEST(TextDraw, ClippedToTheView) {
   struct Case {
     int x;
     int y;
-  } cases[] = {{-30, -30}, {20, 20},       {-20, 5},          {5, -50},        {40, 40},
+  } cases[] = {{-30, -30},    {20, 20},          {-20, 5},           {5, -50},           {40, 40},
                {-1000000, 5}, {INT_MAX - 10, 0}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {0, -59}};
   for (int bpp : {3, 4}) {
     for (bool bottom_up : {false, true}) {

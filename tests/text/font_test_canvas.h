@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "image/pixel_view.h"
+
 #include "text/font.h"
 
 namespace talvo {
 namespace font_test {
 
-inline const std::string kOne = "\xD2\xBB";       // U+4E00, one horizontal stroke (GB2312)
-inline const std::string kStroke = "\xD8\xAD";    // U+4E28, one vertical stroke (GB2312)
+inline const std::string kOne = "\xD2\xBB";     // U+4E00, one horizontal stroke (GB2312)
+inline const std::string kStroke = "\xD8\xAD";  // U+4E28, one vertical stroke (GB2312)
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
 
@@ -89,7 +90,8 @@ inline FontPtr Open(const std::string& name, int charset, bool bold = false, Rgb
 }
 
 // Renders bytes white on black, as the sheet builder does, at (x, y).
-inline Canvas Render(Font& font, const std::string& bytes, int width, int height, int x = 0, int y = 0) {
+inline Canvas Render(Font& font, const std::string& bytes, int width, int height, int x = 0,
+                     int y = 0) {
   Canvas c = MakeCanvas(width, height, 0);
   DrawText(c.View(), font, kBlack, x, y, bytes);
   return c;

@@ -1,12 +1,15 @@
 // TextOut on a raster image's canvas.
-#include <gtest/gtest.h>
+#include "text/text_out.h"
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "base/errors.h"
+
 #include "image/raster_image.h"
+
 #include "text/font.h"
-#include "text/text_out.h"
 
 namespace talvo {
 namespace {
@@ -40,8 +43,9 @@ TEST(TextCanvas, SameAsDrawingIntoABuffer) {
     PixelView view{buffer.data(), 48 * bpp, 48, 40, bpp};
     DrawText(view, *font, Rgb{0, 0, 0}, 0, -5, "\xD2\xBB");
     for (int y = 0; y < 40; ++y) {
-      ASSERT_EQ(std::vector<uint8_t>(image.ScanLine(y), image.ScanLine(y) + 48 * bpp),
-                std::vector<uint8_t>(buffer.begin() + y * 48 * bpp, buffer.begin() + (y + 1) * 48 * bpp))
+      ASSERT_EQ(
+          std::vector<uint8_t>(image.ScanLine(y), image.ScanLine(y) + 48 * bpp),
+          std::vector<uint8_t>(buffer.begin() + y * 48 * bpp, buffer.begin() + (y + 1) * 48 * bpp))
           << y;
     }
     EXPECT_EQ(image.PixelColor(24, 22), (Rgb{255, 255, 255}));  // the stroke

@@ -162,7 +162,8 @@ TEST_F(ZoomFixture, GraySourceIntoAGrayTargetGoesThroughTheHalftonePalette) {
   gray.height = 1;
   gray.bits = 8;
   for (int i = 0; i < 256; ++i)
-    gray.palette.push_back(Bgr{static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
+    gray.palette.push_back(
+        Bgr{static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
   gray.indices = {100, 200};
   WriteBytes(src, MakeBmp(gray));
   WriteBytes(dst, MakeBmp(gray));
