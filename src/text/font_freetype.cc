@@ -4,7 +4,8 @@
 // slot; nothing is cached but, for a character the face lacks, which face
 // lends its glyph, so a run over tens of thousands of distinct characters
 // holds one glyph at a time. A face that lends glyphs is opened once, when it
-// is first needed.
+// is first needed. A font file named by the request is read whole, as every
+// input is, and the face is made from its bytes.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -24,6 +25,7 @@
 #include "text/face_lookup.h"
 #include "text/face_table.h"
 #include "text/font.h"
+#include "text/font_glyphs.h"
 #include "text/glyph_blend.h"
 
 namespace talvo {
@@ -37,25 +39,18 @@ struct Lender {
   bool embolden = false;
 };
 
-// No character may be lent: the value for it in the lender map.
-constexpr int32_t kNoLender = -1;
-
 }  // namespace
 
 struct Font {
-  FontInfo info;
-  FontRunStats stats;
-  Rgb color;
+  FontState state;
   bool bold = false;  // requested
   bool symbol = false;
   FT_Library library = nullptr;
+  std::vector<uint8_t> file_bytes;  // a requested font file's bytes, which its face reads
   FT_Face face = nullptr;
-  CodePageDecoderPtr decoder;
-  BlendTable blend;  // font colour over the brush colour of the last text drawn
   InstalledFacesPtr installed;
   bool lenders_ordered = false;  // the fallback order is made at the first missing character
   std::vector<Lender> lenders;   // by place in the fallback order
-  std::unordered_map<uint32_t, int32_t> lender_of;  // code point -> place, or kNoLender
 };
 
 void FontCloser::operator()(Font* font) const {
@@ -68,9 +63,9 @@ void FontCloser::operator()(Font* font) const {
   delete font;
 }
 
-const FontInfo& GetFontInfo(const Font& font) { return font.info; }
+FontState& StateOf(Font& font) { return font.state; }
 
-const FontRunStats& GetFontRunStats(const Font& font) { return font.stats; }
+const FontState& StateOf(const Font& font) { return font.state; }
 
 namespace {
 
@@ -98,17 +93,22 @@ void CellMetrics(FT_Face face, int em_pixels, FontInfo& info) {
   info.descent = ScaleMetric(-descender, em_pixels, units);
 }
 
-// Opens one face of a file at the em height, with a Unicode character map
-// (a symbol map when the face has no Unicode one). Returns nullptr when the
-// file cannot be opened or the face cannot be sized.
-FT_Face OpenSizedFace(FT_Library library, const std::string& file, int index, int em) {
-  FT_Face face = nullptr;
-  if (FT_New_Face(library, file.c_str(), index, &face) != 0) return nullptr;
+// Gives a fresh face a Unicode character map (a symbol map when it has no
+// Unicode one) and the em height; false when it cannot be sized.
+bool PrepareFace(FT_Face face, int em) {
   if (face->charmap == nullptr && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) != 0 &&
       face->num_charmaps > 0) {
     FT_Set_Charmap(face, face->charmaps[0]);
   }
-  if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)) != 0) {
+  return FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(em), static_cast<FT_UInt>(em)) == 0;
+}
+
+// Opens one installed face at the em height. Returns nullptr when the file
+// cannot be opened or the face cannot be sized.
+FT_Face OpenSizedFace(FT_Library library, const std::string& file, int index, int em) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, file.c_str(), index, &face) != 0) return nullptr;
+  if (!PrepareFace(face, em)) {
     FT_Done_Face(face);
     return nullptr;
   }
@@ -122,67 +122,83 @@ void StartRasteriser(Font& font) {
   }
 }
 
-void OpenChosenFace(Font& font, const std::string& file, int index) {
-  font.face = OpenSizedFace(font.library, file, index, font.info.em_pixels);
-  if (font.face == nullptr) {
-    std::string which = index != 0 ? "face " + std::to_string(index) + " of " : "";
-    throw FontError("Cannot open " + which + "font file \"" + file + "\"");
-  }
+std::string FaceOfFile(int index, const std::string& file) {
+  std::string which = index != 0 ? "face " + std::to_string(index) + " of " : "";
+  return which + "font file \"" + file + "\"";
 }
 
-// The requested file wins over any lookup.
+// The requested file wins over any lookup. Its bytes are read as every other
+// input is (a named pipe or device is refused, not waited on) and stay with
+// the font for as long as the face reads them.
 void UseFontFile(Font& font, const FontRequest& request) {
+  FontInfo& info = font.state.info;
   if (request.face_index < 0 || request.face_index > kMaxFaceIndex) {
     throw FontError("Face index " + std::to_string(request.face_index) + " of font file \"" +
                     request.file + "\" is out of range");
   }
-  OpenChosenFace(font, request.file, request.face_index);
-  font.info.from_file = true;
-  font.info.file = request.file;
-  font.info.face_index = request.face_index;
-  font.info.family = font.face->family_name != nullptr ? font.face->family_name : "";
+  std::string reason;
+  if (!ReadFontFile(request.file, font.file_bytes, reason))
+    throw FontError("Cannot open font file \"" + request.file + "\": " + reason);
+  if (FT_New_Memory_Face(font.library, font.file_bytes.data(),
+                         static_cast<FT_Long>(font.file_bytes.size()), request.face_index,
+                         &font.face) != 0) {
+    font.face = nullptr;
+    throw FontError("Cannot open " + FaceOfFile(request.face_index, request.file) +
+                    ": no such face in a font format the rasteriser reads");
+  }
+  if (!PrepareFace(font.face, info.em_pixels))
+    throw FontError("Cannot open " + FaceOfFile(request.face_index, request.file) +
+                    ": it cannot be drawn at " + std::to_string(info.em_pixels) + " pixels");
+  info.from_file = true;
+  info.file = request.file;
+  info.face_index = request.face_index;
+  info.family = font.face->family_name != nullptr ? font.face->family_name : "";
   bool bold_face = (font.face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-  font.info.synthetic_bold = request.bold && !bold_face;
+  info.synthetic_bold = request.bold && !bold_face;
 }
 
 void UseInstalledFace(Font& font, const FontRequest& request) {
-  FaceLookup lookup = ChooseFace(*font.installed, font.info.requested_name);
-  font.info.named_face_installed = lookup.named_face_installed;
-  font.info.named_face_used = lookup.named_face_used;
-  font.info.script_covered = lookup.script_covered;
-  font.info.script_face_found = lookup.script_face_found;
-  font.info.family = lookup.face.family;
-  font.info.file = lookup.face.file;
-  font.info.face_index = lookup.face.index;
-  font.info.synthetic_bold = request.bold && !lookup.face.bold_face;
-  OpenChosenFace(font, lookup.face.file, lookup.face.index);
+  FontInfo& info = font.state.info;
+  FaceLookup lookup = ChooseFace(*font.installed, info.requested_name);
+  info.named_face_installed = lookup.named_face_installed;
+  info.named_face_used = lookup.named_face_used;
+  info.script_covered = lookup.script_covered;
+  info.script_face_found = lookup.script_face_found;
+  info.family = lookup.face.family;
+  info.file = lookup.face.file;
+  info.face_index = lookup.face.index;
+  info.synthetic_bold = request.bold && !lookup.face.bold_face;
+  font.face = OpenSizedFace(font.library, lookup.face.file, lookup.face.index, info.em_pixels);
+  if (font.face == nullptr)
+    throw FontError("Cannot open " + FaceOfFile(lookup.face.index, lookup.face.file));
 }
 
 }  // namespace
 
 FontPtr OpenFont(const FontRequest& request) {
   FontPtr font(new Font);
-  font->color = request.color;
+  FontInfo& info = font->state.info;
+  font->state.color = request.color;
   font->bold = request.bold;
-  font->info.em_pixels = EmPixelsForPoints(request.size_points);
-  if (font->info.em_pixels < 1 || font->info.em_pixels > kMaxEmPixels) {
+  info.em_pixels = EmPixelsForPoints(request.size_points);
+  if (info.em_pixels < 1 || info.em_pixels > kMaxEmPixels) {
     throw FontError("Font size " + std::to_string(request.size_points) + " is out of range");
   }
-  font->info.requested_name = request.name.substr(0, kMaxFaceNameBytes);
-  font->info.code_page = CodePageOfCharset(request.charset);
-  font->decoder = OpenCodePageDecoder(font->info.code_page);
-  font->symbol = font->info.code_page == kSymbolCodePage;
-  Script script = ScriptOfCodePage(font->info.code_page);
-  font->info.script = ScriptName(script);
-  font->installed = ListInstalledFaces(font->info.code_page, request.bold);
+  info.requested_name = request.name.substr(0, kMaxFaceNameBytes);
+  info.code_page = CodePageOfCharset(request.charset);
+  font->state.decoder = OpenCodePageDecoder(info.code_page);
+  font->symbol = info.code_page == kSymbolCodePage;
+  Script script = ScriptOfCodePage(info.code_page);
+  info.script = ScriptName(script);
+  font->installed = ListInstalledFaces(info.code_page, request.bold);
   StartRasteriser(*font);
   if (!request.file.empty()) {
     UseFontFile(*font, request);
   } else {
     UseInstalledFace(*font, request);
   }
-  if (!font->info.script_face_found) font->info.script_package = FacePackageForScript(script);
-  CellMetrics(font->face, font->info.em_pixels, font->info);
+  if (!info.script_face_found) info.script_package = FacePackageForScript(script);
+  CellMetrics(font->face, info.em_pixels, info);
   return font;
 }
 
@@ -203,77 +219,10 @@ FT_Face LenderFace(Font& font, size_t place) {
   if (!lender.tried) {
     lender.tried = true;
     const FaceChoice& choice = FallbackFaceAt(*font.installed, place);
-    lender.face = OpenSizedFace(font.library, choice.file, choice.index, font.info.em_pixels);
+    lender.face = OpenSizedFace(font.library, choice.file, choice.index, font.state.info.em_pixels);
     lender.embolden = font.bold && !choice.bold_face;
   }
   return lender.face;
-}
-
-void Remember(std::vector<uint32_t>& list, uint32_t code_point) {
-  if (list.size() < kMaxListedCharacters) list.push_back(code_point);
-}
-
-// The place of the first face that has the character, or kNoLender; looked
-// up once per distinct character. A face whose character set claims the
-// character but whose character map lacks it is passed over.
-int32_t FindLender(Font& font, uint32_t code_point) {
-  if (!font.lenders_ordered) {
-    font.lenders_ordered = true;
-    FaceChoice chosen{font.info.file, font.info.face_index, font.info.family, false};
-    OrderFallbackFaces(*font.installed, font.info.requested_name, chosen);
-    font.lenders.resize(FallbackFaceCount(*font.installed));
-  }
-  size_t count = font.lenders.size();
-  for (size_t place = NextFallbackFace(*font.installed, code_point, 0); place < count;
-       place = NextFallbackFace(*font.installed, code_point, place + 1)) {
-    FT_Face face = LenderFace(font, place);
-    if (face != nullptr && FT_Get_Char_Index(face, code_point) != 0)
-      return static_cast<int32_t>(place);
-  }
-  return kNoLender;
-}
-
-struct GlyphSource {
-  FT_Face face;
-  FT_UInt glyph;
-  bool embolden;
-};
-
-// The slow path, for a character the chosen face lacks: another face's glyph,
-// or the chosen face's .notdef when no face has one.
-GlyphSource LentGlyph(Font& font, uint32_t code_point) {
-  auto found = font.lender_of.find(code_point);
-  bool first_time = found == font.lender_of.end();
-  int32_t place = first_time ? FindLender(font, code_point) : found->second;
-  if (first_time) font.lender_of.emplace(code_point, place);
-  FontRunStats& stats = font.stats;
-  if (place == kNoLender) {
-    ++stats.missing_characters;
-    if (first_time) Remember(stats.first_missing, code_point);
-    return GlyphSource{font.face, 0, font.info.synthetic_bold};
-  }
-  const Lender& lender = font.lenders[static_cast<size_t>(place)];
-  ++stats.fallback_characters;
-  if (first_time) {
-    Remember(stats.first_fallback, code_point);
-    const std::string& family = FallbackFaceAt(*font.installed, static_cast<size_t>(place)).family;
-    auto& families = stats.fallback_families;
-    if (std::find(families.begin(), families.end(), family) == families.end())
-      families.push_back(family);
-  }
-  return GlyphSource{lender.face, FT_Get_Char_Index(lender.face, code_point), lender.embolden};
-}
-
-// Leaves the glyph's anti-aliased bitmap in the face's glyph slot.
-bool RenderGlyph(const GlyphSource& source) {
-  FT_GlyphSlot slot = source.face->glyph;
-  if (FT_Load_Glyph(source.face, source.glyph, FT_LOAD_DEFAULT) != 0) return false;
-  if (source.embolden) FT_GlyphSlot_Embolden(slot);
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
-    return false;
-  }
-  return slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ||
-         slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
 }
 
 Coverage SlotCoverage(const FT_Bitmap& bitmap) {
@@ -291,25 +240,63 @@ Coverage SlotCoverage(const FT_Bitmap& bitmap) {
 
 }  // namespace
 
-int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y,
-                 const std::string& bytes) {
-  const FontInfo& info = font.info;
-  PrepareBlendTable(font.blend, font.color, brush);
-  int64_t pen = x;
-  for (uint32_t code_point : DecodeCodeBytes(*font.decoder, bytes)) {
-    GlyphSource source{font.face, GlyphIndex(font, code_point), info.synthetic_bold};
-    if (source.glyph == 0) source = LentGlyph(font, code_point);
-    // A glyph that cannot be loaded draws nothing and takes no room.
-    if (!RenderGlyph(source)) continue;
-    FT_GlyphSlot slot = source.face->glyph;
-    int64_t advance = (static_cast<int64_t>(slot->advance.x) + 32) >> 6;
-    PlainArea cell{pen, y, pen + advance, static_cast<int64_t>(y) + info.ascent + info.descent};
-    FillCell(view, cell.left, cell.top, cell.right, cell.bottom, brush);
-    BlendCoverage(view, SlotCoverage(slot->bitmap), pen + slot->bitmap_left,
-                  static_cast<int64_t>(y) + info.ascent - slot->bitmap_top, font.blend, cell);
-    pen += advance;
+bool ChosenFaceHasGlyph(Font& font, uint32_t code_point) {
+  return GlyphIndex(font, code_point) != 0;
+}
+
+// A face whose character set claims the character but whose character map
+// lacks it is passed over.
+FaceSlot FindLendingFace(Font& font, uint32_t code_point) {
+  if (!font.lenders_ordered) {
+    font.lenders_ordered = true;
+    const FontInfo& info = font.state.info;
+    FaceChoice chosen{info.file, info.face_index, info.family, false};
+    OrderFallbackFaces(*font.installed, info.requested_name, chosen);
+    font.lenders.resize(FallbackFaceCount(*font.installed));
   }
-  return pen - x;
+  size_t count = font.lenders.size();
+  for (size_t place = NextFallbackFace(*font.installed, code_point, 0); place < count;
+       place = NextFallbackFace(*font.installed, code_point, place + 1)) {
+    FT_Face face = LenderFace(font, place);
+    if (face != nullptr && FT_Get_Char_Index(face, code_point) != 0)
+      return static_cast<FaceSlot>(place);
+  }
+  return kNoFace;
+}
+
+std::string LendingFamily(Font& font, FaceSlot slot) {
+  return FallbackFaceAt(*font.installed, static_cast<size_t>(slot)).family;
+}
+
+// Renders into the face's glyph slot, whose bitmap the coverage then points at.
+bool RenderGlyph(Font& font, FaceSlot slot, uint32_t code_point, GlyphImage& glyph) {
+  FT_Face face = font.face;
+  FT_UInt index = 0;  // the .notdef box when no face has the character
+  bool embolden = font.state.info.synthetic_bold;
+  if (slot == kChosenFace) {
+    index = GlyphIndex(font, code_point);
+  } else if (slot != kNoFace) {
+    const Lender& lender = font.lenders[static_cast<size_t>(slot)];
+    face = lender.face;
+    index = FT_Get_Char_Index(face, code_point);
+    embolden = lender.embolden;
+  }
+  FT_GlyphSlot rendered = face->glyph;
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
+  if (embolden) FT_GlyphSlot_Embolden(rendered);
+  if (rendered->format != FT_GLYPH_FORMAT_BITMAP &&
+      FT_Render_Glyph(rendered, FT_RENDER_MODE_NORMAL) != 0) {
+    return false;
+  }
+  if (rendered->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY &&
+      rendered->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+    return false;
+  }
+  glyph.coverage = SlotCoverage(rendered->bitmap);
+  glyph.advance = (static_cast<int64_t>(rendered->advance.x) + 32) >> 6;
+  glyph.left = rendered->bitmap_left;
+  glyph.top = rendered->bitmap_top;
+  return true;
 }
 
 }  // namespace talvo

@@ -17,6 +17,7 @@
 #include "text/code_page.h"
 #include "text/code_page_decoder.h"
 #include "text/font.h"
+#include "text/font_glyphs.h"
 #include "text/glyph_blend.h"
 
 namespace talvo {
@@ -39,18 +40,14 @@ constexpr DWORD kMaxGlyphBytes = DWORD{64} << 20;
 }  // namespace
 
 struct Font {
-  FontInfo info;
-  Rgb color;
+  FontState state;  // GDI draws its own default glyph: nothing is counted in its stats
   bool symbol = false;
   HDC dc = nullptr;
   HFONT handle = nullptr;
   HGDIOBJ previous = nullptr;
-  CodePageDecoderPtr decoder;
-  BlendTable blend;             // font colour over the brush colour of the last text drawn
-  std::vector<uint8_t> gray;    // the last glyph's bitmap as GDI gives it
-  std::vector<uint8_t> scaled;  // the same scaled to 0-255
-  FontRunStats stats;           // GDI draws its own default glyph: nothing is counted
-  std::string private_file;     // a font file added for this run only
+  std::vector<uint8_t> gray;       // the last glyph's bitmap as GDI gives it
+  std::vector<uint8_t> scaled;     // the same scaled to 0-255
+  HANDLE private_faces = nullptr;  // a font file's faces, added for this run only
 };
 
 void FontCloser::operator()(Font* font) const {
@@ -60,14 +57,13 @@ void FontCloser::operator()(Font* font) const {
     DeleteDC(font->dc);
   }
   if (font->handle != nullptr) DeleteObject(font->handle);
-  if (!font->private_file.empty())
-    RemoveFontResourceExA(font->private_file.c_str(), FR_PRIVATE, nullptr);
+  if (font->private_faces != nullptr) RemoveFontMemResourceEx(font->private_faces);
   delete font;
 }
 
-const FontInfo& GetFontInfo(const Font& font) { return font.info; }
+FontState& StateOf(Font& font) { return font.state; }
 
-const FontRunStats& GetFontRunStats(const Font& font) { return font.stats; }
+const FontState& StateOf(const Font& font) { return font.state; }
 
 namespace {
 
@@ -95,27 +91,41 @@ bool DesignedBold(HDC dc) {
   return (weight[0] << 8 | weight[1]) >= kSemiBoldWeight;
 }
 
+// The file's faces join the system's for this process only; the style's name
+// then picks one of them, as GDI picks every face: by name. The file is read
+// as every input is (a named pipe or device is refused, not waited on) and
+// its bytes handed over; GDI keeps its own copy.
+HANDLE AddFontFileFaces(const std::string& file) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadFontFile(file, bytes, reason))
+    throw FontError("Cannot open font file \"" + file + "\": " + reason);
+  DWORD faces = 0;
+  HANDLE added =
+      AddFontMemResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &faces);
+  if (added == nullptr || faces == 0) {
+    if (added != nullptr) RemoveFontMemResourceEx(added);
+    throw FontError("Cannot open font file \"" + file + "\": it holds no face GDI can use");
+  }
+  return added;
+}
+
 }  // namespace
 
 FontPtr OpenFont(const FontRequest& request) {
   FontPtr font(new Font);
-  font->color = request.color;
-  font->info.em_pixels = EmPixelsForPoints(request.size_points);
-  if (font->info.em_pixels < 1 || font->info.em_pixels > kMaxEmPixels) {
+  FontInfo& info = font->state.info;
+  font->state.color = request.color;
+  info.em_pixels = EmPixelsForPoints(request.size_points);
+  if (info.em_pixels < 1 || info.em_pixels > kMaxEmPixels) {
     throw FontError("Font size " + std::to_string(request.size_points) + " is out of range");
   }
-  font->info.code_page = CodePageOfCharset(request.charset);
-  font->decoder = OpenCodePageDecoder(font->info.code_page);
-  font->symbol = font->info.code_page == kSymbolCodePage;
-  font->info.requested_name = request.name.substr(0, kMaxFaceNameBytes);
-  if (!request.file.empty()) {
-    // The file's faces join the system's for this process only; the style's
-    // name then picks one of them, as GDI picks every face: by name.
-    if (AddFontResourceExA(request.file.c_str(), FR_PRIVATE, nullptr) == 0)
-      throw FontError("Cannot open font file \"" + request.file + "\"");
-    font->private_file = request.file;
-  }
-  LOGFONTA lf = Request(request, font->info.em_pixels);
+  info.code_page = CodePageOfCharset(request.charset);
+  font->state.decoder = OpenCodePageDecoder(info.code_page);
+  font->symbol = info.code_page == kSymbolCodePage;
+  info.requested_name = request.name.substr(0, kMaxFaceNameBytes);
+  if (!request.file.empty()) font->private_faces = AddFontFileFaces(request.file);
+  LOGFONTA lf = Request(request, info.em_pixels);
   font->dc = CreateCompatibleDC(nullptr);
   if (font->dc == nullptr) throw FontError("Cannot create a device context for text");
   font->handle = CreateFontIndirectA(&lf);
@@ -127,13 +137,13 @@ FontPtr OpenFont(const FontRequest& request) {
       !GetTextMetricsA(font->dc, &metrics)) {
     throw FontError("No usable font found for \"" + request.name + "\"");
   }
-  font->info.family = face;
-  font->info.from_file = !request.file.empty();
-  font->info.named_face_used = lstrcmpiA(face, font->info.requested_name.c_str()) == 0;
-  font->info.named_face_installed = font->info.named_face_used;
-  font->info.ascent = metrics.tmAscent;
-  font->info.descent = metrics.tmDescent;
-  font->info.synthetic_bold = request.bold && !DesignedBold(font->dc);
+  info.family = face;
+  info.from_file = !request.file.empty();
+  info.named_face_used = lstrcmpiA(face, info.requested_name.c_str()) == 0;
+  info.named_face_installed = info.named_face_used;
+  info.ascent = metrics.tmAscent;
+  info.descent = metrics.tmDescent;
+  info.synthetic_bold = request.bold && !DesignedBold(font->dc);
   return font;
 }
 
@@ -160,7 +170,7 @@ bool CharacterToAsk(const Font& font, uint32_t code_point, WCHAR& c) {
 
 // Leaves the glyph's coverage, scaled to 0-255, in font.scaled; false when GDI
 // cannot give the glyph.
-bool RenderGlyph(Font& font, WCHAR c, GLYPHMETRICS& gm, Coverage& coverage) {
+bool RenderGdiGlyph(Font& font, WCHAR c, GLYPHMETRICS& gm, Coverage& coverage) {
   DWORD size = GetGlyphOutlineW(font.dc, c, GGO_GRAY8_BITMAP, &gm, 0, nullptr, &kIdentity);
   if (size == GDI_ERROR || size > kMaxGlyphBytes) return false;
   coverage = Coverage{};
@@ -192,25 +202,22 @@ bool RenderGlyph(Font& font, WCHAR c, GLYPHMETRICS& gm, Coverage& coverage) {
 
 }  // namespace
 
-int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y,
-                 const std::string& bytes) {
-  const FontInfo& info = font.info;
-  PrepareBlendTable(font.blend, font.color, brush);
-  int64_t pen = x;
-  for (uint32_t code_point : DecodeCodeBytes(*font.decoder, bytes)) {
-    WCHAR c = 0;
-    GLYPHMETRICS gm{};
-    Coverage coverage;
-    // A glyph GDI cannot give draws nothing and takes no room.
-    if (!CharacterToAsk(font, code_point, c) || !RenderGlyph(font, c, gm, coverage)) continue;
-    int64_t advance = gm.gmCellIncX;
-    PlainArea cell{pen, y, pen + advance, static_cast<int64_t>(y) + info.ascent + info.descent};
-    FillCell(view, cell.left, cell.top, cell.right, cell.bottom, brush);
-    BlendCoverage(view, coverage, pen + gm.gmptGlyphOrigin.x,
-                  static_cast<int64_t>(y) + info.ascent - gm.gmptGlyphOrigin.y, font.blend, cell);
-    pen += advance;
-  }
-  return pen - x;
+// GDI draws its own default glyph for a character the face lacks.
+bool ChosenFaceHasGlyph(Font&, uint32_t) { return true; }
+
+FaceSlot FindLendingFace(Font&, uint32_t) { return kNoFace; }
+
+std::string LendingFamily(Font&, FaceSlot) { return std::string(); }
+
+bool RenderGlyph(Font& font, FaceSlot, uint32_t code_point, GlyphImage& glyph) {
+  WCHAR c = 0;
+  GLYPHMETRICS gm{};
+  if (!CharacterToAsk(font, code_point, c) || !RenderGdiGlyph(font, c, gm, glyph.coverage))
+    return false;
+  glyph.advance = gm.gmCellIncX;
+  glyph.left = gm.gmptGlyphOrigin.x;
+  glyph.top = gm.gmptGlyphOrigin.y;
+  return true;
 }
 
 }  // namespace talvo
