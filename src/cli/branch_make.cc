@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 
 #include "os/console.h"
+#include "os/file_io.h"
 
 #include "text/code_page.h"
 
@@ -15,7 +16,6 @@
 #include "settings/parse_integer.h"
 #include "settings/paths.h"
 
-#include "fontsheet/code_table.h"
 #include "fontsheet/create_font_table.h"
 
 #include "cli/diagnostics.h"
@@ -117,7 +117,8 @@ void ReportFace(const FontInfo& font) {
   }
 }
 
-std::string Count(int64_t n, const char* one, const char* many) {
+// "1 character was" or "3 characters were".
+std::string CountedPhrase(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
@@ -126,19 +127,20 @@ void ReportRun(const FontRunStats& stats) {
     std::string faces;
     for (const std::string& family : stats.fallback_families)
       faces += (faces.empty() ? "" : ", ") + family;
-    Diagnose(Count(stats.fallback_characters, "character was", "characters were") +
+    Diagnose(CountedPhrase(stats.fallback_characters, "character was", "characters were") +
              " drawn with other faces (" + faces +
              "), the first: " + Characters(stats.first_fallback));
   }
   if (stats.missing_characters > 0) {
-    Diagnose(Count(stats.missing_characters,
-                   "character has no glyph in any installed face and shows as a box",
-                   "characters have no glyph in any installed face and show as boxes") +
+    Diagnose(CountedPhrase(stats.missing_characters,
+                           "character has no glyph in any installed face and shows as a box",
+                           "characters have no glyph in any installed face and show as boxes") +
              ", the first: " + Characters(stats.first_missing));
   }
 }
 
-void ReportStart(const FontTableRequest& request, const FontTableStart& start) {
+void ReportStart(const FontTableRequest& request, const std::string& rect_section,
+                 const FontTableStart& start) {
   const FontInfo& font = *start.font;
   ReportFace(font);
   if (start.double_byte_codes && !IsDoubleByteCodePage(font.code_page)) {
@@ -148,6 +150,14 @@ void ReportStart(const FontTableRequest& request, const FontTableStart& start) {
              request.style.section +
              "] (134 GB2312, 136 Big5, 128 Shift-JIS, 129 Korean) or "
              "TALVOFONT_ACP");
+  }
+  if (start.canvas_oversized) {
+    const CopyRect& rect = request.copy_rect;
+    Diagnose("the glyph canvas of [" + rect_section + "] is " + std::to_string(rect.canvas_width) +
+             " x " + std::to_string(rect.canvas_height) +
+             " pixels (sw=, sh=), far beyond any glyph (" +
+             std::to_string(kLargestUsefulCanvasSide) +
+             " a side would be plenty); each code will be slow to draw");
   }
   if (start.cells_outside > 0) {
     Diagnose(std::to_string(start.cells_outside) + " of " +
@@ -159,6 +169,56 @@ void ReportStart(const FontTableRequest& request, const FontTableStart& start) {
   }
 }
 
+// The cell size is the low 8 bits of FontHeight.
+uint8_t CellSizeArgument(const Arguments& args) {
+  return static_cast<uint8_t>(ParseArgument(args, 8, "FontHeight"));
+}
+
+// One sentence for each outcome: "Cannot Find File." and "Invalid Parameter."
+// for the checks, "Parameter error." for what failed after them (written
+// where the output stands, as the branch handler writes it for a thrown
+// error), and the reason on standard error.
+void ReportOutcome(const FontTableRequest& request, const FontTableResult& result) {
+  switch (result.outcome) {
+    case FontTableOutcome::Saved: return;
+    case FontTableOutcome::MissingCodeTable:
+      ConsoleLine("Cannot Find File.");
+      Diagnose("no code table at " + result.file);
+      return;
+    case FontTableOutcome::MissingSheet:
+      ConsoleLine("Cannot Find File.");
+      Diagnose("no font sheet at " + result.file);
+      return;
+    case FontTableOutcome::StartPastTable:
+      ConsoleLine("Invalid Parameter.");
+      Diagnose("StartID " + std::to_string(result.start_id) + " lies past the last code of " +
+               request.word_code_file);
+      return;
+    case FontTableOutcome::SheetLocked:
+      ConsoleLine("Parameter error.");
+      Diagnose("cannot open the font sheet " + result.file +
+               " for update: another run held it for " + std::to_string(kUpdateLockWaitMs / 1000) +
+               " s, or it cannot be opened");
+      return;
+    case FontTableOutcome::SheetUnreadable:
+      ConsoleLine("Parameter error.");
+      Diagnose("cannot load the font sheet: " + result.reason);
+      return;
+    case FontTableOutcome::FontUnavailable:
+      ConsoleLine("Parameter error.");
+      Diagnose("cannot open the font of [" + request.style.section + "]: " + result.reason);
+      return;
+    case FontTableOutcome::DrawingFailed:
+      ConsoleLine("Parameter error.");
+      Diagnose("cannot draw the glyphs into " + result.file + ": " + result.reason);
+      return;
+    case FontTableOutcome::SaveFailed:
+      ConsoleLine("Parameter error.");
+      Diagnose("cannot save the font sheet, which is left as it was: " + result.reason);
+      return;
+  }
+}
+
 }  // namespace
 
 // No waiting text and no marker: the font line and the percentage show the work.
@@ -167,17 +227,17 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
     FontTableRequest request;
     request.start_id = ParseArgument(args, 4, "StartID");
     request.end_id = ParseArgument(args, 5, "EndID");
-    request.font_height = ParseArgument(args, 8, "FontHeight");
+    request.cell_size = CellSizeArgument(args);
     request.style = ReadFontStyle(settings, Argument(args, 6));
     request.copy_rect = ReadCopyRect(settings, Argument(args, 7));
-    request.font_file = Argument(args, 3);
+    request.sheet_file = Argument(args, 3);
     request.word_code_file = Argument(args, 2);
     ReportMissingSections(settings, Argument(args, 6), Argument(args, 7));
     Progress progress;
     FontTableStatus status;
     status.drawing_begins = [&](const FontTableStart& start) {
       WriteFontLines(request);
-      ReportStart(request, start);
+      ReportStart(request, Argument(args, 7), start);
     };
     status.codes_drawn = [&](uint32_t done, uint32_t total) {
       UpdateProgress(progress, done, total);
@@ -186,22 +246,7 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
       ConsoleLine("");
       ReportRun(stats);
     };
-    switch (CreateFontTable(request, status)) {
-      case FontTableOutcome::MissingCodeTable:
-        ConsoleLine("Cannot Find File.");
-        Diagnose("no code table at " + CodeTablePath(request.word_code_file));
-        break;
-      case FontTableOutcome::MissingSheet:
-        ConsoleLine("Cannot Find File.");
-        Diagnose("no font sheet at " + request.font_file);
-        break;
-      case FontTableOutcome::StartPastTable:
-        ConsoleLine("Invalid Parameter.");
-        Diagnose("StartID " + std::to_string(static_cast<uint16_t>(request.start_id)) +
-                 " lies past the last code of " + request.word_code_file);
-        break;
-      case FontTableOutcome::Saved: break;
-    }
+    ReportOutcome(request, CreateFontTable(request, status));
   });
 }
 

@@ -20,7 +20,9 @@ WordCodeTable LoadWordCodeTable(const std::string& path) {
 }
 
 // At most kMaxAddressableCodes, since only that much of a file is read.
-uint32_t Count(const WordCodeTable& table) { return static_cast<uint32_t>(table.bytes.size() / 2); }
+uint32_t CodeCount(const WordCodeTable& table) {
+  return static_cast<uint32_t>(table.bytes.size() / 2);
+}
 
 uint16_t CodeAt(const WordCodeTable& table, uint32_t index) {
   return static_cast<uint16_t>(table.bytes[2 * index] << 8 | table.bytes[2 * index + 1]);

@@ -23,12 +23,12 @@ std::string CodeTablePath(const std::string& word_code_file);
 WordCodeTable LoadWordCodeTable(const std::string& path);
 
 // File size div 2 (at most kMaxAddressableCodes); an odd last byte belongs to no entry.
-uint32_t Count(const WordCodeTable& table);
+uint32_t CodeCount(const WordCodeTable& table);
 
-// Entry index (below Count) as 256 * high byte + low byte.
+// Entry index (below CodeCount) as 256 * high byte + low byte.
 uint16_t CodeAt(const WordCodeTable& table, uint32_t index);
 
-// The two bytes of entry index (below Count), high byte first, as drawn text.
+// The two bytes of entry index (below CodeCount), high byte first, as drawn text.
 std::string BytesAt(const WordCodeTable& table, uint32_t index);
 
 }  // namespace talvo

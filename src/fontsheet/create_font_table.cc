@@ -1,8 +1,7 @@
 #include "fontsheet/create_font_table.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <exception>
 
 #include "base/errors.h"
 
@@ -77,7 +76,7 @@ void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRe
                Font& font, uint32_t start_id, uint32_t last_id, const FontTableStatus& status) {
   RasterImage canvas;
   PrepareGlyphCanvas(canvas, request.copy_rect);
-  const uint8_t cell_size = static_cast<uint8_t>(request.font_height);
+  const uint8_t cell_size = request.cell_size;
   const StretchPlanPtr plan = PlanCellStretch(sheet, canvas, request.copy_rect, cell_size);
   const uint32_t total = last_id - start_id + 1;
   if (status.codes_drawn) status.codes_drawn(0, total);
@@ -92,8 +91,11 @@ void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRe
 
 FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& table,
                              const FontInfo& font, uint32_t first, uint32_t last,
-                             uint8_t cell_size) {
+                             const FontTableRequest& request) {
+  const uint8_t cell_size = request.cell_size;
   FontTableStart start;
+  start.canvas_oversized = request.copy_rect.canvas_width > kLargestUsefulCanvasSide ||
+                           request.copy_rect.canvas_height > kLargestUsefulCanvasSide;
   start.font = &font;
   start.first = first;
   start.last = last;
@@ -108,37 +110,72 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
   return start;
 }
 
+FontTableResult Failure(FontTableOutcome outcome, const std::string& file,
+                        const std::string& reason) {
+  FontTableResult result;
+  result.outcome = outcome;
+  result.file = file;
+  result.reason = reason;
+  return result;
+}
+
 }  // namespace
 
-FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTableStatus& status) {
+// The image, font and code-page services throw; each stage turns what its
+// service threw into that stage's outcome.
+FontTableResult CreateFontTable(const FontTableRequest& request, const FontTableStatus& status) {
   const std::string path = CodeTablePath(request.word_code_file);
-  if (!FileExists(path)) return FontTableOutcome::MissingCodeTable;
-  if (!FileExists(request.font_file)) return FontTableOutcome::MissingSheet;
+  const std::string& sheet_file = request.sheet_file;
+  if (!FileExists(path)) return Failure(FontTableOutcome::MissingCodeTable, path, "");
+  if (!FileExists(sheet_file)) return Failure(FontTableOutcome::MissingSheet, sheet_file, "");
   RasterImage sheet;
   // Held from the load to the save's rename, so that another run drawing into
   // the same sheet works on this one's result instead of losing it.
   LockedFile held;
-  if (!LockForUpdate(request.font_file, kUpdateLockWaitMs, held))
-    throw FileOpenError(request.font_file, std::strerror(errno));
-  sheet.LoadFromOpenFile(held, request.font_file);
-  EndReading(held);
-  sheet.SetPixelFormat(PixelFormat::pf24bit);
+  if (!LockForUpdate(sheet_file, kUpdateLockWaitMs, held))
+    return Failure(FontTableOutcome::SheetLocked, sheet_file, "");
+  try {
+    sheet.LoadFromOpenFile(held, sheet_file);
+    EndReading(held);
+    sheet.SetPixelFormat(PixelFormat::pf24bit);
+  } catch (const std::exception& e) {
+    return Failure(FontTableOutcome::SheetUnreadable, sheet_file, e.what());
+  }
   const WordCodeTable table = LoadWordCodeTable(path);
   const uint16_t start_id = static_cast<uint16_t>(request.start_id);
   const uint16_t end_id = static_cast<uint16_t>(request.end_id);
-  if (start_id >= Count(table)) return FontTableOutcome::StartPastTable;
-  const uint32_t last_id = std::min<uint32_t>(end_id, Count(table) - 1);
-  FontPtr font = OpenGlyphFont(request.style);
-  if (status.drawing_begins) {
-    status.drawing_begins(DescribeStart(sheet, table, GetFontInfo(*font), start_id, last_id,
-                                        static_cast<uint8_t>(request.font_height)));
+  if (start_id >= CodeCount(table)) {
+    FontTableResult result = Failure(FontTableOutcome::StartPastTable, path, "");
+    result.start_id = start_id;
+    return result;
   }
-  DrawRange(sheet, table, request, *font, start_id, last_id, status);
+  const uint32_t last_id = std::min<uint32_t>(end_id, CodeCount(table) - 1);
+  FontPtr font;
+  try {
+    font = OpenGlyphFont(request.style);
+  } catch (const std::exception& e) {
+    return Failure(FontTableOutcome::FontUnavailable, request.style.font_file, e.what());
+  }
+  if (status.drawing_begins) {
+    status.drawing_begins(
+        DescribeStart(sheet, table, GetFontInfo(*font), start_id, last_id, request));
+  }
+  try {
+    DrawRange(sheet, table, request, *font, start_id, last_id, status);
+  } catch (const std::exception& e) {
+    return Failure(FontTableOutcome::DrawingFailed, sheet_file, e.what());
+  }
   if (status.drawing_ends) status.drawing_ends(GetFontRunStats(*font));
-  sheet.SetPixelFormat(PixelFormat::pf8bit);
-  sheet.SetPalette(&GrayRamp());
-  sheet.SaveToFile(request.font_file);
-  return FontTableOutcome::Saved;
+  try {
+    sheet.SetPixelFormat(PixelFormat::pf8bit);
+    sheet.SetPalette(&GrayRamp());
+    sheet.SaveToFile(sheet_file);
+  } catch (const std::exception& e) {
+    return Failure(FontTableOutcome::SaveFailed, sheet_file, e.what());
+  }
+  FontTableResult saved;
+  saved.file = sheet_file;
+  return saved;
 }
 
 }  // namespace talvo

@@ -1,5 +1,13 @@
 // -m: renders a range of a code table with a system font into the cells of a
 // BMP font sheet and saves it as 8-bit gray.
+//
+// The run checks that the code table and the sheet are there, takes the
+// sheet's update lock and loads it, reads the table and checks the range,
+// opens the font, then draws each code of the range on a glyph canvas and
+// scales the canvas's copy rectangle into the code's cell, and saves the sheet
+// through a temporary file renamed over it while the lock is still held. What
+// goes wrong is returned as an outcome with the facts for its message; the
+// sheet is unchanged by every outcome but Saved.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +23,18 @@ namespace talvo {
 
 struct FontTableRequest {
   std::string word_code_file;  // name inside the CodeTable folder
-  std::string font_file;       // the sheet, read and overwritten
+  std::string sheet_file;      // the BMP font sheet, read and overwritten
   int32_t start_id = 0;        // taken modulo 65536
   int32_t end_id = 0;          // taken modulo 65536
   FontStyle style;             // the font the glyphs are drawn with
   CopyRect copy_rect;          // the glyph canvas and the part of it scaled into a cell
-  int32_t font_height = 0;     // the cell size, taken modulo 256
+  uint8_t cell_size = 0;       // pixels a side of each square cell
 };
+
+// A glyph canvas side beyond this is far larger than any glyph of the 36-point
+// font (48 pixels an em) could need; such a canvas still works, slowly and with
+// much memory, so the caller is told before drawing starts.
+constexpr int32_t kLargestUsefulCanvasSide = 4096;
 
 // What the sheet builder knows when drawing begins.
 struct FontTableStart {
@@ -32,6 +45,7 @@ struct FontTableStart {
   int sheet_width = 0;
   int sheet_height = 0;
   bool double_byte_codes = false;  // some code of the range has a lead byte
+  bool canvas_oversized = false;   // a side of the glyph canvas exceeds kLargestUsefulCanvasSide
 };
 
 // What the sheet builder tells its caller while it works; empty members are
@@ -50,12 +64,23 @@ enum class FontTableOutcome {
   Saved,
   MissingCodeTable,  // the code table is not there; nothing was read
   MissingSheet,      // the sheet is not there; nothing was read
+  SheetLocked,       // the sheet could not be opened and locked in time (another run holds it)
+  SheetUnreadable,   // the sheet is no BMP that can be loaded
   StartPastTable,    // start_id lies past the last code of the table; nothing was written
+  FontUnavailable,   // the style's font cannot be opened (face, font file or code page)
+  DrawingFailed,     // the glyph canvas or a cell could not be made (memory)
+  SaveFailed,        // the converted sheet could not be saved
 };
 
-// Throws what the image, font and code-page services throw (an unreadable
-// sheet, a failed save, a code page the system cannot convert); the sheet is
-// then unchanged.
-FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTableStatus& status);
+struct FontTableResult {
+  FontTableOutcome outcome = FontTableOutcome::Saved;
+  std::string file;       // the file the outcome is about (the sheet or the code table)
+  std::string reason;     // what the failing service said, for the failures after the checks
+  uint16_t start_id = 0;  // the first code index asked for, modulo 65536
+};
+
+// Draws the range and saves the sheet; never throws. Every outcome but Saved
+// leaves the sheet as it was.
+FontTableResult CreateFontTable(const FontTableRequest& request, const FontTableStatus& status);
 
 }  // namespace talvo
