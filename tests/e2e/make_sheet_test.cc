@@ -310,6 +310,125 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
   }
 }
 
+// A cell is outside the sheet only when part of it is: a last column or
+// row that ends exactly on the sheet's edge is inside.
+TEST_F(SheetFixture, CellsEndingOnTheEdgeAreInside) {
+  std::vector<uint8_t> codes;
+  for (int i = 0; i < 32; ++i) codes.insert(codes.end(), {0xB0, static_cast<uint8_t>(0xA1 + i)});
+  Table("row.bin", codes);
+  Ini("[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n");
+  struct Case {
+    int width, height;
+    const char* last;
+    const char* said;  // nullptr: no cell is reported
+  } cases[] = {
+      {16 * 8, 8, "15", nullptr},
+      {16 * 8, 16, "31", nullptr},
+      {16 * 8 - 1, 8, "15", "1 of 16 codes have cells"},
+      {16 * 8, 15, "31", "16 of 32 codes have cells"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(c.width, c.height, 0)));
+    auto r = Make({"row.bin", "sheet.bmp", "0", c.last, "S", "R", "8"});
+    EXPECT_EQ(r.exit_code, 0);
+    const bool reported = r.err.find("wholly inside") != std::string::npos;
+    EXPECT_EQ(reported, c.said != nullptr) << c.width << " x " << c.height << ": " << r.err;
+    if (c.said) {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A cell cut by the sheet's edge is scaled from the same copy rectangle as a
+// whole one: what shows of it equals the same cell drawn on a wider sheet. A
+// rectangle wider than it is high tells a width and height swapped.
+TEST_F(SheetFixture, CellsCutByTheEdgeScaleTheSameRectangle) {
+  std::vector<uint8_t> codes;
+  for (int i = 0; i < 16; ++i) codes.insert(codes.end(), {0xD6, 0xD0});  // "middle"
+  Table("row.bin", codes);
+  Ini("[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n"
+      "[Wide]\r\nST=6\r\nSB=30\r\n[Tall]\r\nSL=10\r\nSR=30\r\n");
+  const int cell = 24;
+  for (const char* rect : {"Wide", "Tall"}) {
+    std::vector<uint8_t> whole, cut;
+    for (int width : {16 * cell, 16 * cell - 7}) {
+      WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(width, cell, 0)));
+      auto r = Make({"row.bin", "sheet.bmp", "15", "15", "S", rect, std::to_string(cell)});
+      ASSERT_EQ(r.exit_code, 0) << r.err;
+      (width == 16 * cell ? whole : cut) = ReadBytes(sheet);
+    }
+    int inked = 0;
+    for (int y = 0; y < cell; ++y)
+      for (int x = 15 * cell; x < 16 * cell - 7; ++x) {
+        ASSERT_EQ(talvo_test::BmpPixel(cut, x, y).g, talvo_test::BmpPixel(whole, x, y).g)
+            << rect << " at " << x << ", " << y;
+        if (talvo_test::BmpPixel(whole, x, y).g > 96) ++inked;
+      }
+    EXPECT_GT(inked, 10) << rect;
+  }
+}
+
+// Each code starts from a cleared canvas: a code that draws nothing (two zero
+// bytes) leaves its cell black, whatever the code before it drew.
+TEST_F(SheetFixture, NothingOfThePreviousGlyphIsLeft) {
+  Table("two.bin", {0xD6, 0xD0, 0x00, 0x00});
+  Ini("[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n");
+  WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16 * 24, 24, 77)));
+  auto r = Make({"two.bin", "sheet.bmp", "0", "1", "S", "R", "24"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<uint8_t> out = ReadBytes(sheet);
+  EXPECT_GT(InkOf(out, 0, 0, 24).Width(), 12);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 24; x < 48; ++x) ASSERT_EQ(talvo_test::BmpPixel(out, x, y).g, 0) << x << ", " << y;
+}
+
+// A single-byte character set draws a double-byte code as two characters;
+// that is worth a warning only when the range holds such a code.
+TEST_F(SheetFixture, SingleByteCharsetWarnsOnlyOfDoubleByteCodes) {
+  Ini("[Latin]\r\nname=DejaVu Sans\r\nCharset=0\r\n[R]\r\n");
+  struct Case {
+    std::vector<uint8_t> codes;
+    const char* last;
+    bool warned;
+  } cases[] = {
+      {{0x00, 0x41, 0x00, 0x42}, "1", false},
+      {{0x00, 0x41, 0xB0, 0xA1}, "1", true},
+      {{0x00, 0x41, 0xB0, 0xA1}, "0", false},  // the double-byte code lies outside the range
+  };
+  for (const Case& c : cases) {
+    Table("codes.bin", c.codes);
+    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16 * 16, 16, 0)));
+    auto r = Make({"codes.bin", "sheet.bmp", "0", c.last, "Latin", "R", "16"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err.find("no double-byte characters") != std::string::npos, c.warned)
+        << c.last << ": " << r.err;
+  }
+}
+
+// A glyph canvas far beyond any glyph is said before drawing; it still draws.
+TEST_F(SheetFixture, AHugeGlyphCanvasIsSaid) {
+  Table("one.bin", {0xB0, 0xA1});
+  Ini("[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n"
+      "[Limit]\r\nsw=4096\r\nsh=16\r\n[Wide]\r\nsw=4097\r\nsh=16\r\n[High]\r\nsw=8\r\nsh=5000\r\n");
+  struct Case {
+    const char* rect;
+    const char* said;  // nullptr: nothing said
+  } cases[] = {{"Limit", nullptr},
+               {"Wide", "the glyph canvas of [Wide] is 4097 x 16 pixels"},
+               {"High", "the glyph canvas of [High] is 8 x 5000 pixels"}};
+  for (const Case& c : cases) {
+    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16 * 16, 16, 0)));
+    auto r = Make({"one.bin", "sheet.bmp", "0", "0", "S", c.rect, "16"});
+    EXPECT_EQ(r.out.substr(r.out.size() - 9), "100 %\r\n\r\n") << c.rect;
+    EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+    EXPECT_EQ(r.err.find("glyph canvas") != std::string::npos, c.said != nullptr)
+        << c.rect << ": " << r.err;
+    if (c.said) {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+  }
+}
+
 // The example settings file's styles for the CJK scripts draw with the
 // faces the setup installs: each code's glyph fills its cell, about its middle.
 TEST_F(SheetFixture, ExampleStylesDrawEachScript) {

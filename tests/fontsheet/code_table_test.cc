@@ -16,7 +16,7 @@ TEST(CodeTable, BigEndianEntriesAndAnOddLastByte) {
   const std::string path = dir.File("t.bin");
   talvo_test::WriteBytes(path, {0xB0, 0xA1, 0xA1, 0xA1, 0x00, 0x41, 0x7F});
   WordCodeTable t = LoadWordCodeTable(path);
-  ASSERT_EQ(Count(t), 3u);
+  ASSERT_EQ(CodeCount(t), 3u);
   EXPECT_EQ(CodeAt(t, 0), 0xB0A1);
   EXPECT_EQ(CodeAt(t, 1), 0xA1A1);
   EXPECT_EQ(CodeAt(t, 2), 0x0041);
@@ -24,9 +24,9 @@ TEST(CodeTable, BigEndianEntriesAndAnOddLastByte) {
   EXPECT_EQ(BytesAt(t, 2), std::string("\0A", 2));
 
   talvo_test::WriteBytes(path, {});
-  EXPECT_EQ(Count(LoadWordCodeTable(path)), 0u);
-  EXPECT_EQ(Count(LoadWordCodeTable(dir.File("missing.bin"))), 0u);
-  EXPECT_EQ(Count(LoadWordCodeTable(dir.path)), 0u);  // a folder reads as no codes
+  EXPECT_EQ(CodeCount(LoadWordCodeTable(path)), 0u);
+  EXPECT_EQ(CodeCount(LoadWordCodeTable(dir.File("missing.bin"))), 0u);
+  EXPECT_EQ(CodeCount(LoadWordCodeTable(dir.path)), 0u);  // a folder reads as no codes
 }
 
 TEST(CodeTable, OnlyTheAddressableEntriesAreRead) {
@@ -35,7 +35,7 @@ TEST(CodeTable, OnlyTheAddressableEntriesAreRead) {
   std::vector<uint8_t> bytes(2 * 70000, 0x41);
   talvo_test::WriteBytes(path, bytes);
   WordCodeTable t = LoadWordCodeTable(path);
-  EXPECT_EQ(Count(t), 65536u);
+  EXPECT_EQ(CodeCount(t), 65536u);
   EXPECT_EQ(CodeAt(t, 65535), 0x4141);
 }
 
@@ -75,10 +75,10 @@ TEST(ShippedCodeTables, DoubleByteCodesInCodeOrder) {
                {"ksx1001.bin", 8226, 0xA1A1, 0xFDFE}};
   for (const Case& c : cases) {
     WordCodeTable t = LoadWordCodeTable(talvo_test::BuiltCodeTables() + "/" + c.name);
-    ASSERT_EQ(Count(t), c.count) << c.name;
+    ASSERT_EQ(CodeCount(t), c.count) << c.name;
     EXPECT_EQ(CodeAt(t, 0), c.first) << c.name;
-    EXPECT_EQ(CodeAt(t, Count(t) - 1), c.last) << c.name;
-    for (uint32_t i = 1; i < Count(t); ++i) ASSERT_LT(CodeAt(t, i - 1), CodeAt(t, i)) << c.name;
+    EXPECT_EQ(CodeAt(t, CodeCount(t) - 1), c.last) << c.name;
+    for (uint32_t i = 1; i < CodeCount(t); ++i) ASSERT_LT(CodeAt(t, i - 1), CodeAt(t, i)) << c.name;
   }
 }
 
