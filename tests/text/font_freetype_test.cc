@@ -157,6 +157,45 @@ TEST(FaceFallback, AMissingCharacterIsDrawnFromAnotherFace) {
   EXPECT_GT(advance, 2 * a_advance + 2 * 40);
 }
 
+// A character the chosen face lacks is lent by a face of the text's language
+// before any other, and by the best-ranked one of those that are installed:
+// the same character comes from a Japanese face for Japanese text and from a
+// Chinese one for Chinese text, drawn exactly as that face draws it.
+TEST(FaceFallback, TheLanguagesBestInstalledFaceLends) {
+  const std::string dejavu = GetFontInfo(*Open("DejaVu Sans", 0)).file;
+  struct Case {
+    int charset;
+    Script script;
+    std::string bytes;  // U+4E00, one horizontal stroke
+  } cases[] = {
+      {134, Script::kSimplifiedChinese, "\xD2\xBB"},
+      {136, Script::kTraditionalChinese, "\xA4\x40"},
+      {128, Script::kJapanese, "\x88\xEA"},
+  };
+  std::vector<std::string> lenders;
+  for (const Case& k : cases) {
+    std::string best;  // the first family of the script that is installed
+    for (const std::string& family : ScriptFamilies(k.script)) {
+      if (GetFontInfo(*Open(family, k.charset)).named_face_used) {
+        best = family;
+        break;
+      }
+    }
+    ASSERT_FALSE(best.empty()) << ScriptName(k.script) << ": no face installed";
+    FontPtr font = OpenFile(dejavu, 0, k.charset);
+    Canvas drawn = Render(*font, k.bytes, 64, 64);
+    const FontRunStats& stats = GetFontRunStats(*font);
+    ASSERT_EQ(stats.fallback_families, std::vector<std::string>{best}) << k.charset;
+    const FontInfo lender = GetFontInfo(*Open(best, k.charset));
+    EXPECT_EQ(drawn.bytes, DirectRender(lender.file, lender.face_index, GetFontInfo(*font).ascent,
+                                        0x4E00, 64, 64)
+                               .bytes)
+        << best;
+    lenders.push_back(best);
+  }
+  EXPECT_NE(lenders[0], lenders[2]);  // Chinese and Japanese text borrow from different faces
+}
+
 // The .notdef box only where no installed face has the character; counted.
 TEST(FaceFallback, ACharacterNoFaceHasIsCounted) {
   FontPtr font = Open("DejaVu Sans", 0);
