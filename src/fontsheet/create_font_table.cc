@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "base/errors.h"
-
 #include "os/file_io.h"
 
 #include "image/raster_image.h"
