@@ -3,6 +3,8 @@
 #include "text/font.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "os/file_io.h"
 
