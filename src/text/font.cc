@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "os/file_io.h"
-
 #include "text/font_glyphs.h"
 
 namespace talvo {
@@ -22,28 +20,6 @@ int EmPixelsForPoints(int points) {
 const FontInfo& GetFontInfo(const Font& font) { return StateOf(font).info; }
 
 const FontRunStats& GetFontRunStats(const Font& font) { return StateOf(font).stats; }
-
-bool ReadFontFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
-  if (!FileExists(path)) {
-    reason = "it is missing or is no regular file";
-    return false;
-  }
-  // One byte past the limit tells a file at the limit from a larger one.
-  if (!ReadWholeFile(path, bytes, kMaxFontFileBytes + 1)) {
-    reason = "it cannot be read";
-    return false;
-  }
-  if (bytes.size() > kMaxFontFileBytes) {
-    bytes.clear();
-    reason = "it is larger than " + std::to_string(kMaxFontFileBytes >> 20) + " MB";
-    return false;
-  }
-  if (bytes.empty()) {
-    reason = "it is empty";
-    return false;
-  }
-  return true;
-}
 
 namespace {
 
