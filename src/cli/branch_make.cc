@@ -20,6 +20,7 @@
 
 #include "cli/diagnostics.h"
 #include "cli/progress_text.h"
+#include "cli/resolve_res_file.h"
 #include "cli/status_marker.h"
 
 namespace talvo {
@@ -67,19 +68,19 @@ void UpdateProgress(Progress& progress, uint32_t done, uint32_t total) {
 
 // Sections that are not there fall back to defaults without a word on the
 // console; say so here, or every cell comes out in the wrong face.
-void ReportMissingSections(const Settings& settings, const std::string& style_section,
-                           const std::string& rect_section) {
+void ReportMissingSections(const std::string& settings_file, const Settings& settings,
+                           const std::string& style_section, const std::string& rect_section) {
   if (!settings.found) {
-    Diagnose("no settings file at " + SettingsFile() + "; font style \"" + style_section +
+    Diagnose("no settings file at " + settings_file + "; font style \"" + style_section +
              "\" and copy rectangle \"" + rect_section + "\" take their defaults");
     return;
   }
   if (!HasSection(settings, style_section)) {
-    Diagnose("no section [" + style_section + "] in " + SettingsFile() +
+    Diagnose("no section [" + style_section + "] in " + settings_file +
              "; the default font style is used (Tahoma, Charset=1)");
   }
   if (!HasSection(settings, rect_section)) {
-    Diagnose("no section [" + rect_section + "] in " + SettingsFile() +
+    Diagnose("no section [" + rect_section + "] in " + settings_file +
              "; the default copy rectangle is used (48 x 48, whole canvas)");
   }
 }
@@ -162,17 +163,18 @@ void ReportStart(const FontTableRequest& request, const FontTableStart& start) {
 }  // namespace
 
 // No waiting text and no marker: the font line and the percentage show the work.
-void MakeFontBranch(const Arguments& args, const Settings& settings) {
+void MakeFontBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings) {
   RunBranchWithHandler([&] {
     FontTableRequest request;
     request.start_id = ParseArgument(args, 4, "StartID");
     request.end_id = ParseArgument(args, 5, "EndID");
     request.font_height = ParseArgument(args, 8, "FontHeight");
     request.style = ReadFontStyle(settings, Argument(args, 6));
+    request.style.font_file = ResolveSettingsPath(paths, request.style.font_file);
     request.copy_rect = ReadCopyRect(settings, Argument(args, 7));
     request.font_file = Argument(args, 3);
-    request.word_code_file = Argument(args, 2);
-    ReportMissingSections(settings, Argument(args, 6), Argument(args, 7));
+    request.code_table_file = CodeTablePath(paths.exe_folder, Argument(args, 2));
+    ReportMissingSections(paths.settings_file, settings, Argument(args, 6), Argument(args, 7));
     Progress progress;
     FontTableStatus status;
     status.drawing_begins = [&](const FontTableStart& start) {
@@ -189,7 +191,7 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
     switch (CreateFontTable(request, status)) {
       case FontTableOutcome::MissingCodeTable:
         ConsoleLine("Cannot Find File.");
-        Diagnose("no code table at " + CodeTablePath(request.word_code_file));
+        Diagnose("no code table at " + request.code_table_file);
         break;
       case FontTableOutcome::MissingSheet:
         ConsoleLine("Cannot Find File.");
@@ -198,7 +200,7 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
       case FontTableOutcome::StartPastTable:
         ConsoleLine("Invalid Parameter.");
         Diagnose("StartID " + std::to_string(static_cast<uint16_t>(request.start_id)) +
-                 " lies past the last code of " + request.word_code_file);
+                 " lies past the last code of " + request.code_table_file);
         break;
       case FontTableOutcome::Saved: break;
     }

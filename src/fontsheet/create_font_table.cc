@@ -111,7 +111,7 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
 }  // namespace
 
 FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTableStatus& status) {
-  const std::string path = CodeTablePath(request.word_code_file);
+  const std::string& path = request.code_table_file;
   if (!FileExists(path)) return FontTableOutcome::MissingCodeTable;
   if (!FileExists(request.font_file)) return FontTableOutcome::MissingSheet;
   RasterImage sheet;

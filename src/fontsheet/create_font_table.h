@@ -14,13 +14,13 @@
 namespace talvo {
 
 struct FontTableRequest {
-  std::string word_code_file;  // name inside the CodeTable folder
-  std::string font_file;       // the sheet, read and overwritten
-  int32_t start_id = 0;        // taken modulo 65536
-  int32_t end_id = 0;          // taken modulo 65536
-  FontStyle style;             // the font the glyphs are drawn with
-  CopyRect copy_rect;          // the glyph canvas and the part of it scaled into a cell
-  int32_t font_height = 0;     // the cell size, taken modulo 256
+  std::string code_table_file;  // the code table, full path
+  std::string font_file;        // the sheet, read and overwritten
+  int32_t start_id = 0;         // taken modulo 65536
+  int32_t end_id = 0;           // taken modulo 65536
+  FontStyle style;              // the font the glyphs are drawn with
+  CopyRect copy_rect;           // the glyph canvas and the part of it scaled into a cell
+  int32_t font_height = 0;      // the cell size, taken modulo 256
 };
 
 // What the sheet builder knows when drawing begins.
