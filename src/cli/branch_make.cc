@@ -200,7 +200,7 @@ void MakeFontBranch(const Arguments& args, const ToolPaths& paths, const Setting
       case FontTableOutcome::StartPastTable:
         ConsoleLine("Invalid Parameter.");
         Diagnose("StartID " + std::to_string(static_cast<uint16_t>(request.start_id)) +
-                 " lies past the last code of " + request.code_table_file);
+                 " lies past the last code of " + Argument(args, 2));
         break;
       case FontTableOutcome::Saved: break;
     }

@@ -2,22 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "base/errors.h"
-
-#include "support/test_support.h"
-
 namespace talvo {
 namespace {
-
-using talvo_test::ReadText;
-using talvo_test::TempDir;
-using talvo_test::WriteText;
 
 bool Find(const std::string& file, const std::string& section, const std::string& key,
           std::string& value) {
