@@ -265,7 +265,14 @@ bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
           !EncodeCodePage(*decoder, key, key_bytes) ||
           !EncodeCodePage(*decoder, value, value_bytes))
         return false;
-      return EditBytes(data, size, section_bytes, key_bytes, value_bytes, out);
+      // The reader decodes first, where a lead byte may take the next byte
+      // ("\x81[" is one character); an edit that would not read back so is
+      // refused rather than written.
+      if (!EditBytes(data, size, section_bytes, key_bytes, value_bytes, out)) return false;
+      std::string back;
+      const Settings edited = DecodeSettings(out, ansi_code_page);
+      const auto* text = reinterpret_cast<const uint8_t*>(edited.text.data());
+      return ProfileFindValue(text, edited.text.size(), section, key, back) && back == value;
     }
   }
   return false;

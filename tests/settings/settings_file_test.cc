@@ -177,11 +177,15 @@ TEST(SettingsEncoding, EditsKeepTheEncodingAndEveryOtherByte) {
     EXPECT_EQ(std::string(out.begin(), out.end()), c.after) << c.what;
     EXPECT_EQ(ReadText(DecodeSettings(out, 936), "Path", "Default", ""), folder) << c.what;
   }
-  // A character the code page lacks, and bytes that are no UTF-8, are not stored.
+  // A character the code page lacks, bytes that are no UTF-8, and an edit
+  // that would not read back (the reader drops the NUL the edit saw) are not
+  // stored.
   std::vector<uint8_t> out;
   EXPECT_FALSE(
       EditSettingsBytes(Bytes("\xD7\xD6\r\n"), 936, "Path", "Default", "\xF0\x9F\x98\x80", out));
   EXPECT_FALSE(EditSettingsBytes(Bytes("[S]\r\n"), 936, "Path", "Default", "\xFF", out));
+  const std::string hidden_key("; \xD7\xD6\r\n[Path]\r\nDef\0ault=old\r\n", 28);
+  EXPECT_FALSE(EditSettingsBytes(Bytes(hidden_key), 936, "Path", "Default", "x", out));
   EXPECT_FALSE(
       EditSettingsBytes(Bytes(Utf16(u"[S]\r\n", false)), 936, "Path", "Default", "\xFF", out));
 }
