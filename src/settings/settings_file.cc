@@ -265,9 +265,9 @@ bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
           !EncodeCodePage(*decoder, key, key_bytes) ||
           !EncodeCodePage(*decoder, value, value_bytes))
         return false;
-      // The reader decodes first, where a lead byte may take the next byte
-      // ("\x81[" is one character); an edit that would not read back so is
-      // refused rather than written.
+      // The reader sees the decoded file, where a lead byte may take the next
+      // byte ("\x81[" is one character) and a NUL is gone; an edit that would
+      // not read back there is refused rather than written.
       if (!EditBytes(data, size, section_bytes, key_bytes, value_bytes, out)) return false;
       std::string back;
       const Settings edited = DecodeSettings(out, ansi_code_page);
