@@ -3,7 +3,6 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 WIN_BUILD ?= build-win
 JOBS ?= $(shell nproc)
-VERSION := $(shell sed -n 's/.*Version : \([0-9.]*\).*/\1/p' src/cli/branch_banner.cc)
 
 .PHONY: all deps build test asan demo fuzz bench clean win-deps win-build win dist format format-check
 
@@ -56,9 +55,12 @@ win-build: win-deps $(BUILD)/build.ninja $(WIN_BUILD)/build.ninja
 win: win-build
 	tools/win-test.sh $(WIN_BUILD) $(JOBS)
 
-# Release archives for both systems in dist/.
-dist: build win-build
-	tools/dist.sh $(BUILD) $(WIN_BUILD) $(VERSION)
+# Release archives for both systems in dist/: only what they ship is built
+# (each executable and its code tables), and the version is CMake's.
+dist: win-deps $(BUILD)/build.ninja $(WIN_BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target talvofont codetables
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target talvofont codetables
+	tools/dist.sh $(BUILD) $(WIN_BUILD)
 
 # The house format (.clang-format): format rewrites the tracked C++ files,
 # format-check only lists those that differ, as CI does.

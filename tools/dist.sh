@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the release archives from finished builds:
-#   dist.sh <build> <build-win> <version>
+#   dist.sh <build> <build-win>
 # dist/talvofont-<version>-linux-x86_64.tar.gz and
 # dist/talvofont-<version>-windows-x86_64.zip, each with the executable, its
 # CodeTable folder, the example settings file and a README for that system.
@@ -8,7 +8,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 build_win=$(cd "$2" && pwd)
-version=$3
+# The version is the project's, as CMake knows it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if [ -z "$version" ]; then
+  echo "dist.sh: no project version in $build/CMakeCache.txt" >&2
+  exit 1
+fi
 mkdir -p "$root/dist"
 stage=$(mktemp -d "$root/dist/.stage-XXXXXX")
 trap 'rm -rf "$stage"' EXIT

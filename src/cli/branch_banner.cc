@@ -1,14 +1,29 @@
 #include "cli/branch_banner.h"
 
+#include <string>
+
 #include "os/console.h"
 
 namespace talvo {
+
+namespace {
+
+// The version line, centred between the frame's stars (1.0.1.920 has eight
+// blanks on each side).
+std::string VersionLine() {
+  const std::string text = std::string("Version : ") + TALVO_VERSION;
+  const size_t inside = 35;
+  const size_t blanks = text.size() < inside ? inside - text.size() : 0;
+  return "*" + std::string(blanks / 2, ' ') + text + std::string(blanks - blanks / 2, ' ') + "*";
+}
+
+}  // namespace
 
 void ShowBanner() {
   ConsoleLine("*************************************");
   ConsoleLine("");
   ConsoleLine("*                                   *");
-  ConsoleLine("*        Version : 1.0.1.920        *");
+  ConsoleLine(VersionLine());
   ConsoleLine("");
   ConsoleLine("*************************************");
   ConsoleLine("");
@@ -28,7 +43,7 @@ void ShowHelp() {
   ConsoleLine("");
 }
 
-void NoArgumentBranch(const Arguments&, const Settings&) {
+void NoArgumentBranch(const Arguments&, const ToolPaths&, const Settings&) {
   ShowBanner();
   ConsoleLine("Not enough actual parameters.");
   ConsoleLine("");
@@ -37,8 +52,8 @@ void NoArgumentBranch(const Arguments&, const Settings&) {
   ConsoleDiscardLine();
 }
 
-void BannerBranch(const Arguments&, const Settings&) { ShowBanner(); }
+void BannerBranch(const Arguments&, const ToolPaths&, const Settings&) { ShowBanner(); }
 
-void HelpBranch(const Arguments&, const Settings&) { ShowHelp(); }
+void HelpBranch(const Arguments&, const ToolPaths&, const Settings&) { ShowHelp(); }
 
 }  // namespace talvo

@@ -1,22 +1,49 @@
 #include "cli/branch_import.h"
 
+#include "base/errors.h"
+
 #include "os/registry.h"
 
 #include "settings/import_install_path.h"
-#include "settings/paths.h"
 
 #include "cli/diagnostics.h"
 
 namespace talvo {
 
-// No handler here: an error ends the process through the uncaught-error report.
-void ImportPathBranch(const Arguments& args, const Settings&) {
-  const InstallPathImport found = ImportInstallPath(Argument(args, 2));
-  if (!found.folder.empty()) return;
-  const std::string why = found.stored.empty()
-                              ? "no installinfo value under HKEY_CURRENT_USER\\" + found.key_path
-                              : "\"" + MapDrivePath(found.stored) + "\" is not an existing folder";
-  Diagnose("-p: " + why + "; Default in [Path] of " + SettingsFile() + " is now empty");
+namespace {
+
+std::string WriteFailure(const SettingsWriteResult& write) {
+  switch (write.outcome) {
+    case SettingsWriteOutcome::NotStorable:
+      return "the folder cannot be stored as one line in the file's encoding";
+    case SettingsWriteOutcome::NotAFile: return "it is not a settings file that can be read whole";
+    case SettingsWriteOutcome::Busy: return "another run held it for the whole wait";
+    case SettingsWriteOutcome::SaveFailed: return write.reason;
+    case SettingsWriteOutcome::Written: break;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+// A registry value that is no text, and a settings file that cannot be
+// written, end the run with the uncaught-error report and exit code 1.
+void ImportPathBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
+  const InstallPathResult result = ImportInstallPath(paths.settings_file, Argument(args, 2));
+  const std::string emptied = "; Default in [Path] of " + paths.settings_file + " is now empty";
+  switch (result.outcome) {
+    case InstallPathOutcome::FolderWritten: break;
+    case InstallPathOutcome::NoValue:
+      Diagnose("-p: no installinfo value under HKEY_CURRENT_USER\\" + result.key_path + emptied);
+      break;
+    case InstallPathOutcome::NotAFolder:
+      Diagnose("-p: \"" + MapDrivePath(result.stored) + "\" is not an existing folder" + emptied);
+      break;
+    case InstallPathOutcome::RegistryError: throw RegistryError(result.registry_message);
+    case InstallPathOutcome::WriteFailed:
+      Diagnose("-p: cannot write " + paths.settings_file + ": " + WriteFailure(result.write));
+      throw IniFileError("Unable to write to " + paths.settings_file);
+  }
 }
 
 }  // namespace talvo

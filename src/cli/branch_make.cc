@@ -16,10 +16,12 @@
 #include "settings/parse_integer.h"
 #include "settings/paths.h"
 
+#include "fontsheet/code_table.h"
 #include "fontsheet/create_font_table.h"
 
 #include "cli/diagnostics.h"
 #include "cli/progress_text.h"
+#include "cli/resolve_res_file.h"
 #include "cli/status_marker.h"
 
 namespace talvo {
@@ -67,19 +69,19 @@ void UpdateProgress(Progress& progress, uint32_t done, uint32_t total) {
 
 // Sections that are not there fall back to defaults without a word on the
 // console; say so here, or every cell comes out in the wrong face.
-void ReportMissingSections(const Settings& settings, const std::string& style_section,
-                           const std::string& rect_section) {
+void ReportMissingSections(const std::string& settings_file, const Settings& settings,
+                           const std::string& style_section, const std::string& rect_section) {
   if (!settings.found) {
-    Diagnose("no settings file at " + SettingsFile() + "; font style \"" + style_section +
+    Diagnose("no settings file at " + settings_file + "; font style \"" + style_section +
              "\" and copy rectangle \"" + rect_section + "\" take their defaults");
     return;
   }
   if (!HasSection(settings, style_section)) {
-    Diagnose("no section [" + style_section + "] in " + SettingsFile() +
+    Diagnose("no section [" + style_section + "] in " + settings_file +
              "; the default font style is used (Tahoma, Charset=1)");
   }
   if (!HasSection(settings, rect_section)) {
-    Diagnose("no section [" + rect_section + "] in " + SettingsFile() +
+    Diagnose("no section [" + rect_section + "] in " + settings_file +
              "; the default copy rectangle is used (48 x 48, whole canvas)");
   }
 }
@@ -178,7 +180,8 @@ uint8_t CellSizeArgument(const Arguments& args) {
 // for the checks, "Parameter error." for what failed after them (written
 // where the output stands, as the branch handler writes it for a thrown
 // error), and the reason on standard error.
-void ReportOutcome(const FontTableRequest& request, const FontTableResult& result) {
+void ReportOutcome(const FontTableRequest& request, const std::string& code_table_name,
+                   const FontTableResult& result) {
   switch (result.outcome) {
     case FontTableOutcome::Saved: return;
     case FontTableOutcome::MissingCodeTable:
@@ -192,7 +195,7 @@ void ReportOutcome(const FontTableRequest& request, const FontTableResult& resul
     case FontTableOutcome::StartPastTable:
       ConsoleLine("Invalid Parameter.");
       Diagnose("StartID " + std::to_string(result.start_id) + " lies past the last code of " +
-               request.word_code_file);
+               code_table_name);
       return;
     case FontTableOutcome::SheetLocked:
       ConsoleLine("Parameter error.");
@@ -222,17 +225,18 @@ void ReportOutcome(const FontTableRequest& request, const FontTableResult& resul
 }  // namespace
 
 // No waiting text and no marker: the font line and the percentage show the work.
-void MakeFontBranch(const Arguments& args, const Settings& settings) {
+void MakeFontBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings) {
   RunBranchWithHandler([&] {
     FontTableRequest request;
     request.start_id = ParseArgument(args, 4, "StartID");
     request.end_id = ParseArgument(args, 5, "EndID");
     request.cell_size = CellSizeArgument(args);
     request.style = ReadFontStyle(settings, Argument(args, 6));
+    request.style.font_file = ResolveSettingsPath(paths, request.style.font_file);
     request.copy_rect = ReadCopyRect(settings, Argument(args, 7));
     request.sheet_file = Argument(args, 3);
-    request.word_code_file = Argument(args, 2);
-    ReportMissingSections(settings, Argument(args, 6), Argument(args, 7));
+    request.code_table_file = CodeTablePath(paths.exe_folder, Argument(args, 2));
+    ReportMissingSections(paths.settings_file, settings, Argument(args, 6), Argument(args, 7));
     Progress progress;
     FontTableStatus status;
     status.drawing_begins = [&](const FontTableStart& start) {
@@ -246,7 +250,7 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
       ConsoleLine("");
       ReportRun(stats);
     };
-    ReportOutcome(request, CreateFontTable(request, status));
+    ReportOutcome(request, Argument(args, 2), CreateFontTable(request, status));
   });
 }
 

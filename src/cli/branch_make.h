@@ -1,12 +1,13 @@
 // -m: renders a code table into a font sheet.
 #pragma once
 
+#include "settings/paths.h"
 #include "settings/settings_file.h"
 
 #include "cli/arguments.h"
 
 namespace talvo {
 
-void MakeFontBranch(const Arguments& args, const Settings& settings);
+void MakeFontBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
 
 }  // namespace talvo

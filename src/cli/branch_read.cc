@@ -11,12 +11,12 @@ namespace talvo {
 
 // -r ResFile FontFile ResID FrameID. The numbers are parsed before anything is
 // printed, so a bad one shows "Parameter error." with no waiting text.
-void ReadFontBranch(const Arguments& args, const Settings&) {
-  RunBranchWithHandler([&args] {
+void ReadFontBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
+  RunBranchWithHandler([&args, &paths] {
     int32_t res_id = ParseArgument(args, 4, "ResID");
     int32_t frame_id = ParseArgument(args, 5, "FrameID");
     WriteWaitingText("Reading Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
-    std::string res_file = ResolveResFile(Argument(args, 2));
+    std::string res_file = ResolveResFile(paths, Argument(args, 2));
     Rollback rollback = Rollback::None;
     bool ok = ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id, &rollback);
     WriteResultMarker(ok);

@@ -1,12 +1,13 @@
 // -r ResFile FontFile ResID FrameID: exports a frame to a BMP.
 #pragma once
 
+#include "settings/paths.h"
 #include "settings/settings_file.h"
 
 #include "cli/arguments.h"
 
 namespace talvo {
 
-void ReadFontBranch(const Arguments& args, const Settings& settings);
+void ReadFontBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
 
 }  // namespace talvo

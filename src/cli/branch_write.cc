@@ -49,11 +49,11 @@ void ReportImport(const FrameImportResult& r, const std::string& res_file, int32
 
 // -w ResFile FontFile ResID FrameID. FrameID must parse although the import
 // always writes the second frame.
-void WriteFontBranch(const Arguments& args, const Settings&) {
-  RunBranchWithHandler([&args] {
+void WriteFontBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
+  RunBranchWithHandler([&args, &paths] {
     int32_t res_id = ParseArgument(args, 4, "ResID");
     int32_t frame_id = ParseArgument(args, 5, "FrameID");
-    std::string res_file = ResolveResFile(Argument(args, 2));
+    std::string res_file = ResolveResFile(paths, Argument(args, 2));
     WriteWaitingText("Writing Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
     FrameImportResult result = WriteFontToRes(res_file, res_id, frame_id, Argument(args, 3));
     // A missing file fails quietly; every other refusal says so on the line.

@@ -31,7 +31,7 @@ bool RunZoom(const Arguments& args, std::string& error) {
 
 // Its own handler: a bad number is "<FAIL>", with no waiting text when it came
 // before the waiting text was written; the zoom itself fails without throwing.
-void ZoomBranch(const Arguments& args, const Settings&) {
+void ZoomBranch(const Arguments& args, const ToolPaths&, const Settings&) {
   bool ok = false;
   std::string error;
   try {

@@ -1,12 +1,13 @@
 // -z: copies a rectangle, or scales a whole BMP.
 #pragma once
 
+#include "settings/paths.h"
 #include "settings/settings_file.h"
 
 #include "cli/arguments.h"
 
 namespace talvo {
 
-void ZoomBranch(const Arguments& args, const Settings& settings);
+void ZoomBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
 
 }  // namespace talvo

@@ -29,7 +29,7 @@ namespace {
 
 struct Command {
   const char* option;  // compared with the whole of argument 1; "" = no argument
-  void (*branch)(const Arguments&, const Settings&);
+  void (*branch)(const Arguments&, const ToolPaths&, const Settings&);
 };
 
 // The dispatch order. Each option is tested on its own; at most one matches.
@@ -55,12 +55,12 @@ void ReportUncaught(const char* kind, const std::string& message) {
   ErrorWrite(text);
 }
 
-void Dispatch(const Arguments& args, const Settings& settings) {
+void Dispatch(const Arguments& args, const ToolPaths& paths, const Settings& settings) {
   const std::string& option = Argument(args, 1);
   bool known = false;
   for (const Command& command : kCommands) {
     if (option == command.option) {
-      command.branch(args, settings);
+      command.branch(args, paths, settings);
       known = true;
     }
   }
@@ -71,11 +71,12 @@ void Dispatch(const Arguments& args, const Settings& settings) {
 
 int RunTool(int argc, char** argv) {
   try {
-    InitPaths();
-    // The settings file is read once, here; every branch looks it up in memory.
-    const Settings settings = LoadSettings();
-    InitMediaFolder(settings);
-    Dispatch(ArgumentsFromArgv(argc, argv), settings);
+    // The paths are fixed and the settings file is read once, here; every
+    // branch gets full paths and looks the settings up in memory.
+    ToolPaths paths = PathsOfExecutable(ExecutablePath());
+    const Settings settings = LoadSettings(paths.settings_file);
+    paths.media_folder = MediaFolderOf(settings);
+    Dispatch(ArgumentsFromArgv(argc, argv), paths, settings);
   } catch (const Error& e) {
     ReportUncaught(e.Kind(), e.what());
     return 1;

@@ -2,12 +2,15 @@
 
 #include "os/path_rules.h"
 
-#include "settings/paths.h"
-
 namespace talvo {
 
-std::string ResolveResFile(const std::string& name) {
-  return IsAbsolutePath(name) ? name : MediaFolder() + name;
+std::string ResolveResFile(const ToolPaths& paths, const std::string& name) {
+  return IsAbsolutePath(name) ? name : paths.media_folder + name;
+}
+
+std::string ResolveSettingsPath(const ToolPaths& paths, const std::string& name) {
+  if (name.empty() || IsAbsolutePath(name)) return name;
+  return paths.settings_file.substr(0, FolderPartLength(paths.settings_file)) + name;
 }
 
 }  // namespace talvo

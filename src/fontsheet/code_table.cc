@@ -3,12 +3,10 @@
 #include "os/file_io.h"
 #include "os/path_rules.h"
 
-#include "settings/paths.h"
-
 namespace talvo {
 
-std::string CodeTablePath(const std::string& word_code_file) {
-  return ExeFolder() + "CodeTable" + FolderSeparator() + word_code_file;
+std::string CodeTablePath(const std::string& exe_folder, const std::string& word_code_file) {
+  return exe_folder + "CodeTable" + FolderSeparator() + word_code_file;
 }
 
 WordCodeTable LoadWordCodeTable(const std::string& path) {

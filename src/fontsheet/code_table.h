@@ -15,8 +15,9 @@ struct WordCodeTable {
   std::vector<uint8_t> bytes;  // the whole file
 };
 
-// ExeFolder() + "CodeTable", a folder separator and the name as typed.
-std::string CodeTablePath(const std::string& word_code_file);
+// exe_folder (ending in a separator) + "CodeTable", a folder separator and the
+// name as typed; never fails.
+std::string CodeTablePath(const std::string& exe_folder, const std::string& word_code_file);
 
 // The whole file in one read; a file that cannot be opened or read gives an
 // empty table.

@@ -122,7 +122,7 @@ FontTableResult Failure(FontTableOutcome outcome, const std::string& file,
 // The image, font and code-page services throw; each stage turns what its
 // service threw into that stage's outcome.
 FontTableResult CreateFontTable(const FontTableRequest& request, const FontTableStatus& status) {
-  const std::string path = CodeTablePath(request.word_code_file);
+  const std::string& path = request.code_table_file;
   const std::string& sheet_file = request.sheet_file;
   if (!FileExists(path)) return Failure(FontTableOutcome::MissingCodeTable, path, "");
   if (!FileExists(sheet_file)) return Failure(FontTableOutcome::MissingSheet, sheet_file, "");

@@ -22,13 +22,13 @@
 namespace talvo {
 
 struct FontTableRequest {
-  std::string word_code_file;  // name inside the CodeTable folder
-  std::string sheet_file;      // the BMP font sheet, read and overwritten
-  int32_t start_id = 0;        // taken modulo 65536
-  int32_t end_id = 0;          // taken modulo 65536
-  FontStyle style;             // the font the glyphs are drawn with
-  CopyRect copy_rect;          // the glyph canvas and the part of it scaled into a cell
-  uint8_t cell_size = 0;       // pixels a side of each square cell
+  std::string code_table_file;  // the code table, full path
+  std::string sheet_file;       // the BMP font sheet, read and overwritten
+  int32_t start_id = 0;         // taken modulo 65536
+  int32_t end_id = 0;           // taken modulo 65536
+  FontStyle style;              // the font the glyphs are drawn with
+  CopyRect copy_rect;           // the glyph canvas and the part of it scaled into a cell
+  uint8_t cell_size = 0;        // pixels a side of each square cell
 };
 
 // A glyph canvas side beyond this is far larger than any glyph of the 36-point

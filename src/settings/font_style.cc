@@ -1,9 +1,5 @@
 #include "settings/font_style.h"
 
-#include "os/path_rules.h"
-
-#include "settings/paths.h"
-
 namespace talvo {
 
 FontStyle ReadFontStyle(const Settings& settings, const std::string& section) {
@@ -16,9 +12,6 @@ FontStyle ReadFontStyle(const Settings& settings, const std::string& section) {
   style.blank_code =
       static_cast<uint16_t>(ReadInt(settings, section, "BlankWord", style.blank_code));
   style.font_file = ReadText(settings, section, "file", "");
-  if (!style.font_file.empty() && !IsAbsolutePath(style.font_file)) {
-    style.font_file = ExeFolder() + style.font_file;
-  }
   style.face_index = ReadInt(settings, section, "index", 0);
   return style;
 }

@@ -16,8 +16,9 @@ struct FontStyle {
   int32_t charset = 1;               // Charset=, as written; a font keeps its low 8 bits
   bool bold = false;                 // isBold=1 (only the low 16 bits of the number count)
   uint16_t blank_code = 0xA1A1;      // BlankWord=, modulo 65536: the code left undrawn
-  std::string font_file;             // file=, a path from the settings file's folder unless
-                                     // absolute; empty to look the face up by name
+  std::string font_file;             // file=, as written (UTF-8): relative to the settings
+                                     // file's folder unless absolute; empty to look the
+                                     // face up by name
   int32_t face_index = 0;            // index=, the face within a font collection file
 };
 

@@ -1,20 +1,33 @@
 #include "settings/import_install_path.h"
 
+#include "base/errors.h"
+
 #include "os/file_io.h"
 #include "os/registry.h"
 
-#include "settings/settings_file.h"
-
 namespace talvo {
 
-InstallPathImport ImportInstallPath(const std::string& game_key) {
-  InstallPathImport found;
-  found.key_path = "Software\\Morv\\" + game_key + "\\Install";
-  found.stored = ReadRegistryString(RegistryRoot::CurrentUser, found.key_path, "installinfo", "");
-  found.folder = MapDrivePath(found.stored);
-  if (!FolderExists(found.folder)) found.folder.clear();
-  WriteText("Path", "Default", found.folder);
-  return found;
+InstallPathResult ImportInstallPath(const std::string& settings_file, const std::string& game_key) {
+  InstallPathResult result;
+  result.key_path = "Software\\Morv\\" + game_key + "\\Install";
+  try {
+    result.stored =
+        ReadRegistryString(RegistryRoot::CurrentUser, result.key_path, "installinfo", "");
+  } catch (const Error& e) {
+    result.outcome = InstallPathOutcome::RegistryError;
+    result.registry_message = e.what();
+    return result;
+  }
+  result.folder = MapDrivePath(result.stored);
+  if (!FolderExists(result.folder)) {
+    result.outcome =
+        result.stored.empty() ? InstallPathOutcome::NoValue : InstallPathOutcome::NotAFolder;
+    result.folder.clear();
+  }
+  result.write = WriteSettingsValue(settings_file, "Path", "Default", result.folder);
+  if (result.write.outcome != SettingsWriteOutcome::Written)
+    result.outcome = InstallPathOutcome::WriteFailed;
+  return result;
 }
 
 }  // namespace talvo

@@ -3,18 +3,31 @@
 
 #include <string>
 
+#include "settings/settings_file.h"
+
 namespace talvo {
 
-// What an import found and wrote.
-struct InstallPathImport {
-  std::string key_path;  // the registry key read, below HKEY_CURRENT_USER
-  std::string stored;    // the installinfo text, empty when the key or value is missing
-  std::string folder;    // what Default was set to: the folder, or empty
+enum class InstallPathOutcome {
+  FolderWritten,  // Default now names the install folder
+  NoValue,        // the key or its installinfo value is missing or empty; Default is now empty
+  NotAFolder,     // the value names no existing folder; Default is now empty
+  RegistryError,  // the value is no text or its data could not be had; nothing was written
+  WriteFailed,    // the settings file could not be written; it is as it was
 };
 
-// Writes Path/Default: the registry's install folder when it names an existing
-// folder, else the empty text. Throws RegistryError for a value that is not
-// text (nothing written) and IniFileError when the settings file cannot be written.
-InstallPathImport ImportInstallPath(const std::string& game_key);
+struct InstallPathResult {
+  InstallPathOutcome outcome = InstallPathOutcome::FolderWritten;
+  std::string key_path;          // the registry key read, below HKEY_CURRENT_USER
+  std::string stored;            // the installinfo text, empty when the key or value is missing
+  std::string folder;            // what Default was set to: the mapped folder, or empty
+  std::string registry_message;  // RegistryError: what the registry reader said
+  SettingsWriteResult write;     // WriteFailed: why
+};
+
+// Writes Path/Default of the settings file at settings_file: the registry's
+// install folder when it names an existing folder, else the empty text. On
+// failure the outcome says why; throws nothing but CodePageError (a settings
+// file in the ANSI code page with TALVOFONT_ACP invalid).
+InstallPathResult ImportInstallPath(const std::string& settings_file, const std::string& game_key);
 
 }  // namespace talvo

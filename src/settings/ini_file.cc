@@ -5,9 +5,6 @@
 
 #include "base/ascii.h"
 #include "base/byte_reader.h"
-#include "base/errors.h"
-
-#include "os/file_io.h"
 
 namespace talvo {
 
@@ -220,38 +217,6 @@ bool ProfileEdit(const uint8_t* data, size_t size, const std::string& section,
 bool ProfileHasSection(const uint8_t* data, size_t size, const std::string& section) {
   // A key match implies its section was found first, so any key name will do.
   return ScanProfile(data, size, section, std::string()).section_found;
-}
-
-bool ProfileLoad(const std::string& path, std::vector<uint8_t>& bytes) {
-  // One byte more than the limit tells a file at the limit from a larger one.
-  if (!ReadWholeFile(path, bytes, kMaxProfileFileSize + 1) || bytes.size() > kMaxProfileFileSize) {
-    bytes.clear();
-    return false;
-  }
-  return true;
-}
-
-bool ProfileReadString(const std::string& path, const std::string& section, const std::string& key,
-                       std::string& value) {
-  std::vector<uint8_t> bytes;
-  if (!ProfileLoad(path, bytes)) return false;
-  return ProfileFindValue(bytes.data(), bytes.size(), section, key, value);
-}
-
-void ProfileWriteString(const std::string& path, const std::string& section, const std::string& key,
-                        const std::string& value) {
-  std::vector<uint8_t> bytes;
-  bool read = ReadWholeFile(path, bytes, kMaxProfileFileSize + 1);
-  // A file that is there but cannot be read (a folder, a file too large) is
-  // not replaced: its contents would be lost.
-  if (!read && (FileExists(path) || FolderExists(path)))
-    throw IniFileError("Unable to write to " + path);
-  if (read && bytes.size() > kMaxProfileFileSize) throw IniFileError("Unable to write to " + path);
-  if (!read) bytes.clear();
-  std::string out, reason;
-  if (!ProfileEdit(bytes.data(), bytes.size(), section, key, value, out) ||
-      !SafeWriteFile(path, reinterpret_cast<const uint8_t*>(out.data()), out.size(), reason))
-    throw IniFileError("Unable to write to " + path);
 }
 
 }  // namespace talvo

@@ -1,4 +1,4 @@
-// Settings (INI profile) files, read and written with the Windows profile
+// Settings (INI profile) file bytes, read and edited with the Windows profile
 // rules so that a file edited on either system reads the same.
 //
 // Syntax, as this reader understands it (bytes, no code-page conversion):
@@ -38,33 +38,20 @@ constexpr size_t kMaxProfileValue = 2047;
 // loaded into memory, while leaving room for any real file.
 constexpr uint64_t kMaxProfileFileSize = 16u << 20;
 
-// The bytes of the settings file at path; false, bytes empty, when it is
-// missing, unreadable or larger than kMaxProfileFileSize.
-bool ProfileLoad(const std::string& path, std::vector<uint8_t>& bytes);
-
-// Reads key in section of the settings file at path. True with the value when
-// the key is present (even with an empty value); false, with value untouched,
-// when the file, the section or the key is missing or the file is unreadable.
-bool ProfileReadString(const std::string& path, const std::string& section, const std::string& key,
-                       std::string& value);
-
-// Sets key in section to value: replaces the first matching key's value, or
-// adds the key after the last non-blank line of the first section of that
-// name, or adds the section at the end of the file. Every other byte stays as
-// it was; new lines take the file's line ends (CR LF for a new file). The file
-// is replaced through a temporary file, so a failure leaves it whole. On
-// failure throws IniFileError "Unable to write to <path>".
-void ProfileWriteString(const std::string& path, const std::string& section, const std::string& key,
-                        const std::string& value);
-
-// The read on file bytes already in memory; same result as ProfileReadString.
+// Reads key in section of file bytes. True with the value when the key is
+// present (even with an empty value); false, with value untouched, when the
+// section or the key is missing.
 bool ProfileFindValue(const uint8_t* data, size_t size, const std::string& section,
                       const std::string& key, std::string& value);
 
 // True when the file bytes hold a section of that name (any ASCII case).
 bool ProfileHasSection(const uint8_t* data, size_t size, const std::string& section);
 
-// The write on file bytes already in memory: out receives the new file. False
+// Sets key in section to value: replaces the first matching key's value, or
+// adds the key after the last non-blank line of the first section of that
+// name, or adds the section at the end of the file. Every other byte stays as
+// it was; new lines take the file's line ends (CR LF for a new file). out
+// receives the new file. False
 // (out unspecified) when the entry cannot be stored as one line that reads
 // back the same: a CR, LF or NUL in any of the texts, a key containing '=' or
 // starting with ';' or '[', or a name with blanks or tabs around it. A value

@@ -1,29 +1,222 @@
 #include "settings/settings_file.h"
 
+#include "base/utf8.h"
+
+#include "os/file_io.h"
+
+#include "text/code_page.h"
+#include "text/code_page_decoder.h"
+
 #include "settings/ini_file.h"
 #include "settings/parse_integer.h"
-#include "settings/paths.h"
 
 namespace talvo {
 
-Settings LoadSettings() {
+namespace {
+
+const uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+
+bool StartsWith(const uint8_t* data, size_t size, uint8_t a, uint8_t b) {
+  return size >= 2 && data[0] == a && data[1] == b;
+}
+
+bool IsSurrogate(uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+// The next character of UTF-8 text at i, which moves past it. Surrogates
+// encoded on their own (how a lone UTF-16 surrogate is kept) pass only when
+// allowed. False on a byte sequence that is not one character.
+bool NextChar(const uint8_t* data, size_t size, size_t& i, bool allow_surrogates, uint32_t& cp) {
+  const uint8_t lead = data[i];
+  size_t length;
+  uint32_t least;
+  if (lead < 0x80) {
+    cp = lead;
+    ++i;
+    return true;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, least = 0x80, cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, least = 0x800, cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, least = 0x10000, cp = lead & 0x07;
+  } else {
+    return false;
+  }
+  if (size - i < length) return false;
+  for (size_t k = 1; k < length; ++k) {
+    if ((data[i + k] & 0xC0) != 0x80) return false;
+    cp = cp << 6 | (data[i + k] & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (IsSurrogate(cp) && !allow_surrogates)) return false;
+  i += length;
+  return true;
+}
+
+bool IsValidUtf8(const uint8_t* data, size_t size) {
+  uint32_t cp;
+  for (size_t i = 0; i < size;)
+    if (!NextChar(data, size, i, false, cp)) return false;
+  return true;
+}
+
+// UTF-16 (after its mark) as UTF-8; a surrogate without its partner is kept
+// as its own three bytes, so that encoding the text again gives the same
+// units. An odd last byte belongs to no unit and is left out.
+std::string DecodeUtf16(const uint8_t* data, size_t size, bool big_endian) {
+  std::string text;
+  auto unit = [&](size_t at) {
+    return big_endian ? static_cast<uint32_t>(data[at] << 8 | data[at + 1])
+                      : static_cast<uint32_t>(data[at + 1] << 8 | data[at]);
+  };
+  for (size_t i = 0; i + 1 < size; i += 2) {
+    uint32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < size) {
+      const uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    AppendUtf8(text, cp);
+  }
+  return text;
+}
+
+void AppendUnit(std::vector<uint8_t>& out, uint32_t unit, bool big_endian) {
+  const uint8_t high = static_cast<uint8_t>(unit >> 8), low = static_cast<uint8_t>(unit);
+  out.push_back(big_endian ? high : low);
+  out.push_back(big_endian ? low : high);
+}
+
+// The text of DecodeUtf16 back as UTF-16 units; false on bytes that are not
+// UTF-8.
+bool EncodeUtf16(const std::string& text, bool big_endian, std::vector<uint8_t>& out) {
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(text.data());
+  uint32_t cp;
+  for (size_t i = 0; i < text.size();) {
+    if (!NextChar(data, text.size(), i, true, cp)) return false;
+    if (cp >= 0x10000) {
+      AppendUnit(out, 0xD800 + ((cp - 0x10000) >> 10), big_endian);
+      AppendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF), big_endian);
+    } else {
+      AppendUnit(out, cp, big_endian);
+    }
+  }
+  return true;
+}
+
+std::string DecodeCodePage(const uint8_t* data, size_t size, int code_page) {
+  CodePageDecoderPtr decoder = OpenCodePageDecoder(code_page);
+  std::string text;
+  for (uint32_t cp :
+       DecodeCodeBytes(*decoder, std::string(reinterpret_cast<const char*>(data), size)))
+    AppendUtf8(text, cp);
+  return text;
+}
+
+// The bytes of one character in the code page: itself below 0x80, else the
+// byte or byte pair that the code page decodes to it. False when there is none.
+bool EncodeChar(CodePageDecoder& decoder, uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return true;
+  }
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const char b = static_cast<char>(byte);
+    CodePoints got;
+    if (ConvertCodeBytes(decoder, &b, 1, got) && got.count == 1 && got.chars[0] == cp) {
+      out += b;
+      return true;
+    }
+  }
+  if (!IsDoubleByteCodePage(DecoderCodePage(decoder))) return false;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      uint32_t found;
+      if (DecodeDoubleByte(decoder, static_cast<uint8_t>(lead), static_cast<uint8_t>(trail),
+                           found) &&
+          found == cp) {
+        out += static_cast<char>(lead);
+        out += static_cast<char>(trail);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// UTF-8 text in the code page; false when a character has no bytes there or
+// the text is not UTF-8.
+bool EncodeCodePage(CodePageDecoder& decoder, const std::string& text, std::string& out) {
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(text.data());
+  uint32_t cp;
+  for (size_t i = 0; i < text.size();)
+    if (!NextChar(data, text.size(), i, false, cp) || !EncodeChar(decoder, cp, out)) return false;
+  return true;
+}
+
+bool IsUtf8(const std::string& text) {
+  return IsValidUtf8(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+bool EditBytes(const uint8_t* data, size_t size, const std::string& section, const std::string& key,
+               const std::string& value, std::vector<uint8_t>& out) {
+  std::string edited;
+  if (!ProfileEdit(data, size, section, key, value, edited)) return false;
+  out.assign(edited.begin(), edited.end());
+  return true;
+}
+
+}  // namespace
+
+SettingsEncoding DetectSettingsEncoding(const uint8_t* data, size_t size) {
+  if (size >= 3 && data[0] == kUtf8Mark[0] && data[1] == kUtf8Mark[1] && data[2] == kUtf8Mark[2])
+    return SettingsEncoding::Utf8WithMark;
+  if (StartsWith(data, size, 0xFF, 0xFE)) return SettingsEncoding::Utf16Le;
+  if (StartsWith(data, size, 0xFE, 0xFF)) return SettingsEncoding::Utf16Be;
+  return IsValidUtf8(data, size) ? SettingsEncoding::Utf8 : SettingsEncoding::AnsiCodePage;
+}
+
+Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page) {
   Settings settings;
-  settings.found = ProfileLoad(SettingsFile(), settings.bytes);
+  settings.found = true;
+  const uint8_t* data = bytes.data();
+  const size_t size = bytes.size();
+  settings.encoding = DetectSettingsEncoding(data, size);
+  switch (settings.encoding) {
+    case SettingsEncoding::Utf8: settings.text.assign(data, data + size); break;
+    case SettingsEncoding::Utf8WithMark: settings.text.assign(data + 3, data + size); break;
+    case SettingsEncoding::Utf16Le: settings.text = DecodeUtf16(data + 2, size - 2, false); break;
+    case SettingsEncoding::Utf16Be: settings.text = DecodeUtf16(data + 2, size - 2, true); break;
+    case SettingsEncoding::AnsiCodePage:
+      settings.text = DecodeCodePage(data, size, ansi_code_page);
+      break;
+  }
   return settings;
+}
+
+Settings LoadSettings(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  // One byte more than the limit tells a file at the limit from a larger one.
+  if (!ReadWholeFile(path, bytes, kMaxProfileFileSize + 1) || bytes.size() > kMaxProfileFileSize)
+    return Settings();
+  const bool needs_code_page =
+      DetectSettingsEncoding(bytes.data(), bytes.size()) == SettingsEncoding::AnsiCodePage;
+  return DecodeSettings(bytes, needs_code_page ? AnsiCodePage() : 0);
 }
 
 Settings SettingsFromText(const std::string& text) {
   Settings settings;
   settings.found = true;
-  settings.bytes.assign(text.begin(), text.end());
+  settings.text = text;
   return settings;
 }
 
 std::string ReadText(const Settings& settings, const std::string& section, const std::string& key,
                      const std::string& def) {
   std::string value;
-  if (!ProfileFindValue(settings.bytes.data(), settings.bytes.size(), section, key, value))
-    return def;
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(settings.text.data());
+  if (!ProfileFindValue(data, settings.text.size(), section, key, value)) return def;
   return value;
 }
 
@@ -35,11 +228,95 @@ int32_t ReadInt(const Settings& settings, const std::string& section, const std:
 }
 
 bool HasSection(const Settings& settings, const std::string& section) {
-  return ProfileHasSection(settings.bytes.data(), settings.bytes.size(), section);
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(settings.text.data());
+  return ProfileHasSection(data, settings.text.size(), section);
 }
 
-void WriteText(const std::string& section, const std::string& key, const std::string& value) {
-  ProfileWriteString(SettingsFile(), section, key, value);
+bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
+                       const std::string& section, const std::string& key, const std::string& value,
+                       std::vector<uint8_t>& out) {
+  const uint8_t* data = bytes.data();
+  const size_t size = bytes.size();
+  out.clear();
+  switch (DetectSettingsEncoding(data, size)) {
+    case SettingsEncoding::Utf8:
+    case SettingsEncoding::Utf8WithMark:
+      // Edited where it lies; the texts must keep the file valid UTF-8.
+      if (!IsUtf8(section) || !IsUtf8(key) || !IsUtf8(value)) return false;
+      return EditBytes(data, size, section, key, value, out);
+    case SettingsEncoding::Utf16Le:
+    case SettingsEncoding::Utf16Be: {
+      const bool big_endian = data[0] == 0xFE;
+      std::string edited;
+      const std::string text = DecodeUtf16(data + 2, size - 2, big_endian);
+      if (!ProfileEdit(reinterpret_cast<const uint8_t*>(text.data()), text.size(), section, key,
+                       value, edited))
+        return false;
+      out.assign(data, data + 2);
+      if (!EncodeUtf16(edited, big_endian, out)) return false;
+      if (size % 2 == 1) out.push_back(data[size - 1]);  // a stray last byte stays last
+      return true;
+    }
+    case SettingsEncoding::AnsiCodePage: {
+      // Edited where it lies, with the new texts in the file's code page.
+      CodePageDecoderPtr decoder = OpenCodePageDecoder(ansi_code_page);
+      std::string section_bytes, key_bytes, value_bytes;
+      if (!EncodeCodePage(*decoder, section, section_bytes) ||
+          !EncodeCodePage(*decoder, key, key_bytes) ||
+          !EncodeCodePage(*decoder, value, value_bytes))
+        return false;
+      // The reader sees the decoded file, where a lead byte may take the next
+      // byte ("\x81[" is one character) and a NUL is gone; an edit that would
+      // not read back there is refused rather than written.
+      if (!EditBytes(data, size, section_bytes, key_bytes, value_bytes, out)) return false;
+      std::string back;
+      const Settings edited = DecodeSettings(out, ansi_code_page);
+      const auto* text = reinterpret_cast<const uint8_t*>(edited.text.data());
+      return ProfileFindValue(text, edited.text.size(), section, key, back) && back == value;
+    }
+  }
+  return false;
+}
+
+SettingsWriteResult WriteSettingsValue(const std::string& path, const std::string& section,
+                                       const std::string& key, const std::string& value) {
+  SettingsWriteResult result;
+  std::vector<uint8_t> bytes;
+  LockedFile held;
+  if (FolderExists(path)) {
+    result.outcome = SettingsWriteOutcome::NotAFile;
+    return result;
+  }
+  if (FileExists(path)) {
+    // Held from the load to the save's rename, so that a second writer works
+    // on this one's result instead of losing it.
+    if (!LockForUpdate(path, kUpdateLockWaitMs, held)) {
+      result.outcome = SettingsWriteOutcome::Busy;
+      return result;
+    }
+    uint64_t size = 0;
+    // A file that cannot be read back whole is not replaced: its contents would be lost.
+    if (!FileSize(held, size) || size > kMaxProfileFileSize) {
+      result.outcome = SettingsWriteOutcome::NotAFile;
+      return result;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0 && !ReadAt(held, 0, bytes.data(), bytes.size())) {
+      result.outcome = SettingsWriteOutcome::NotAFile;
+      return result;
+    }
+    EndReading(held);
+  }
+  const bool needs_code_page =
+      DetectSettingsEncoding(bytes.data(), bytes.size()) == SettingsEncoding::AnsiCodePage;
+  std::vector<uint8_t> out;
+  if (!EditSettingsBytes(bytes, needs_code_page ? AnsiCodePage() : 0, section, key, value, out)) {
+    result.outcome = SettingsWriteOutcome::NotStorable;
+    return result;
+  }
+  if (!SafeWriteFile(path, out.data(), out.size(), result.reason))
+    result.outcome = SettingsWriteOutcome::SaveFailed;
+  return result;
 }
 
 }  // namespace talvo

@@ -1,5 +1,12 @@
-// The settings file (SettingsFile()), read once a run into memory and looked
-// up from there; written one value at a time.
+// The settings file, read once a run into memory and looked up from there;
+// written one value at a time by a locked load-modify-save.
+//
+// A settings file may be in any encoding Notepad writes: UTF-8 with or
+// without a byte-order mark, UTF-16 little- or big-endian with one, or the
+// ANSI code page. A file without a mark is UTF-8 when its bytes are valid
+// UTF-8 and in the ANSI code page otherwise. Lookups see one internal form,
+// UTF-8 without a mark; a write keeps the file's encoding and mark and every
+// byte it does not change.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +15,36 @@
 
 namespace talvo {
 
-// The bytes of the settings file as they were when the run began.
-struct Settings {
-  bool found = false;          // the file exists and could be read
-  std::vector<uint8_t> bytes;  // empty when not found
+enum class SettingsEncoding {
+  Utf8,          // no byte-order mark, valid UTF-8 (plain ASCII too)
+  Utf8WithMark,  // EF BB BF
+  Utf16Le,       // FF FE
+  Utf16Be,       // FE FF
+  AnsiCodePage,  // no mark and not valid UTF-8
 };
 
-// Reads SettingsFile(); a missing, unreadable or oversized file gives a
-// Settings that is not found, in which every key takes its default. Never throws.
-Settings LoadSettings();
-// The same for bytes already in memory (tests, tools).
+// The settings as they were when the run began.
+struct Settings {
+  bool found = false;  // the file exists and could be read
+  SettingsEncoding encoding = SettingsEncoding::Utf8;
+  std::string text;  // the file in UTF-8 without its mark; empty when not found
+};
+
+// The encoding of file bytes, by their mark and, without one, by whether they
+// are valid UTF-8; never fails.
+SettingsEncoding DetectSettingsEncoding(const uint8_t* data, size_t size);
+
+// Settings from file bytes; ansi_code_page is used only for a file in the ANSI
+// code page, whose bytes that code page does not map are dropped. Throws
+// CodePageError when the system cannot convert that code page.
+Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page);
+
+// Reads the settings file at path; a missing, unreadable or oversized file
+// gives Settings that are not found, in which every key takes its default.
+// Throws only CodePageError, for a file in the ANSI code page when that code
+// page is not known (TALVOFONT_ACP invalid).
+Settings LoadSettings(const std::string& path);
+// Settings holding text as their internal form (tests, tools).
 Settings SettingsFromText(const std::string& text);
 
 // The stored text (even when empty), or def when the section or key is missing.
@@ -29,8 +56,35 @@ int32_t ReadInt(const Settings& settings, const std::string& section, const std:
 // True when a section of that name (any case) is in the file.
 bool HasSection(const Settings& settings, const std::string& section);
 
-// Writes one value to SettingsFile(); throws IniFileError("Unable to write to
-// <path>") on failure.
-void WriteText(const std::string& section, const std::string& key, const std::string& value);
+// The file bytes with key in section set to value (UTF-8), in the file's own
+// encoding and mark, every other byte kept. False (out unspecified) when the
+// entry cannot be stored as one line that reads back the same, or the file's
+// encoding cannot hold its characters. Throws CodePageError as DecodeSettings.
+bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
+                       const std::string& section, const std::string& key, const std::string& value,
+                       std::vector<uint8_t>& out);
+
+enum class SettingsWriteOutcome {
+  Written,
+  NotStorable,  // the entry cannot be one line, or the file's encoding lacks its
+                // characters; the file is unchanged
+  NotAFile,     // what path names is no readable settings file (a folder, too
+                // large); it is unchanged
+  Busy,         // another run held the file for the whole wait; it is unchanged
+  SaveFailed,   // the new file could not be saved (reason); the old one is whole
+};
+
+struct SettingsWriteResult {
+  SettingsWriteOutcome outcome = SettingsWriteOutcome::Written;
+  std::string reason;  // SaveFailed: what the system said
+};
+
+// Sets key in section of the settings file at path to value (UTF-8), holding
+// the file locked from the load to the save's rename, which replaces it
+// whole; creates the file, in UTF-8 with CR LF line ends, when it is missing.
+// On failure the outcome says why and the file is as it was. Throws only
+// CodePageError, as LoadSettings does.
+SettingsWriteResult WriteSettingsValue(const std::string& path, const std::string& section,
+                                       const std::string& key, const std::string& value);
 
 }  // namespace talvo

@@ -11,7 +11,8 @@ namespace talvo {
 namespace {
 
 TEST(ResolveResFile, DriveAndUncPathsStayOthersGoToTheMediaFolder) {
-  SetPathsForTesting("C:\\Tools\\", "D:\\Morv\\media\\");
+  ToolPaths paths = PathsOfExecutable("C:\\Tools\\talvofont.exe");
+  paths.media_folder = "D:\\Morv\\media\\";
   struct Case {
     const char* name;
     const char* resolved;
@@ -27,9 +28,16 @@ TEST(ResolveResFile, DriveAndUncPathsStayOthersGoToTheMediaFolder) {
       {"C:font.res", "D:\\Morv\\media\\C:font.res"},
       {"", "D:\\Morv\\media\\"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ResolveResFile(c.name), c.resolved) << c.name;
-  SetPathsForTesting("C:\\Tools\\", "");
-  EXPECT_EQ(ResolveResFile("font.res"), "font.res");
+  for (const Case& c : cases) EXPECT_EQ(ResolveResFile(paths, c.name), c.resolved) << c.name;
+  paths.media_folder = "";
+  EXPECT_EQ(ResolveResFile(paths, "font.res"), "font.res");
+}
+
+TEST(ResolveSettingsPath, RelativeFontFilesAreBesideTheSettingsFile) {
+  const ToolPaths paths = PathsOfExecutable("C:\\Tools\\talvofont.exe");
+  EXPECT_EQ(ResolveSettingsPath(paths, ""), "");
+  EXPECT_EQ(ResolveSettingsPath(paths, "D:\\Fonts\\a.ttf"), "D:\\Fonts\\a.ttf");
+  EXPECT_EQ(ResolveSettingsPath(paths, "fonts\\a.ttc"), "C:\\Tools\\fonts\\a.ttc");
 }
 
 }  // namespace

@@ -19,9 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include "resfile/res_builder.h"
-
 #include "support/bmp_fixture.h"
+#include "support/res_builder.h"
 #include "support/test_support.h"
 
 namespace {
@@ -60,14 +59,7 @@ BmpSpec Solid(int width, int height, Bgr colour) {
 }
 
 BmpSpec Gray8(int width, int height, uint8_t seed) {
-  BmpSpec s;
-  s.width = width;
-  s.height = height;
-  s.bits = 8;
-  for (int i = 0; i < 256; ++i)
-    s.palette.push_back(
-        {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
-  s.indices.resize(static_cast<size_t>(width) * height);
+  BmpSpec s = talvo_test::GrayRampBmp(width, height);
   for (size_t i = 0; i < s.indices.size(); ++i) s.indices[i] = static_cast<uint8_t>(i * 7 + seed);
   return s;
 }

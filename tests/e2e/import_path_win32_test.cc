@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/res_builder.h"
 #include "support/test_registry_win32.h"
 #include "support/test_support.h"
 
@@ -32,11 +33,9 @@ TEST_F(ImportFixture, ExistingFolderIsWrittenThenClearedWhenItGoes) {
   EXPECT_EQ(ReadText(ini),
             "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=" + game + "\r\n");
   // The next run finds resource files in the media folder: -r reaches the file.
-  std::vector<uint8_t> res(16, 0);
-  res.insert(res.end(), {24, 0, 0, 0, 0, 0, 0, 0});
-  res.insert(res.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});
-  res.insert(res.end(), {1, 0, 1, 0, 8, 0, 0, 0, 200});
-  res.resize(res.size() + 1024, 0);
+  // The smallest resource file: one image resource, one 1 x 1 8-bit frame.
+  const std::vector<uint8_t> res =
+      res_test::BuildResFile({{2, {res_test::Frame(1, 1, 8, 0)}}}).bytes;
   talvo_test::WriteBytes(game + "\\media\\font.res", res);
   r = talvo_test::Run(exe, {"-r", "font.res", "out.bmp", "0", "1"}, "", dir.path);
   EXPECT_EQ(r.out, "Reading Resource [0000]........<WAIT>\b\b\b\b\b\b< OK >\r\n\r\n");
@@ -44,6 +43,39 @@ TEST_F(ImportFixture, ExistingFolderIsWrittenThenClearedWhenItGoes) {
   std::filesystem::remove_all(game);
   ASSERT_EQ(Import().exit_code, 0);
   EXPECT_EQ(ReadText(ini), "; hand-made\r\n[Style]\r\nname=X\r\n[Path]\r\nDefault=\r\n");
+}
+
+TEST_F(ImportFixture, WritesInTheSettingsFilesOwnEncoding) {
+  const std::string game = dir.path + "\\game";
+  std::filesystem::create_directories(game);
+  key.SetText("installinfo", game);
+  // The same hand-made file in each encoding Notepad saves in; -p adds the
+  // folder in that encoding and keeps every byte before it.
+  std::u16string wide_game(game.begin(), game.end());  // an ASCII path
+  const std::u16string text = u"; \u5B57\u4F53\r\n[Style]\r\nname=\u5B8B\u4F53\r\n";
+  const std::u16string added = u"[Path]\r\nDefault=" + wide_game + u"\r\n";
+  const std::string tail = "[Path]\r\nDefault=" + game + "\r\n";
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"UTF-16 LE", talvo_test::Utf16WithMark(text, false),
+       talvo_test::Utf16WithMark(text + added, false)},
+      {"UTF-16 BE", talvo_test::Utf16WithMark(text, true),
+       talvo_test::Utf16WithMark(text + added, true)},
+      {"UTF-8 with mark", "\xEF\xBB\xBF; \xE5\xAD\x97\r\n[Style]\r\n",
+       "\xEF\xBB\xBF; \xE5\xAD\x97\r\n[Style]\r\n" + tail},
+      {"code page 936", "; \xD7\xD6\xCC\xE5\r\n[Style]\r\nname=\xCB\xCE\xCC\xE5\r\n",
+       "; \xD7\xD6\xCC\xE5\r\n[Style]\r\nname=\xCB\xCE\xCC\xE5\r\n" + tail},
+  };
+  for (const Case& c : cases) {
+    WriteText(ini, c.before);
+    auto r = talvo_test::Run(exe, {"-p", key.game}, "", dir.path, {"TALVOFONT_ACP=936"});
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_EQ(r.out + r.err, "") << c.what;
+    EXPECT_EQ(ReadText(ini), c.after) << c.what;
+  }
 }
 
 TEST_F(ImportFixture, NonTextValueEndsWithTheReportAndChangesNothing) {

@@ -17,17 +17,7 @@ using talvo_test::ReadBytes;
 using talvo_test::WriteBytes;
 
 // An 8-bit gray sheet filled with one gray.
-BmpSpec GraySheet(int w, int h, uint8_t gray) {
-  BmpSpec s;
-  s.width = w;
-  s.height = h;
-  s.bits = 8;
-  for (int i = 0; i < 256; ++i)
-    s.palette.push_back(
-        {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
-  s.indices.assign(static_cast<size_t>(w) * h, gray);
-  return s;
-}
+BmpSpec GraySheet(int w, int h, uint8_t gray) { return talvo_test::GrayRampBmp(w, h, gray); }
 
 // Paths in diagnostics are the system's own: compared with every folder
 // separator as '/'.
@@ -134,6 +124,25 @@ TEST_F(SheetFixture, FontLineShowsTheSettingsAsRead) {
     auto r = Make({"one.bin", "sheet.bmp", "0", "0", "S", "S", "16"});
     EXPECT_EQ(r.out,
               std::string(c.line) + "\r\n         From 00000 To 00000 :  0 %\b\b\b100 %\r\n\r\n");
+  }
+}
+
+// A settings file saved by Notepad in any encoding gives the same font.
+TEST_F(SheetFixture, SettingsInEveryEncodingAreRead) {
+  Table("one.bin", {0xB0, 0xA1});
+  WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16, 16, 0)));
+  const std::u16string text = u"; \u5B57\r\n[S]\r\nname=DejaVu Sans\r\nisBold=1\r\nCharset=0\r\n";
+  const std::string plain = "\r\n[S]\r\nname=DejaVu Sans\r\nisBold=1\r\nCharset=0\r\n";
+  const std::string files[] = {
+      talvo_test::Utf16WithMark(text, false), talvo_test::Utf16WithMark(text, true),
+      "\xEF\xBB\xBF; \xE5\xAD\x97" + plain,
+      "; \xD7\xD6" + plain,  // code page 936, the run's ANSI code page
+  };
+  for (const std::string& file : files) {
+    Ini(file);
+    auto r = Make({"one.bin", "sheet.bmp", "0", "0", "S", "S", "16"});
+    EXPECT_EQ(r.out.rfind("Creating Font: [DejaVu Sans] [Bold] [ANSI]\r\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.err.find("no section"), std::string::npos) << r.err;
   }
 }
 

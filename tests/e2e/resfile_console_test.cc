@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "resfile/res_builder.h"
-
 #include "support/bmp_fixture.h"
+#include "support/res_builder.h"
 #include "support/test_support.h"
 
 namespace {

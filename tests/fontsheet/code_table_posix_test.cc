@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/paths.h"
-
 namespace talvo {
 namespace {
 
 TEST(CodeTable, PathIsInsideTheExecutablesFolder) {
-  SetPathsForTesting("/opt/talvo/", "/games/media/");
-  EXPECT_EQ(CodeTablePath("gb2312.bin"), "/opt/talvo/CodeTable/gb2312.bin");
-  EXPECT_EQ(CodeTablePath("sub/x"), "/opt/talvo/CodeTable/sub/x");
+  EXPECT_EQ(CodeTablePath("/opt/talvo/", "gb2312.bin"), "/opt/talvo/CodeTable/gb2312.bin");
+  EXPECT_EQ(CodeTablePath("/opt/talvo/", "sub/x"), "/opt/talvo/CodeTable/sub/x");
 }
 
 }  // namespace

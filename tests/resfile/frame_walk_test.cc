@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resfile/res_builder.h"
+#include "support/res_builder.h"
 
 namespace talvo {
 namespace {

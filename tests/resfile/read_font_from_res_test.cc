@@ -10,9 +10,8 @@
 
 #include "os/file_io.h"
 
-#include "resfile/res_builder.h"
-
 #include "support/bmp_fixture.h"
+#include "support/res_builder.h"
 #include "support/test_support.h"
 
 namespace talvo {
@@ -31,14 +30,7 @@ using talvo_test::WriteBytes;
 
 // The BMP an 8-bit frame must give: its bytes as indices under the gray ramp.
 std::vector<uint8_t> GrayBmp(const TestFrame& f) {
-  BmpSpec bmp;
-  bmp.width = f.width;
-  bmp.height = f.height;
-  bmp.bits = 8;
-  for (int i = 0; i < 256; ++i) {
-    uint8_t v = static_cast<uint8_t>(i);
-    bmp.palette.push_back(Bgr{v, v, v});
-  }
+  BmpSpec bmp = talvo_test::GrayRampBmp(f.width, f.height);
   bmp.indices = f.rows;
   return MakeBmp(bmp);
 }

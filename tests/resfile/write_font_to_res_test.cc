@@ -15,9 +15,9 @@
 #include "image/palette.h"
 
 #include "resfile/read_font_from_res.h"
-#include "resfile/res_builder.h"
 
 #include "support/bmp_fixture.h"
+#include "support/res_builder.h"
 #include "support/test_support.h"
 
 namespace talvo {

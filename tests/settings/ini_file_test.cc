@@ -2,22 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "base/errors.h"
-
-#include "support/test_support.h"
-
 namespace talvo {
 namespace {
-
-using talvo_test::ReadText;
-using talvo_test::TempDir;
-using talvo_test::WriteText;
 
 bool Find(const std::string& file, const std::string& section, const std::string& key,
           std::string& value) {
@@ -132,84 +123,6 @@ TEST(ProfileRead, TruncatedAtEveryLength) {
   }
 }
 
-TEST(ProfileRead, FromFile) {
-  TempDir dir;
-  std::string value;
-  EXPECT_FALSE(ProfileReadString(dir.File("missing.ini"), "Path", "Default", value));
-  EXPECT_FALSE(ProfileReadString(dir.path, "Path", "Default", value));  // a folder
-  WriteText(dir.File("a.ini"), "[Path]\r\nDefault=C:\\Game\r\n");
-  ASSERT_TRUE(ProfileReadString(dir.File("a.ini"), "path", "default", value));
-  EXPECT_EQ(value, "C:\\Game");
-}
-
-TEST(ProfileRead, OversizedFileIsNotRead) {
-  TempDir dir;
-  std::string text = "[Path]\nDefault=x\n";
-  text.resize(kMaxProfileFileSize + 1, ';');  // one long comment line
-  WriteText(dir.File("big.ini"), text);
-  std::string value;
-  EXPECT_FALSE(ProfileReadString(dir.File("big.ini"), "Path", "Default", value));
-  text.resize(kMaxProfileFileSize);
-  WriteText(dir.File("big.ini"), text);
-  EXPECT_TRUE(ProfileReadString(dir.File("big.ini"), "Path", "Default", value));
-}
-
-struct WriteCase {
-  const char* what;
-  std::string before;
-  const char* value;
-  std::string after;
-};
-
-TEST(ProfileWrite, WholeFiles) {
-  const WriteCase cases[] = {
-      {"new file", "", "C:\\Game", "[Path]\r\nDefault=C:\\Game\r\n"},
-      {"replace keeps every other byte",
-       "; head\r\n[Path]\r\n  default = old value \t\r\nOther=1\r\n", "new",
-       "; head\r\n[Path]\r\n  default = new \t\r\nOther=1\r\n"},
-      {"replace an empty value", "[Path]\nDefault=\nB=1\n", "x", "[Path]\nDefault=x\nB=1\n"},
-      {"replace a blank value", "[Path]\nDefault =  \n", "x", "[Path]\nDefault =x  \n"},
-      {"replace with empty", "[Path]\nDefault=old\n", "", "[Path]\nDefault=\n"},
-      {"replace, no final line end", "[Path]\nDefault=old", "x", "[Path]\nDefault=x"},
-      {"replace the first of two", "[Path]\nDefault=1\nDefault=2\n", "x",
-       "[Path]\nDefault=x\nDefault=2\n"},
-      {"replace in a later section of the name", "[Path]\nA=1\n[B]\n[PATH]\nDefault=2\n", "x",
-       "[Path]\nA=1\n[B]\n[PATH]\nDefault=x\n"},
-      {"add key after the section's last line", "[Path]\r\nA=1\r\n\r\n\r\n[Next]\r\nB=2\r\n", "x",
-       "[Path]\r\nA=1\r\nDefault=x\r\n\r\n\r\n[Next]\r\nB=2\r\n"},
-      {"add key to an empty section", "[Path]\n\n[B]\n", "x", "[Path]\nDefault=x\n\n[B]\n"},
-      {"add key to the first section of the name", "[Path]\n[B]\n[Path]\n", "x",
-       "[Path]\nDefault=x\n[B]\n[Path]\n"},
-      {"add key after a comment line", "[Path]\n;note\n\n", "x", "[Path]\n;note\nDefault=x\n\n"},
-      {"add key, no final line end", "[Path]\nA=1", "x", "[Path]\nA=1\nDefault=x\n"},
-      {"add key after a bare header", "[Path]", "x", "[Path]\r\nDefault=x\r\n"},
-      {"add section", "[A]\r\nk=1\r\n", "x", "[A]\r\nk=1\r\n[Path]\r\nDefault=x\r\n"},
-      {"add section, LF file", "[A]\nk=1\n\n", "x", "[A]\nk=1\n\n[Path]\nDefault=x\n"},
-      {"add section, no final line end", "[A]\nk=1", "x", "[A]\nk=1\n[Path]\nDefault=x\n"},
-      {"add section, comment only", "; nothing", "x", "; nothing\r\n[Path]\r\nDefault=x\r\n"},
-      {"byte-order mark only", "\xEF\xBB\xBF", "x", "\xEF\xBB\xBF[Path]\r\nDefault=x\r\n"},
-      {"byte-order mark kept", "\xEF\xBB\xBF[Path]\r\nDefault=1\r\n", "x",
-       "\xEF\xBB\xBF[Path]\r\nDefault=x\r\n"},
-      {"key in a commented section is not ours", ";[Path]\nDefault=1\n", "x",
-       ";[Path]\nDefault=1\n[Path]\nDefault=x\n"},
-      {"binary junk kept", std::string("\x01\x00\xFF\n[Path]\n", 11), "x",
-       std::string("\x01\x00\xFF\n[Path]\nDefault=x\n", 21)},
-      {"value with outer blanks is quoted", "", " x ", "[Path]\r\nDefault=\" x \"\r\n"},
-      {"quoted-looking value is quoted", "", "'x'", "[Path]\r\nDefault=\"'x'\"\r\n"},
-  };
-  TempDir dir;
-  for (const WriteCase& c : cases) {
-    const std::string path = dir.File("t.ini");
-    if (c.before.empty()) std::remove(path.c_str());
-    else WriteText(path, c.before);
-    ProfileWriteString(path, "Path", "Default", c.value);
-    EXPECT_EQ(ReadText(path), c.after) << c.what;
-    std::string value;
-    EXPECT_TRUE(ProfileReadString(path, "Path", "Default", value)) << c.what;
-    EXPECT_EQ(value, c.value) << c.what;
-  }
-}
-
 TEST(ProfileWrite, ValuesReadBackUnchanged) {
   for (const char* value : {"", " ", "\t", "a b", " lead", "trail\t", "\"", "\"\"", "'a'", "\"a'",
                             "\"a\" b \"c\"", "=;[x]", "x\"", "\xE4\xB8\xAD"}) {
@@ -219,53 +132,6 @@ TEST(ProfileWrite, ValuesReadBackUnchanged) {
     ASSERT_TRUE(Find(out, "Path", "Default", back)) << value;
     EXPECT_EQ(back, value);
   }
-}
-
-void ExpectWriteFails(const std::string& path, const std::string& section, const std::string& key,
-                      const std::string& value) {
-  try {
-    ProfileWriteString(path, section, key, value);
-    ADD_FAILURE() << "no error for " << path;
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.Kind(), "EIniFileException");
-    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
-  }
-}
-
-TEST(ProfileWrite, FailuresRaiseAndKeepTheFile) {
-  TempDir dir;
-  const std::string plain = dir.File("plain");
-  WriteText(plain, "not a folder");
-  ExpectWriteFails(plain + "/t.ini", "Path", "Default", "x");
-  ExpectWriteFails(dir.File("missing/t.ini"), "Path", "Default", "x");
-  ExpectWriteFails(dir.path, "Path", "Default", "x");  // a folder by that name
-  EXPECT_EQ(ReadText(plain), "not a folder");
-
-  // Entries that cannot be one line leave the old file as it was.
-  const std::string path = dir.File("t.ini");
-  const std::string before = "[Path]\r\nDefault=old\r\n";
-  WriteText(path, before);
-  ExpectWriteFails(path, "Path", "Default", "a\r\n[Evil]");
-  ExpectWriteFails(path, "Path", "Default", std::string("a\0b", 3));
-  ExpectWriteFails(path, "Pa\nth", "Default", "x");
-  ExpectWriteFails(path, "Path", "De=fault", "x");
-  ExpectWriteFails(path, "Path", ";Default", "x");
-  ExpectWriteFails(path, " Path", "Default", "x");
-  EXPECT_EQ(ReadText(path), before);
-
-  // A file too large to read back whole is not replaced by a shorter one.
-  std::string big = before;
-  big.resize(kMaxProfileFileSize + 1, ';');
-  WriteText(path, big);
-  ExpectWriteFails(path, "Path", "Default", "x");
-  EXPECT_EQ(std::filesystem::file_size(path), big.size());
-
-  // No temporary file is left behind.
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"plain", "t.ini"}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "settings/settings_file.h"
 
-#include "support/test_support.h"
+#include "support/settings_fixture.h"
 
 namespace talvo {
 namespace {
@@ -17,20 +17,24 @@ TEST(Paths, MediaFolderFromInstallFolder) {
   EXPECT_EQ(MediaFolderFor("/"), "/media/");
 }
 
-struct SettingsFixture : testing::Test {
-  talvo_test::TempDir dir;
-  void SetUp() override { SetPathsForTesting(dir.path + "/", ""); }
-  void Ini(const std::string& text) { talvo_test::WriteText(SettingsFile(), text); }
-};
+TEST(Paths, SettingsFileBesideTheExecutable) {
+  const ToolPaths paths = PathsOfExecutable("/opt/talvo/talvofont");
+  EXPECT_EQ(paths.exe_folder, "/opt/talvo/");
+  EXPECT_EQ(paths.settings_file, "/opt/talvo/TalvoFont.ini");
+  EXPECT_EQ(paths.media_folder, "");
+  EXPECT_EQ(PathsOfExecutable("/talvofont").settings_file, "/TalvoFont.ini");
+}
+
+using talvo_test::SettingsFixture;
 
 TEST_F(SettingsFixture, MediaFolderFromSettings) {
-  EXPECT_EQ(MediaFolderOf(LoadSettings()), "");  // no file
+  EXPECT_EQ(MediaFolderOf(Load()), "");  // no file
   Ini("[Other]\r\nDefault=/x\r\n");
-  EXPECT_EQ(MediaFolderOf(LoadSettings()), "");  // no Path section
+  EXPECT_EQ(MediaFolderOf(Load()), "");  // no Path section
   Ini("[Path]\r\nDefault=\r\n");
-  EXPECT_EQ(MediaFolderOf(LoadSettings()), "");
+  EXPECT_EQ(MediaFolderOf(Load()), "");
   Ini("[path]\r\ndefault = /games/morv \r\n");
-  EXPECT_EQ(MediaFolderOf(LoadSettings()), "/games/morv/media/");
+  EXPECT_EQ(MediaFolderOf(Load()), "/games/morv/media/");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "settings/settings_file.h"
 
-#include "support/test_support.h"
+#include "support/settings_fixture.h"
 
 namespace talvo {
 namespace {
@@ -35,15 +35,17 @@ TEST(Paths, MediaFolderGetsBackslashes) {
   EXPECT_EQ(MediaFolderFor("D:\\"), "D:\\media\\");
 }
 
-struct SettingsFixture : testing::Test {
-  talvo_test::TempDir dir;
-  void SetUp() override { SetPathsForTesting(dir.path + "/", ""); }
-  void Ini(const std::string& text) { talvo_test::WriteText(SettingsFile(), text); }
-};
+TEST(Paths, SettingsFileBesideTheExecutable) {
+  EXPECT_EQ(PathsOfExecutable("C:\\Tools\\talvofont.exe").settings_file,
+            "C:\\Tools\\TalvoFont.ini");
+  EXPECT_EQ(PathsOfExecutable("C:\\talvofont.exe").settings_file, "C:\\TalvoFont.ini");
+}
+
+using talvo_test::SettingsFixture;
 
 TEST_F(SettingsFixture, MediaFolderFromSettings) {
   Ini("[path]\r\ndefault = C:\\Games\\Morv \r\n");
-  EXPECT_EQ(MediaFolderOf(LoadSettings()), "C:\\Games\\Morv\\media\\");
+  EXPECT_EQ(MediaFolderOf(Load()), "C:\\Games\\Morv\\media\\");
 }
 
 }  // namespace

@@ -18,6 +18,19 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 
 }  // namespace
 
+BmpSpec GrayRampBmp(int width, int height, uint8_t gray) {
+  BmpSpec s;
+  s.width = width;
+  s.height = height;
+  s.bits = 8;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t v = static_cast<uint8_t>(i);
+    s.palette.push_back({v, v, v});
+  }
+  s.indices.assign(static_cast<size_t>(width) * height, gray);
+  return s;
+}
+
 std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
   const uint32_t stride = (static_cast<uint32_t>(s.width) * s.bits + 31) / 32 * 4;
   const uint32_t table = static_cast<uint32_t>(s.palette.size()) * 4;

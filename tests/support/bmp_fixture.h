@@ -28,6 +28,10 @@ struct BmpSpec {
 
 std::vector<uint8_t> MakeBmp(const BmpSpec& spec);
 
+// An 8-bit width x height image under the gray ramp (entry i is gray i),
+// every pixel index gray.
+BmpSpec GrayRampBmp(int width, int height, uint8_t gray = 0);
+
 // Reads back the colour of pixel (x, y) (y = 0 at the top) of an uncompressed
 // 8, 24 or 32-bit BMP with a 40-byte header.
 Bgr BmpPixel(const std::vector<uint8_t>& bmp, int x, int y);

@@ -21,6 +21,16 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (!f) throw std::runtime_error("cannot write " + path);
 }
 
+std::string Utf16WithMark(const std::u16string& text, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  }
+  return out;
+}
+
 void WriteText(const std::string& path, const std::string& text) {
   WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -24,6 +24,9 @@ void WriteText(const std::string& path, const std::string& text);
 std::vector<uint8_t> ReadBytes(const std::string& path);  // empty when missing
 std::string ReadText(const std::string& path);
 bool Exists(const std::string& path);
+// text as UTF-16 little- or big-endian bytes after their byte-order mark, as
+// Notepad saves "Unicode" files.
+std::string Utf16WithMark(const std::u16string& text, bool big_endian);
 
 struct RunResult {
   int exit_code = -1;  // 128 + the signal for a process a signal ended

@@ -1,10 +1,13 @@
 #include "text/face_table.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/test_support.h"
 
 namespace talvo {
 namespace {
@@ -29,11 +32,33 @@ TEST(FaceTable, ScriptOfCodePage) {
   for (const Case& c : cases) EXPECT_EQ(ScriptOfCodePage(c.code_page), c.script) << c.code_page;
 }
 
-TEST(FaceTable, PackagesForTheCjkScripts) {
-  EXPECT_STREQ(FacePackageForScript(Script::kJapanese), "fonts-ipafont-gothic");
-  EXPECT_STREQ(FacePackageForScript(Script::kKorean), "fonts-nanum");
-  EXPECT_STREQ(FacePackageForScript(Script::kTraditionalChinese), "fonts-arphic-uming");
-  EXPECT_STREQ(FacePackageForScript(Script::kSimplifiedChinese), "fonts-wqy-zenhei");
+// The packages the setup script installs for the Linux build: the words of
+// its `packages=(...)` list that follows the `else`.
+std::vector<std::string> SetupPackages() {
+  const std::string script = talvo_test::ReadText(TALVO_DEPS_SCRIPT);
+  std::vector<std::string> packages;
+  const size_t branch = script.find("\nelse\n");
+  const size_t open = script.find("packages=(", branch == std::string::npos ? 0 : branch);
+  const size_t close = script.find(')', open);
+  if (branch == std::string::npos || open == std::string::npos || close == std::string::npos)
+    return packages;
+  std::istringstream words(script.substr(open + 10, close - open - 10));
+  for (std::string word; words >> word;) packages.push_back(word);
+  return packages;
+}
+
+// The package named to a user who lacks a script's face is one the setup
+// installs, so that the tests' own runs have every script.
+TEST(FaceTable, PackagesForTheCjkScriptsAreThoseTheSetupInstalls) {
+  const std::vector<std::string> installed = SetupPackages();
+  ASSERT_FALSE(installed.empty()) << "no package list in " << TALVO_DEPS_SCRIPT;
+  for (Script script : {Script::kJapanese, Script::kKorean, Script::kTraditionalChinese,
+                        Script::kSimplifiedChinese}) {
+    const std::string package = FacePackageForScript(script);
+    EXPECT_FALSE(package.empty()) << static_cast<int>(script);
+    EXPECT_NE(std::find(installed.begin(), installed.end(), package), installed.end())
+        << package << " is not installed by " << TALVO_DEPS_SCRIPT;
+  }
   EXPECT_STREQ(FacePackageForScript(Script::kLatin), "");
 }
 
