@@ -201,6 +201,7 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
                  " lies past the last code of " + request.word_code_file);
         break;
       case FontTableOutcome::Saved: break;
+      case FontTableOutcome::SavedInPlace: DiagnoseSavedInPlace(request.font_file); break;
     }
   });
 }

@@ -1,7 +1,6 @@
 #include "fontsheet/create_font_table.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "base/errors.h"
@@ -118,8 +117,8 @@ FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTabl
   // Held from the load to the save's rename, so that another run drawing into
   // the same sheet works on this one's result instead of losing it.
   LockedFile held;
-  if (!LockForUpdate(request.font_file, kUpdateLockWaitMs, held))
-    throw FileOpenError(request.font_file, std::strerror(errno));
+  FileResult locked = LockForUpdate(request.font_file, kUpdateLockWaitMs, held);
+  if (!locked) throw FileOpenError(request.font_file, DescribeFailure(locked));
   sheet.LoadFromOpenFile(held, request.font_file);
   EndReading(held);
   sheet.SetPixelFormat(PixelFormat::pf24bit);
@@ -137,8 +136,8 @@ FontTableOutcome CreateFontTable(const FontTableRequest& request, const FontTabl
   if (status.drawing_ends) status.drawing_ends(GetFontRunStats(*font));
   sheet.SetPixelFormat(PixelFormat::pf8bit);
   sheet.SetPalette(&GrayRamp());
-  sheet.SaveToFile(request.font_file);
-  return FontTableOutcome::Saved;
+  const FileResult saved = sheet.SaveToFile(request.font_file);
+  return saved.in_place ? FontTableOutcome::SavedInPlace : FontTableOutcome::Saved;
 }
 
 }  // namespace talvo

@@ -48,6 +48,7 @@ struct FontTableStatus {
 
 enum class FontTableOutcome {
   Saved,
+  SavedInPlace,      // saved, but over the sheet in place: its folder takes no new file
   MissingCodeTable,  // the code table is not there; nothing was read
   MissingSheet,      // the sheet is not there; nothing was read
   StartPastTable,    // start_id lies past the last code of the table; nothing was written

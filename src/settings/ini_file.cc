@@ -248,9 +248,9 @@ void ProfileWriteString(const std::string& path, const std::string& section, con
     throw IniFileError("Unable to write to " + path);
   if (read && bytes.size() > kMaxProfileFileSize) throw IniFileError("Unable to write to " + path);
   if (!read) bytes.clear();
-  std::string out, reason;
+  std::string out;
   if (!ProfileEdit(bytes.data(), bytes.size(), section, key, value, out) ||
-      !SafeWriteFile(path, reinterpret_cast<const uint8_t*>(out.data()), out.size(), reason))
+      !SafeWriteFile(path, reinterpret_cast<const uint8_t*>(out.data()), out.size()))
     throw IniFileError("Unable to write to " + path);
 }
 
