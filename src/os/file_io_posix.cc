@@ -299,7 +299,9 @@ FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t si
   int fd = mkstemp(templ.data());
   if (fd < 0) {
     const int error = errno;
-    // A folder this user may not write, with a file in it the user may.
+    // A folder this user may not write, with a file in it the user may. The
+    // signals stay blocked for the write: one that arrives ends the run only
+    // once the file is whole again.
     if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, data, size);
     return FromError(error);
   }
