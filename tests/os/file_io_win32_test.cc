@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
@@ -38,6 +40,26 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
+// A folder with a name of a few characters at the root of drive C:, so that
+// a name as long as a name may be still fits in a full path the system's
+// ANSI calls take (MAX_PATH); removed with its contents at destruction.
+struct ShortFolder {
+  ShortFolder() {
+    for (int i = 0; i < 256 && path.empty(); ++i) {
+      char name[16];
+      snprintf(name, sizeof name, "C:\\t%02x", i);
+      if (CreateDirectoryA(name, nullptr)) path = name;
+    }
+  }
+  ~ShortFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  ShortFolder(const ShortFolder&) = delete;
+  ShortFolder& operator=(const ShortFolder&) = delete;
+  std::string path;
+};
+
 FileResult Save(const std::string& path, const std::string& text) {
   return SafeWriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
@@ -47,9 +69,10 @@ FileResult Save(const std::string& path, const std::string& text) {
 // lock is let go.
 TEST(FileIoWin32, TheUpdateLockIsAShortHiddenFileGoneAfterTheSave) {
   for (size_t length : {8u, 250u}) {
-    TempDir dir;
+    ShortFolder dir;
+    ASSERT_FALSE(dir.path.empty());
     const std::string name = std::string(length - 4, 'n') + ".bmp";
-    const std::string path = dir.File(name);
+    const std::string path = dir.path + "\\" + name;
     WriteText(path, "old");
     LockedFile held;
     FileResult locked = LockForUpdate(path, 0, held);
@@ -59,7 +82,7 @@ TEST(FileIoWin32, TheUpdateLockIsAShortHiddenFileGoneAfterTheSave) {
     const std::string lock = names[0] == name ? names[1] : names[0];
     EXPECT_EQ(lock.rfind(".tvf-lock.", 0), 0u) << lock;
     EXPECT_LT(lock.size(), 64u) << lock;
-    const DWORD attributes = GetFileAttributesA(dir.File(lock).c_str());
+    const DWORD attributes = GetFileAttributesA((dir.path + "\\" + lock).c_str());
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN))
         << lock;
     EndReading(held);
