@@ -76,9 +76,9 @@ std::vector<uint8_t> BuildTable(const TableSpec& spec) {
 void WriteTable(const std::string& folder, const TableSpec& spec) {
   std::vector<uint8_t> bytes = BuildTable(spec);
   std::string path = folder + "/" + spec.file;
-  std::string reason;
-  if (!talvo::SafeWriteFile(path, bytes.data(), bytes.size(), reason)) {
-    throw std::runtime_error("cannot write " + path + ": " + reason);
+  const talvo::FileResult saved = talvo::SafeWriteFile(path, bytes.data(), bytes.size());
+  if (!saved) {
+    throw std::runtime_error("cannot write " + path + ": " + talvo::DescribeFailure(saved));
   }
   std::printf("%s: %zu codes\n", spec.file, bytes.size() / 2);
 }

@@ -126,9 +126,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_demo_res: a resource file must stay below 4 GiB\n");
     return 1;
   }
-  std::string reason;
-  if (!talvo::SafeWriteFile(argv[1], bytes.data(), bytes.size(), reason)) {
-    std::fprintf(stderr, "make_demo_res: cannot write %s: %s\n", argv[1], reason.c_str());
+  const talvo::FileResult saved = talvo::SafeWriteFile(argv[1], bytes.data(), bytes.size());
+  if (!saved) {
+    std::fprintf(stderr, "make_demo_res: cannot write %s: %s\n", argv[1],
+                 talvo::DescribeFailure(saved).c_str());
     return 1;
   }
   return 0;

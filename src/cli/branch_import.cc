@@ -17,7 +17,7 @@ std::string WriteFailure(const SettingsWriteResult& write) {
     case SettingsWriteOutcome::NotStorable:
       return "the folder cannot be stored as one line in the file's encoding";
     case SettingsWriteOutcome::NotAFile: return "it is not a settings file that can be read whole";
-    case SettingsWriteOutcome::Busy: return "another run held it for the whole wait";
+    case SettingsWriteOutcome::Busy: return write.reason;
     case SettingsWriteOutcome::SaveFailed: return write.reason;
     case SettingsWriteOutcome::Written: break;
   }

@@ -184,6 +184,7 @@ void ReportOutcome(const FontTableRequest& request, const std::string& code_tabl
                    const FontTableResult& result) {
   switch (result.outcome) {
     case FontTableOutcome::Saved: return;
+    case FontTableOutcome::SavedInPlace: DiagnoseSavedInPlace(result.file); return;
     case FontTableOutcome::MissingCodeTable:
       ConsoleLine("Cannot Find File.");
       Diagnose("no code table at " + result.file);
@@ -199,9 +200,7 @@ void ReportOutcome(const FontTableRequest& request, const std::string& code_tabl
       return;
     case FontTableOutcome::SheetLocked:
       ConsoleLine("Parameter error.");
-      Diagnose("cannot open the font sheet " + result.file +
-               " for update: another run held it for " + std::to_string(kUpdateLockWaitMs / 1000) +
-               " s, or it cannot be opened");
+      Diagnose("cannot open the font sheet for update: " + result.reason);
       return;
     case FontTableOutcome::SheetUnreadable:
       ConsoleLine("Parameter error.");

@@ -18,13 +18,18 @@ void ReadFontBranch(const Arguments& args, const ToolPaths& paths, const Setting
     WriteWaitingText("Reading Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
     std::string res_file = ResolveResFile(paths, Argument(args, 2));
     Rollback rollback = Rollback::None;
-    bool ok = ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id, &rollback);
+    bool saved_in_place = false;
+    bool ok =
+        ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id, &rollback, &saved_in_place);
     WriteResultMarker(ok);
     ReportRollback(res_file, rollback);
     if (!ok) {
       Diagnose("-r: " + res_file + " is missing or locked, holds no image resource " +
                std::to_string(res_id) + ", or ends before its frame " + std::to_string(frame_id));
-    } else if (frame_id <= 0) {
+    } else if (saved_in_place) {
+      DiagnoseSavedInPlace(Argument(args, 3));
+    }
+    if (ok && frame_id <= 0) {
       Diagnose("-r: frames are counted from 1; FrameID " + std::to_string(frame_id) +
                " saved an empty file as " + Argument(args, 3));
     }

@@ -13,18 +13,19 @@ namespace talvo {
 
 namespace {
 
-bool RunZoom(const Arguments& args, std::string& error) {
+bool RunZoom(const Arguments& args, std::string& error, bool& saved_in_place) {
   const std::string& mode = Argument(args, 6);
   const bool whole = mode == "/s";
   int32_t a = ParseArgument(args, 4, whole ? "NewWidth" : "DstX");
   int32_t b = ParseArgument(args, 5, whole ? "NewHeight" : "DstY");
   WriteWaitingText("Zooming Image..................<WAIT>");
-  if (whole) return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b, &error);
+  if (whole)
+    return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b, &error, &saved_in_place);
   int32_t n[6];
   const char* const names[6] = {"DstW", "DstH", "SrcX", "SrcY", "SrcW", "SrcH"};
   for (size_t i = 0; i < 6; ++i) n[i] = ParseArgument(args, 6 + i, names[i]);
   return ZoomImageRect(Argument(args, 2), Argument(args, 3), a, b, n[0], n[1], n[2], n[3], n[4],
-                       n[5], &error);
+                       n[5], &error, &saved_in_place);
 }
 
 }  // namespace
@@ -33,15 +34,17 @@ bool RunZoom(const Arguments& args, std::string& error) {
 // before the waiting text was written; the zoom itself fails without throwing.
 void ZoomBranch(const Arguments& args, const ToolPaths&, const Settings&) {
   bool ok = false;
+  bool saved_in_place = false;
   std::string error;
   try {
-    ok = RunZoom(args, error);
+    ok = RunZoom(args, error, saved_in_place);
   } catch (const std::exception& e) {
     error = e.what();
   }
   WriteResultMarker(ok);
   ConsoleLine("");
   if (!ok && !error.empty()) Diagnose("-z failed: " + error);
+  if (ok && saved_in_place) DiagnoseSavedInPlace(Argument(args, 3));
 }
 
 }  // namespace talvo

@@ -9,4 +9,8 @@ namespace talvo {
 // Writes "talvofont: " + message + LF to standard error; never fails.
 void Diagnose(const std::string& message);
 
+// Says that path was saved by writing over it in place, as its folder takes
+// no new file: a crash during that save could have left it partial.
+void DiagnoseSavedInPlace(const std::string& path);
+
 }  // namespace talvo

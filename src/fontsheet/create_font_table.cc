@@ -130,8 +130,8 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
   // Held from the load to the save's rename, so that another run drawing into
   // the same sheet works on this one's result instead of losing it.
   LockedFile held;
-  if (!LockForUpdate(sheet_file, kUpdateLockWaitMs, held))
-    return Failure(FontTableOutcome::SheetLocked, sheet_file, "");
+  const FileResult locked = LockForUpdate(sheet_file, kUpdateLockWaitMs, held);
+  if (!locked) return Failure(FontTableOutcome::SheetLocked, sheet_file, DescribeFailure(locked));
   try {
     sheet.LoadFromOpenFile(held, sheet_file);
     EndReading(held);
@@ -164,15 +164,17 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
     return Failure(FontTableOutcome::DrawingFailed, sheet_file, e.what());
   }
   if (status.drawing_ends) status.drawing_ends(GetFontRunStats(*font));
+  bool saved_in_place = false;
   try {
     sheet.SetPixelFormat(PixelFormat::pf8bit);
     sheet.SetPalette(&GrayRamp());
-    sheet.SaveToFile(sheet_file);
+    saved_in_place = sheet.SaveToFile(sheet_file).in_place;
   } catch (const std::exception& e) {
     return Failure(FontTableOutcome::SaveFailed, sheet_file, e.what());
   }
   FontTableResult saved;
   saved.file = sheet_file;
+  if (saved_in_place) saved.outcome = FontTableOutcome::SavedInPlace;
   return saved;
 }
 

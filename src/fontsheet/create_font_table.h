@@ -62,6 +62,7 @@ struct FontTableStatus {
 
 enum class FontTableOutcome {
   Saved,
+  SavedInPlace,      // saved, but over the sheet in place: its folder takes no new file
   MissingCodeTable,  // the code table is not there; nothing was read
   MissingSheet,      // the sheet is not there; nothing was read
   SheetLocked,       // the sheet could not be opened and locked in time (another run holds it)

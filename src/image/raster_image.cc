@@ -3,7 +3,6 @@
 // stretch; this file only ties them to the image's operations.
 #include "image/raster_image.h"
 
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -26,12 +25,6 @@ struct RasterImage::Impl {
 namespace {
 
 constexpr Rgb kWhite{255, 255, 255};
-
-bool IsWriteFailure(const std::string& reason) {
-  for (int code : {ENOSPC, EIO, EFBIG})
-    if (reason == std::strerror(code)) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -123,7 +116,8 @@ void RasterImage::FillRect(int left, int top, int right, int bottom) {
 
 void RasterImage::LoadFromFile(const std::string& path) {
   LockedFile file;
-  if (!OpenLocked(path, LockMode::Shared, file)) throw FileOpenError(path, std::strerror(errno));
+  FileResult opened = OpenLocked(path, LockMode::Shared, file);
+  if (!opened) throw FileOpenError(path, DescribeFailure(opened));
   LoadFromOpenFile(file, path);
 }
 
@@ -142,12 +136,11 @@ void RasterImage::LoadFromMemory(const uint8_t* data, size_t size) {
   impl_->store = DecodeBmp(SourceFromBytes(data, size));
 }
 
-void RasterImage::SaveToFile(const std::string& path) const {
+FileResult RasterImage::SaveToFile(const std::string& path) const {
   const PixelStore& s = impl_->store;
-  std::string reason;
-  bool ok;
+  FileResult saved;
   if (!HasPixels(s)) {
-    ok = SafeWriteFile(path, nullptr, 0, reason);
+    saved = SafeWriteFile(path, nullptr, 0);
   } else {
     // The headers go into the room kept in front of the pixels, so that the
     // whole file is one block and the pixels are never copied.
@@ -155,12 +148,11 @@ void RasterImage::SaveToFile(const std::string& path) const {
     size_t n = EncodeBmpHeaders(s, headers);
     uint8_t* start = PixelBase(s) - n;
     std::memcpy(start, headers, n);
-    ok = SafeWriteFile(path, start, n + PixelBytes(s), reason);
+    saved = SafeWriteFile(path, start, n + PixelBytes(s));
   }
-  if (!ok) {
-    if (IsWriteFailure(reason)) throw StreamWriteError();
-    throw FileCreateError(path, reason);
-  }
+  if (saved.outcome == FileOutcome::WriteFailed) throw StreamWriteError();
+  if (!saved) throw FileCreateError(path, DescribeFailure(saved));
+  return saved;
 }
 
 std::vector<uint8_t> RasterImage::EncodeBmp() const {

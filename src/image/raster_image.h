@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "os/file_io.h"
+
 #include "image/palette.h"
 #include "image/pixel_format.h"
 #include "image/pixel_view.h"
 
 namespace talvo {
-
-struct LockedFile;
 
 class RasterImage {
  public:
@@ -82,9 +82,11 @@ class RasterImage {
   void LoadFromOpenFile(const LockedFile& file, const std::string& path);
   // The same from bytes in memory (no FileOpenError).
   void LoadFromMemory(const uint8_t* data, size_t size);
-  // Writes through a temporary file renamed into place; throws FileCreateError
-  // or StreamWriteError and leaves an existing file whole on failure.
-  void SaveToFile(const std::string& path) const;
+  // Writes through a temporary file renamed into place (SafeWriteFile: the
+  // result says when it had to be written in place); throws FileCreateError
+  // (a read-only or unreachable file) or StreamWriteError (a failed write)
+  // and leaves an existing file whole on failure.
+  FileResult SaveToFile(const std::string& path) const;
   // The exact bytes SaveToFile writes (empty for an image without pixels).
   // Never fails but for memory.
   std::vector<uint8_t> EncodeBmp() const;

@@ -22,16 +22,50 @@ bool FolderExists(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
                    uint64_t max_bytes = UINT64_MAX);
 
+// How an open, a lock or a save ended. Every call below that opens, locks or
+// saves says so in one FileResult.
+enum class FileOutcome {
+  Done,
+  NotFound,        // the file, or a folder on its path, does not exist
+  NotRegularFile,  // a folder, a device or a pipe; or symbolic links that loop
+  ReadOnly,        // the file is marked read-only: nobody is meant to change it
+  Busy,            // another program holds the file (waited_ms says for how long)
+  NoAccess,        // the system denies this user the access
+  TooLong,         // the name, or the name of a file made beside it, is too long
+  WriteFailed,     // the bytes could not all be written or forced to the disk
+  Io,              // any other failure the system reports
+};
+
+struct FileResult {
+  FileOutcome outcome = FileOutcome::Done;
+  // Failures: what went wrong, in the system's own words where it gave any.
+  std::string reason;
+  int waited_ms = 0;  // Busy: how long this run waited for the holder
+  // A save: written over the file in place, as no file could be made beside
+  // it; a crash during the write could leave it partial.
+  bool in_place = false;
+
+  explicit operator bool() const { return outcome == FileOutcome::Done; }
+};
+
+// What went wrong, as a sentence about the file, with what the user can do
+// about it where that is plain (a file another program holds); never fails.
+std::string DescribeFailure(const FileResult& result);
+
 // Writes data to a temporary file in path's folder, forces it to the disk and
 // renames it over path, then forces the folder, so that a crash or a power cut
 // leaves the old file or the new one, never an empty or partial one. Keeps an
-// existing file's permission bits (and its owner and group where the process
-// may set them) and follows a symbolic link to its target. An interrupt or
-// terminate signal during the save removes the temporary file, then ends the
-// process as that signal would. False (with a reason) when any step fails,
-// path names something other than a regular file or its links form a loop;
-// the old file is then whole and no temporary file is left behind.
-bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason);
+// existing file's mode, set-id and sticky bits included (and its owner and
+// group where the process may set them) and follows a symbolic link to its
+// target. An interrupt, terminate or hangup signal during the save removes the
+// temporary file, then ends the process as that signal would; a signal the
+// process ignores stays ignored. A target marked read-only (no write bit at
+// all, or none for this user) is refused with ReadOnly. When no file can be
+// made in the folder but the target itself may be written, the target is
+// rewritten in place (emptied, written, forced to the disk) and in_place is
+// set. On failure the old file is whole and no temporary file is left behind,
+// except that a failed in-place write leaves the target partly written.
+FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size);
 
 // path with its symbolic links followed to what the last one names (path
 // itself when it is no link); false when the links form a loop or run too long.
@@ -69,8 +103,10 @@ struct LockedFile {
 enum class LockMode { Shared, Exclusive };
 
 // Opens an existing regular file (read-only for Shared, read-write for
-// Exclusive) and takes a non-blocking lock; false when either fails.
-bool OpenLocked(const std::string& path, LockMode mode, LockedFile& file);
+// Exclusive) and takes a non-blocking lock. Fails with Busy when another
+// holder has the lock, with ReadOnly when Exclusive meets a file marked
+// read-only (for every user, root included), and as the open failed otherwise.
+FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file);
 
 // How long a load-modify-save waits for another run holding its target: long
 // enough for that run to load, change and save a large image, short enough
@@ -81,9 +117,9 @@ constexpr int kUpdateLockWaitMs = 15000;
 // lock on it from the load to the save of a load-modify-save, waiting up to
 // wait_ms for another holder. A path that another run's save replaced while
 // this one waited is opened and locked afresh, so that the lock is always on
-// the file that path names. False when path is no regular file or the lock is
-// not had in time.
-bool LockForUpdate(const std::string& path, int wait_ms, LockedFile& file);
+// the file that path names. Busy (with the wait spent) when the lock is not
+// had in time; as the open failed when path is no regular file.
+FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file);
 // Tells a load-modify-save that its load is done. Where an open file cannot
 // be replaced by the save's rename (Windows), the file is closed here and its
 // update lock kept until the LockedFile closes; elsewhere nothing happens.

@@ -1,6 +1,7 @@
 #include "os/file_io.h"
 
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -36,6 +37,63 @@ int OpenRegular(const std::string& path, int flags) {
   if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
     return CloseKeepingError(fd, errno);
   return fd;
+}
+
+// The outcome of a failure the system reported as error, with its own text.
+FileResult FromError(int error) {
+  FileResult r;
+  r.reason = strerror(error);
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: r.outcome = FileOutcome::NotFound; break;
+    case EISDIR:
+    case EINVAL:
+    case ELOOP:
+    case ENXIO:
+    case ENODEV: r.outcome = FileOutcome::NotRegularFile; break;
+    case EROFS: r.outcome = FileOutcome::ReadOnly; break;
+    case EWOULDBLOCK: r.outcome = FileOutcome::Busy; break;
+    case EACCES:
+    case EPERM: r.outcome = FileOutcome::NoAccess; break;
+    case ENAMETOOLONG: r.outcome = FileOutcome::TooLong; break;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: r.outcome = FileOutcome::WriteFailed; break;
+    default: r.outcome = FileOutcome::Io; break;
+  }
+  if (error == EINVAL) r.reason = "Not a regular file";
+  return r;
+}
+
+// A failure while the bytes of a file were written or forced to the disk.
+FileResult WriteFailure(int error) {
+  FileResult r = FromError(error ? error : EIO);
+  r.outcome = FileOutcome::WriteFailed;
+  return r;
+}
+
+// A user who takes every write bit off a file means it not to change: root
+// included, as an administrator cannot write a read-only file on Windows
+// either. Anyone else reads "no write permission for me" the same way. An
+// empty result for a file that may be written.
+std::string ReadOnlyReason(const std::string& path, const struct stat& st) {
+  char mode[8];
+  snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  if ((st.st_mode & 0222) == 0)
+    return std::string("The file is read-only (mode ") + mode +
+           "); make it writable (chmod u+w) to let it be replaced";
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return std::string();
+  if (errno == EROFS) return strerror(EROFS);
+  if (errno != EACCES && errno != EPERM) return std::string();
+  return std::string("The file is read-only for this user (mode ") + mode + ", owner " +
+         std::to_string(st.st_uid) + ")";
+}
+
+FileResult ReadOnly(const std::string& reason) {
+  FileResult r;
+  r.outcome = FileOutcome::ReadOnly;
+  r.reason = reason;
+  return r;
 }
 
 }  // namespace
@@ -105,15 +163,18 @@ void SyncFolder(const std::string& folder) {
 
 // The save in progress, for the signal handler: the temporary file's name
 // and the actions that were in place for the signals it catches.
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM};
+// A closed terminal or an ended remote session hangs up as surely as a
+// terminate ends the run.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kCleanupSignalCount = sizeof kCleanupSignals / sizeof kCleanupSignals[0];
 char g_temp_path[PATH_MAX + 1];
 volatile sig_atomic_t g_temp_live = 0;
-struct sigaction g_previous[2];
+struct sigaction g_previous[kCleanupSignalCount];
 
 void RemoveTempThenRaise(int sig) {
   if (g_temp_live) unlink(g_temp_path);
   g_temp_live = 0;
-  for (size_t i = 0; i < 2; ++i)
+  for (size_t i = 0; i < kCleanupSignalCount; ++i)
     if (kCleanupSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
   // Delivered as soon as this handler returns, with the action the process had.
   raise(sig);
@@ -126,16 +187,18 @@ void RemoveTempThenRaise(int sig) {
 struct SaveSignalGuard {
   sigset_t blocked;
   sigset_t before;
-  bool installed[2] = {false, false};
+  bool installed[kCleanupSignalCount] = {};
 
   SaveSignalGuard() {
     sigemptyset(&blocked);
     for (int sig : kCleanupSignals) sigaddset(&blocked, sig);
     sigprocmask(SIG_BLOCK, &blocked, &before);
-    for (size_t i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < kCleanupSignalCount; ++i) {
       struct sigaction current;
       if (sigaction(kCleanupSignals[i], nullptr, &current) != 0) continue;
-      if (current.sa_handler == SIG_IGN) continue;  // an ignored signal stays ignored
+      // A signal the run was started with ignored (nohup, a background job)
+      // stays ignored: the user asked for the save to outlive it.
+      if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
       g_previous[i] = current;
       struct sigaction cleanup;
       memset(&cleanup, 0, sizeof cleanup);
@@ -148,7 +211,7 @@ struct SaveSignalGuard {
   ~SaveSignalGuard() {
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
     g_temp_live = 0;
-    for (size_t i = 0; i < 2; ++i)
+    for (size_t i = 0; i < kCleanupSignalCount; ++i)
       if (installed[i]) sigaction(kCleanupSignals[i], &g_previous[i], nullptr);
     sigprocmask(SIG_SETMASK, &before, nullptr);
   }
@@ -190,20 +253,42 @@ bool FollowLinks(const std::string& path, std::string& target) {
   return false;
 }
 
-bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason) {
+namespace {
+
+// The save of last resort for a folder where no file can be made: the target
+// itself emptied, written and forced to the disk, under the lock its caller
+// holds. Not atomic, and said so.
+FileResult WriteInPlace(const std::string& target, const uint8_t* data, size_t size) {
+  int fd = OpenRegular(target, O_WRONLY);
+  if (fd < 0) return FromError(errno);
+  bool ok = ftruncate(fd, 0) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) return WriteFailure(saved);
+  FileResult r;
+  r.in_place = true;
+  return r;
+}
+
+}  // namespace
+
+FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size) {
   // A save through a symbolic link replaces the link's target, as writing the
   // file in place would; a loop of links names no file, as opening it says.
   std::string target;
-  if (!FollowLinks(path, target)) {
-    reason = strerror(ELOOP);
-    return false;
-  }
+  if (!FollowLinks(path, target)) return FromError(ELOOP);
   struct stat existing;
   const bool exists = stat(target.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
     // Renaming over a folder, device or pipe would replace it, not write to it.
-    reason = "Not a regular file";
-    return false;
+    return FromError(EINVAL);
+  }
+  if (exists) {
+    const std::string read_only = ReadOnlyReason(target, existing);
+    if (!read_only.empty()) return ReadOnly(read_only);
   }
   // A short name, so that a target whose own name is as long as a name may be
   // still has a temporary file beside it; the dot hides it from listings.
@@ -213,8 +298,12 @@ bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, st
   SaveSignalGuard guard;
   int fd = mkstemp(templ.data());
   if (fd < 0) {
-    reason = strerror(errno);
-    return false;
+    const int error = errno;
+    // A folder this user may not write, with a file in it the user may. The
+    // signals stay blocked for the write: one that arrives ends the run only
+    // once the file is whole again.
+    if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, data, size);
+    return FromError(error);
   }
   guard.Arm(templ.data());
   mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
@@ -229,18 +318,19 @@ bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, st
     ok = false;
     saved = errno;
   }
+  FileResult result;
+  if (!ok) result = WriteFailure(saved);
   guard.Disarm();
   if (ok && rename(templ.data(), target.c_str()) != 0) {
     ok = false;
-    saved = errno;
+    result = FromError(errno);
   }
   if (!ok) {
     unlink(templ.data());
-    reason = strerror(saved ? saved : EIO);
-    return false;
+    return result;
   }
   SyncFolder(FolderOf(target));
-  return true;
+  return result;
 }
 
 bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size) {
@@ -266,17 +356,39 @@ std::string ExecutablePath() {
   return std::string(buf, static_cast<size_t>(n));
 }
 
-bool OpenLocked(const std::string& path, LockMode mode, LockedFile& file) {
+FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file) {
   CloseLocked(file);
-  int fd = OpenRegular(path, mode == LockMode::Shared ? O_RDONLY : O_RDWR);
-  if (fd < 0) return false;
-  int op = (mode == LockMode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  const bool exclusive = mode == LockMode::Exclusive;
+  int fd = OpenRegular(path, exclusive ? O_RDWR : O_RDONLY);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat st;
+    // A file this user may not write is read-only to this user.
+    if (exclusive && (error == EACCES || error == EPERM) && stat(path.c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+      const std::string read_only = ReadOnlyReason(path, st);
+      if (!read_only.empty()) return ReadOnly(read_only);
+    }
+    return FromError(error);
+  }
+  struct stat st;
+  if (exclusive && fstat(fd, &st) == 0) {
+    // Root opens a file of any mode for writing; a file without a write bit
+    // is still not to be changed.
+    const std::string read_only = (st.st_mode & 0222) == 0 ? ReadOnlyReason(path, st) : "";
+    if (!read_only.empty()) {
+      close(fd);
+      return ReadOnly(read_only);
+    }
+  }
+  int op = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
   if (flock(fd, op) != 0) {
+    FileResult r = FromError(errno);
     close(fd);
-    return false;
+    return r;
   }
   file.fd = fd;
-  return true;
+  return FileResult();
 }
 
 namespace {
@@ -292,19 +404,22 @@ constexpr int kLockRetryMs = 10;
 
 }  // namespace
 
-bool LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
+FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
   CloseLocked(file);
-  const int64_t deadline = MonotonicMs() + (wait_ms > 0 ? wait_ms : 0);
+  const int64_t begun = MonotonicMs();
+  const int64_t deadline = begun + (wait_ms > 0 ? wait_ms : 0);
   for (;;) {
-    // The lock needs no write access: a read-only target is replaced by its save.
+    // The lock needs no write access: whether the target may be replaced is
+    // the save's to say, after the work is done.
     int fd = OpenRegular(path, O_RDONLY);
-    if (fd < 0) return false;
+    if (fd < 0) return FromError(errno);
     bool locked;
     while (!(locked = flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
            MonotonicMs() < deadline) {
       struct timespec pause = {0, kLockRetryMs * 1000000L};
       nanosleep(&pause, nullptr);
     }
+    const int lock_error = errno;
     // The holder may have renamed its save over path: the lock is then on a
     // file that path no longer names, and must be taken on the new one.
     struct stat held, named;
@@ -312,12 +427,14 @@ bool LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
                 held.st_dev == named.st_dev && held.st_ino == named.st_ino;
     if (same) {
       file.fd = fd;
-      return true;
+      return FileResult();
     }
     close(fd);
+    if (!locked && lock_error != EWOULDBLOCK) return FromError(lock_error);
     if (!locked || MonotonicMs() >= deadline) {
-      errno = EWOULDBLOCK;
-      return false;
+      FileResult r = FromError(EWOULDBLOCK);
+      r.waited_ms = static_cast<int>(MonotonicMs() - begun);
+      return r;
     }
   }
 }

@@ -50,8 +50,64 @@ std::string ErrorText(DWORD error) {
   return text.empty() ? "Windows error " + std::to_string(error) : text;
 }
 
+// The one place a path becomes what the system calls take.
+const char* SystemPath(const std::string& path) { return path.c_str(); }
+
 DWORD Attributes(const std::string& path) {
-  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(SystemPath(path));
+}
+
+// The outcome of a failure the system reported as error, with its own text.
+FileResult FromError(DWORD error) {
+  FileResult r;
+  r.reason = ErrorText(error);
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH: r.outcome = FileOutcome::NotFound; break;
+    case ERROR_DIRECTORY:
+    case ERROR_CANT_RESOLVE_FILENAME: r.outcome = FileOutcome::NotRegularFile; break;
+    case ERROR_WRITE_PROTECT: r.outcome = FileOutcome::ReadOnly; break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: r.outcome = FileOutcome::Busy; break;
+    case ERROR_ACCESS_DENIED: r.outcome = FileOutcome::NoAccess; break;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW: r.outcome = FileOutcome::TooLong; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: r.outcome = FileOutcome::WriteFailed; break;
+    default: r.outcome = FileOutcome::Io; break;
+  }
+  return r;
+}
+
+FileResult NotRegularFile() {
+  FileResult r;
+  r.outcome = FileOutcome::NotRegularFile;
+  r.reason = "Not a regular file";
+  return r;
+}
+
+// A file with the read-only attribute is not to be changed, by anyone.
+bool MarkedReadOnly(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+FileResult ReadOnly() {
+  FileResult r;
+  r.outcome = FileOutcome::ReadOnly;
+  r.reason =
+      "The file has the read-only attribute; clear it (attrib -r, or the file's "
+      "Properties) to let it be replaced";
+  return r;
+}
+
+// An open or a replacement refused while another program holds the file: its
+// own reason, or the read-only attribute behind a denied access.
+FileResult OpenFailure(const std::string& path, DWORD error) {
+  if (error == ERROR_ACCESS_DENIED && MarkedReadOnly(path)) return ReadOnly();
+  return FromError(error);
 }
 
 // A disk file, not a console, pipe or device such as NUL.
@@ -96,16 +152,16 @@ bool WriteAtHandle(HANDLE h, uint64_t offset, const void* data, size_t size) {
   return true;
 }
 
-// A new file beside the target, named after it, that nobody else has open.
+// A new file beside the target that nobody else has open. Its name is short,
+// so that a target whose own name is as long as a name may be still has one.
 HANDLE CreateTemporary(const std::string& target, std::string& temp) {
-  size_t folder_length = FolderPartLength(target);
-  std::string base = target.substr(0, folder_length) + "." + target.substr(folder_length) + ".";
+  std::string base = target.substr(0, FolderPartLength(target)) + ".tvf.";
   static unsigned counter = 0;
   for (int i = 0; i < kTempNameTries; ++i) {
     char suffix[32];
     snprintf(suffix, sizeof suffix, "%lx%04x", GetCurrentProcessId(), ++counter & 0xFFFF);
     temp = base + suffix;
-    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = CreateFileA(SystemPath(temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
   }
@@ -127,7 +183,7 @@ bool FolderExists(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t max_bytes) {
   out.clear();
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE h = CreateFileA(SystemPath(path), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
@@ -146,21 +202,49 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t 
   return ok;
 }
 
-// Symbolic links are rare on Windows and need rights to make; the file named
-// is the one replaced. Attributes such as read-only are the system's to
-// enforce: a read-only target refuses the replacement and the save fails.
-bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason) {
-  DWORD existing = Attributes(path);
-  if (existing != INVALID_FILE_ATTRIBUTES &&
-      (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
-    reason = "Not a regular file";
-    return false;
+namespace {
+
+// The save of last resort for a folder where no file can be made: the target
+// itself emptied, written and forced to the disk. Not atomic, and said so.
+FileResult WriteInPlace(const std::string& path, const uint8_t* data, size_t size) {
+  HANDLE h = CreateFileA(SystemPath(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return OpenFailure(path, GetLastError());
+  bool ok =
+      IsDiskFile(h) && SetEndOfFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
+  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(h) && ok) {
+    ok = false;
+    error = GetLastError();
   }
+  if (!ok) {
+    FileResult r = FromError(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
+    r.outcome = FileOutcome::WriteFailed;
+    return r;
+  }
+  FileResult r;
+  r.in_place = true;
+  return r;
+}
+
+}  // namespace
+
+// Symbolic links are rare on Windows and need rights to make; the file named
+// is the one replaced. A target with the read-only attribute is refused, as
+// the system itself refuses to replace it.
+FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  DWORD existing = Attributes(path);
+  const bool exists = existing != INVALID_FILE_ATTRIBUTES;
+  if (exists && (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    return NotRegularFile();
+  if (exists && (existing & FILE_ATTRIBUTE_READONLY) != 0) return ReadOnly();
   std::string temp;
   HANDLE h = CreateTemporary(path, temp);
   if (h == INVALID_HANDLE_VALUE) {
-    reason = ErrorText(GetLastError());
-    return false;
+    const DWORD error = GetLastError();
+    // A folder this user may not write, with a file in it the user may.
+    if (exists && error == ERROR_ACCESS_DENIED) return WriteInPlace(path, data, size);
+    return FromError(error);
   }
   bool ok = WriteAtHandle(h, 0, data, size);
   DWORD error = ok ? ERROR_SUCCESS : GetLastError();
@@ -168,18 +252,24 @@ bool SafeWriteFile(const std::string& path, const uint8_t* data, size_t size, st
     ok = false;
     error = GetLastError();
   }
+  FileResult result;
+  if (!ok) {
+    result = FromError(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
+    result.outcome = FileOutcome::WriteFailed;
+  }
   // The replacement is atomic; it fails (and leaves the old file) while
   // another program holds the target open without sharing its deletion.
-  if (ok && !MoveFileExA(temp.c_str(), path.c_str(),
+  if (ok && !MoveFileExA(SystemPath(temp), SystemPath(path),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ok = false;
     error = GetLastError();
+    // Denied over a file that may be written: another program has it open.
+    result = error == ERROR_ACCESS_DENIED && !MarkedReadOnly(path)
+                 ? FromError(ERROR_SHARING_VIOLATION)
+                 : OpenFailure(path, error);
   }
-  if (!ok) {
-    DeleteFileA(temp.c_str());
-    reason = ErrorText(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
-  }
-  return ok;
+  if (!ok) DeleteFileA(SystemPath(temp));
+  return result;
 }
 
 std::string ExecutablePath() {
@@ -193,27 +283,38 @@ std::string ExecutablePath() {
   }
 }
 
-bool OpenLocked(const std::string& path, LockMode mode, LockedFile& file) {
+FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file) {
   CloseLocked(file);
   bool exclusive = mode == LockMode::Exclusive;
+  if (exclusive && MarkedReadOnly(path)) return ReadOnly();
   DWORD access = exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-  HANDLE h = CreateFileA(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE h = CreateFileA(SystemPath(path), access, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Opening a folder is denied rather than refused as no file.
+    if (error == ERROR_ACCESS_DENIED && FolderExists(path)) return NotRegularFile();
+    return OpenFailure(path, error);
+  }
+  if (!IsDiskFile(h)) {
+    CloseHandle(h);
+    return NotRegularFile();
+  }
   OVERLAPPED whole{};
   DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-  if (!IsDiskFile(h) || !LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
+  if (!LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
+    FileResult r = FromError(GetLastError());
     CloseHandle(h);
-    return false;
+    return r;
   }
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), exclusive ? _O_RDWR : _O_RDONLY);
   if (fd < 0) {
     UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &whole);
     CloseHandle(h);
-    return false;
+    return FromError(ERROR_TOO_MANY_OPEN_FILES);
   }
   file.fd = fd;
-  return true;
+  return FileResult();
 }
 
 // The lock is given back before the handle closes: the system releases the
@@ -254,7 +355,7 @@ bool FollowLinks(const std::string& path, std::string& target) {
 }
 
 bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE h = CreateFileA(SystemPath(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   bool ok = IsDiskFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
@@ -263,7 +364,7 @@ bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size)
 
 bool RemoveFileDurably(const std::string& path) {
   if (Attributes(path) == INVALID_FILE_ATTRIBUTES) return true;
-  return DeleteFileA(path.c_str()) != 0;
+  return DeleteFileA(SystemPath(path)) != 0;
 }
 
 namespace {
@@ -271,42 +372,86 @@ namespace {
 // How often a waiting load-modify-save tries the lock again.
 constexpr DWORD kLockRetryMs = 10;
 
+// The file a handle has open, as the volume and the file's index on it name
+// it: the same for every path to the file, and for every run.
+bool FileIdentity(HANDLE h, std::string& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  char text[32];
+  snprintf(text, sizeof text, "%08lx%08lx%08lx",
+           static_cast<unsigned long>(info.dwVolumeSerialNumber),
+           static_cast<unsigned long>(info.nFileIndexHigh),
+           static_cast<unsigned long>(info.nFileIndexLow));
+  identity = text;
+  return true;
+}
+
+// The identity of the file path names now, through a handle that is let go
+// at once: a handle kept open would stand in the way of the holder's save.
+FileResult IdentityOf(const std::string& path, std::string& identity) {
+  LockedFile probe;
+  FileResult opened = OpenLocked(path, LockMode::Shared, probe);
+  if (!opened) return opened;
+  if (!FileIdentity(HandleOf(probe), identity)) return FromError(GetLastError());
+  return opened;
+}
+
 // The update lock of a file: a hidden file beside it, held open without
 // sharing and removed by the system when its last handle closes, even when
 // the process is killed. The file itself cannot stay open under the lock: an
-// open file cannot be replaced by the save's rename.
-std::string UpdateLockPath(const std::string& path) { return path + ".talvofont-lock"; }
+// open file cannot be replaced by the save's rename. The name comes from the
+// file's identity, so that it stays short whatever the file's own name.
+std::string UpdateLockPath(const std::string& path, const std::string& identity) {
+  return path.substr(0, FolderPartLength(path)) + ".tvf-lock." + identity;
+}
 
 }  // namespace
 
-bool LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
+FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
   CloseLocked(file);
-  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
-  const std::string lock = UpdateLockPath(path);
+  const ULONGLONG begun = GetTickCount64();
+  const ULONGLONG deadline = begun + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
   for (;;) {
-    if (!FileExists(path)) return false;
-    HANDLE h = CreateFileA(lock.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    std::string identity;
+    FileResult found = IdentityOf(path, identity);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_SUCCESS;
+    if (found) {
+      h = CreateFileA(SystemPath(UpdateLockPath(path, identity)), GENERIC_WRITE, 0, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    } else if (found.outcome != FileOutcome::Busy) {
+      return found;  // a program holding the file itself is waited for like a run
+    }
     if (h != INVALID_HANDLE_VALUE) {
       int guard = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY);
       if (guard < 0) {
         CloseHandle(h);
-        return false;
+        return FromError(ERROR_TOO_MANY_OPEN_FILES);
       }
       LockedFile target;
-      if (!OpenLocked(path, LockMode::Shared, target)) {
-        _close(guard);
-        return false;
+      FileResult opened = OpenLocked(path, LockMode::Shared, target);
+      std::string now_identity;
+      // The holder may have replaced the file while this run waited: the lock
+      // must then be the new file's.
+      if (opened && FileIdentity(HandleOf(target), now_identity) && now_identity == identity) {
+        file.fd = target.fd;
+        file.guard = guard;
+        target.fd = -1;
+        return opened;
       }
-      file.fd = target.fd;
-      file.guard = guard;
-      target.fd = -1;
-      return true;
+      _close(guard);
+      if (!opened && opened.outcome != FileOutcome::Busy) return opened;
+      continue;  // replaced: lock the new file
     }
     // Another run holds the lock: wait for it. Any other failure is final.
-    if (GetLastError() != ERROR_SHARING_VIOLATION && GetLastError() != ERROR_ACCESS_DENIED)
-      return false;
-    if (GetTickCount64() >= deadline) return false;
+    if (found && error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
+      return FromError(error);
+    if (GetTickCount64() >= deadline) {
+      FileResult busy = FromError(ERROR_SHARING_VIOLATION);
+      busy.waited_ms = static_cast<int>(GetTickCount64() - begun);
+      return busy;
+    }
     Sleep(kLockRetryMs);
   }
 }

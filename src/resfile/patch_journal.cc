@@ -128,7 +128,7 @@ bool OpenRolledBack(const std::string& res_file, LockMode mode, LockedFile& file
   bool ok = Done(rollback);
   if (ok && mode == LockMode::Shared) {
     CloseLocked(file);
-    ok = OpenLocked(res_file, LockMode::Shared, file);
+    ok = static_cast<bool>(OpenLocked(res_file, LockMode::Shared, file));
   }
   if (!ok) CloseLocked(file);
   return ok;

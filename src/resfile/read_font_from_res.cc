@@ -58,7 +58,7 @@ void BuildFrameImage(RasterImage& image, const FrameHeader& header,
 }  // namespace
 
 bool ReadFontFromRes(const std::string& res_file, const std::string& font_file, int32_t res_id,
-                     int32_t frame_id, Rollback* rollback) {
+                     int32_t frame_id, Rollback* rollback, bool* saved_in_place) {
   if (!FileExists(res_file)) return false;
   LockedFile file;
   Rollback found = Rollback::None;
@@ -71,7 +71,8 @@ bool ReadFontFromRes(const std::string& res_file, const std::string& font_file, 
   CloseLocked(file);
   RasterImage image;
   BuildFrameImage(image, header, rows);
-  image.SaveToFile(font_file);
+  const FileResult saved = image.SaveToFile(font_file);
+  if (saved_in_place != nullptr) *saved_in_place = saved.in_place;
   return true;
 }
 

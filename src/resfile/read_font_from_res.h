@@ -18,8 +18,11 @@ namespace talvo {
 // (or, to roll back, for writing), holds no resource of Kind 2 at res_id, or
 // ends before the frame does. rollback, when given, says what was found of an
 // earlier import. Errors of the image services (too large an image, a
-// font_file that cannot be created) are thrown, also leaving font_file as it was.
+// font_file that cannot be created or is read-only) are thrown, also leaving
+// font_file as it was. saved_in_place, when given, says whether font_file had
+// to be written in place, not atomically, because its folder takes no new file.
 bool ReadFontFromRes(const std::string& res_file, const std::string& font_file, int32_t res_id,
-                     int32_t frame_id, Rollback* rollback = nullptr);
+                     int32_t frame_id, Rollback* rollback = nullptr,
+                     bool* saved_in_place = nullptr);
 
 }  // namespace talvo

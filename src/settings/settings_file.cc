@@ -290,8 +290,10 @@ SettingsWriteResult WriteSettingsValue(const std::string& path, const std::strin
   if (FileExists(path)) {
     // Held from the load to the save's rename, so that a second writer works
     // on this one's result instead of losing it.
-    if (!LockForUpdate(path, kUpdateLockWaitMs, held)) {
+    const FileResult locked = LockForUpdate(path, kUpdateLockWaitMs, held);
+    if (!locked) {
       result.outcome = SettingsWriteOutcome::Busy;
+      result.reason = DescribeFailure(locked);
       return result;
     }
     uint64_t size = 0;
@@ -314,8 +316,11 @@ SettingsWriteResult WriteSettingsValue(const std::string& path, const std::strin
     result.outcome = SettingsWriteOutcome::NotStorable;
     return result;
   }
-  if (!SafeWriteFile(path, out.data(), out.size(), result.reason))
+  const FileResult saved = SafeWriteFile(path, out.data(), out.size());
+  if (!saved) {
     result.outcome = SettingsWriteOutcome::SaveFailed;
+    result.reason = DescribeFailure(saved);
+  }
   return result;
 }
 

@@ -76,7 +76,7 @@ enum class SettingsWriteOutcome {
 
 struct SettingsWriteResult {
   SettingsWriteOutcome outcome = SettingsWriteOutcome::Written;
-  std::string reason;  // SaveFailed: what the system said
+  std::string reason;  // Busy, SaveFailed: what the system said
 };
 
 // Sets key in section of the settings file at path to value (UTF-8), holding

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "base/errors.h"
+
 #include "os/file_io.h"
 
 #include "image/raster_image.h"
@@ -30,7 +32,7 @@ bool MissingFile(const std::string& path, std::string* error) {
 
 bool ZoomImageRect(const std::string& src_file, const std::string& dst_file, int32_t dst_x,
                    int32_t dst_y, int32_t dst_w, int32_t dst_h, int32_t src_x, int32_t src_y,
-                   int32_t src_w, int32_t src_h, std::string* error) {
+                   int32_t src_w, int32_t src_h, std::string* error, bool* saved_in_place) {
   if (!FileExists(src_file)) return MissingFile(src_file, error);
   if (!FileExists(dst_file)) return MissingFile(dst_file, error);
   try {
@@ -40,13 +42,15 @@ bool ZoomImageRect(const std::string& src_file, const std::string& dst_file, int
     // Held from the load to the save's rename, so that another run copying
     // into the same file works on this one's result instead of losing it.
     LockedFile held;
-    if (!LockForUpdate(dst_file, kUpdateLockWaitMs, held)) return false;
+    FileResult locked = LockForUpdate(dst_file, kUpdateLockWaitMs, held);
+    if (!locked) return Fail(error, FileOpenError(dst_file, DescribeFailure(locked)).what());
     target.LoadFromOpenFile(held, dst_file);
     EndReading(held);
     target.SetPixelFormat(PixelFormat::pf24bit);
     HalftoneStretch(target, dst_x, dst_y, dst_w, dst_h, source, src_x, src_y, src_w, src_h);
     TakeSourceFormat(target, source);
-    target.SaveToFile(dst_file);
+    const FileResult saved = target.SaveToFile(dst_file);
+    if (saved_in_place != nullptr) *saved_in_place = saved.in_place;
     return true;
   } catch (const std::exception& e) {
     return Fail(error, e.what());
@@ -54,7 +58,7 @@ bool ZoomImageRect(const std::string& src_file, const std::string& dst_file, int
 }
 
 bool ZoomImageSize(const std::string& src_file, const std::string& dst_file, int32_t new_width,
-                   int32_t new_height, std::string* error) {
+                   int32_t new_height, std::string* error, bool* saved_in_place) {
   if (!FileExists(src_file)) return MissingFile(src_file, error);
   if (new_width < 0 || new_height < 0) return Fail(error, "a new size cannot be negative");
   try {
@@ -67,7 +71,8 @@ bool ZoomImageSize(const std::string& src_file, const std::string& dst_file, int
     HalftoneStretch(target, 0, 0, new_width, new_height, source, 0, 0, source.Width(),
                     source.Height());
     TakeSourceFormat(target, source);
-    target.SaveToFile(dst_file);
+    const FileResult saved = target.SaveToFile(dst_file);
+    if (saved_in_place != nullptr) *saved_in_place = saved.in_place;
     return true;
   } catch (const std::exception& e) {
     return Fail(error, e.what());

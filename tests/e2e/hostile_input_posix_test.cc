@@ -5,6 +5,8 @@
 // holding it.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <thread>
@@ -370,30 +372,181 @@ TEST_F(CutImport, AKillDuringTheImportNeverLeavesAMixedFrame) {
 
 // ---- a signal during a save ----
 
+// A signal that ends the run removes the temporary file first; a signal the
+// run was started with ignored (nohup, a background job) leaves the save to
+// complete.
 TEST_F(Hostile, ASignalDuringASaveLeavesNoTemporaryFile) {
   WriteBytes(dir.File("src.bmp"), MakeBmp(Solid(4, 4, {10, 20, 30})));
   const std::vector<std::string> before = Names(dir.path);
-  for (int sig : {SIGTERM, SIGINT}) {
+  struct Case {
+    int sig;
+    bool ignored;
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
+               {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true}};
+  for (const Case& c : cases) {
+    const std::string what = std::string(strsignal(c.sig)) + (c.ignored ? ", ignored" : "");
     fs::remove(dir.File("big.bmp"));
     // A large image takes a while to write and sync: time to catch it there.
+    // An ignored signal stays ignored across the start of the tool.
+    struct sigaction ignore = {}, kept = {};
+    ignore.sa_handler = SIG_IGN;
+    if (c.ignored) sigaction(c.sig, &ignore, &kept);
     int pid = talvo_test::Spawn(
         exe, {"-z", dir.File("src.bmp"), dir.File("big.bmp"), "4000", "3000", "/s"});
+    if (c.ignored) sigaction(c.sig, &kept, nullptr);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool seen = false;
     while (!seen && std::chrono::steady_clock::now() < deadline) {
       for (const std::string& name : Names(dir.path)) seen = seen || name[0] == '.';
       if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    kill(pid, sig);
+    kill(pid, c.sig);
     const int code = talvo_test::WaitFor(pid, kBound);
-    EXPECT_TRUE(seen) << sig;
-    EXPECT_NE(code, -1) << sig;
-    if (seen) {
-      EXPECT_EQ(code, 128 + sig);  // ended as the signal ends it
-    }
+    EXPECT_TRUE(seen) << what;
+    EXPECT_NE(code, -1) << what;
     std::vector<std::string> left = Names(dir.path);
+    if (c.ignored) {
+      EXPECT_EQ(code, 0) << what;
+      EXPECT_EQ(ReadBytes(dir.File("big.bmp")).size(), 54u + 4000u * 3 * 3000) << what;
+    } else if (seen) {
+      EXPECT_EQ(code, 128 + c.sig) << what;  // ended as the signal ends it
+    }
     left.erase(std::remove(left.begin(), left.end(), "big.bmp"), left.end());
-    EXPECT_EQ(left, before) << sig;
+    EXPECT_EQ(left, before) << what;
+  }
+}
+
+// ---- targets the user cannot, or must not, replace ----
+
+// -z into a file another program holds waits for it (15 s), then fails and
+// says which file, who holds it and what to do.
+TEST_F(Hostile, ATargetAnotherProgramHoldsFailsSayingSo) {
+  const std::string dst = dir.File("dst.bmp");
+  WriteBytes(dst, MakeBmp(Solid(8, 8, {1, 2, 3})));
+  const std::vector<uint8_t> old = ReadBytes(dst);
+  int held = open(dst.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  RunResult r = Tool({"-z", "font.bmp", dst, "0", "0", "2", "2", "0", "0", "2", "2"});
+  close(held);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_TRUE(EndsWith(r.out, std::string(kFail) + "\r\n")) << r.out;
+  EXPECT_TRUE(talvo_test::IsOneDiagnostic(r.err)) << r.err;
+  for (const std::string& part : {dst, std::string("Another program holds it"),
+                                  std::string("waited 15 s"), std::string("then run again")})
+    EXPECT_NE(r.err.find(part), std::string::npos) << part << " in " << r.err;
+  EXPECT_EQ(ReadBytes(dst), old);
+}
+
+// One run of each saving command, with the file it saves.
+struct SaveRun {
+  const char* what;
+  std::vector<std::string> args;
+  std::string target;     // in the folder
+  std::string fail_tail;  // how standard output ends when the save is refused
+};
+
+std::vector<SaveRun> SaveRuns(const std::string& res) {
+  const std::string kParameterError = "Parameter error.\r\n\r\n";
+  return {
+      {"-m",
+       {"-m", "one.bin", "sheet.bmp", "0", "0", "S", "S", "16"},
+       "sheet.bmp",
+       "100 %\r\n" + kParameterError},
+      {"-z rect",
+       {"-z", "font.bmp", "dst.bmp", "0", "0", "2", "2", "0", "0", "2", "2"},
+       "dst.bmp",
+       std::string(kFail) + "\r\n"},
+      {"-z /s",
+       {"-z", "font.bmp", "dst.bmp", "3", "3", "/s"},
+       "dst.bmp",
+       std::string(kFail) + "\r\n"},
+      {"-r", {"-r", res, "out.bmp", "1", "2"}, "out.bmp", kParameterError},
+  };
+}
+
+struct Saves : Hostile {
+  void SetUp() override {
+    Hostile::SetUp();
+    fs::remove(dir.File("CodeTable"));
+    fs::create_directory(dir.File("CodeTable"));
+    WriteBytes(dir.File("CodeTable/one.bin"), {0xB0, 0xA1});
+  }
+  // Every file a run may save, fresh.
+  void FreshTargets() {
+    BmpSpec gray = Gray8(64, 16, 0);
+    WriteBytes(dir.File("sheet.bmp"), MakeBmp(gray));
+    WriteBytes(dir.File("dst.bmp"), MakeBmp(Solid(8, 8, {1, 2, 3})));
+    WriteBytes(dir.File("out.bmp"), MakeBmp(Solid(2, 2, {4, 5, 6})));
+    WriteBytes(res, file.bytes);
+  }
+  // The tool run as nobody, through setpriv; timed_out with an empty result
+  // when privileges cannot be dropped here.
+  bool CanRunAsNobody() const { return geteuid() == 0 && Exists("/usr/bin/setpriv"); }
+  RunResult ToolAsNobody(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", exe};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunWithin(kBound, "/usr/bin/setpriv", all, "", dir.path, {"TALVOFONT_ACP=936"});
+  }
+};
+
+// A file whose mode has no write bit is meant to stay: -m, -z and -r refuse to
+// replace it, as root and as an ordinary user, say why, and -w does not patch
+// it.
+TEST_F(Saves, AReadOnlyTargetIsRefused) {
+  ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);  // the folder would take the save
+  for (bool as_nobody : {false, true}) {
+    if (as_nobody && !CanRunAsNobody()) {
+      std::printf("skipped the runs as nobody: privileges cannot be dropped here\n");
+      continue;
+    }
+    const char* who = as_nobody ? "nobody" : "this user";
+    for (const SaveRun& run : SaveRuns(res)) {
+      FreshTargets();
+      const std::string target = dir.File(run.target);
+      ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+      const std::vector<uint8_t> old = ReadBytes(target);
+      const std::vector<std::string> before = Names(dir.path);
+      RunResult r = as_nobody ? ToolAsNobody(run.args) : Tool(run.args, {"TALVOFONT_ACP=936"});
+      EXPECT_FALSE(r.timed_out) << run.what << " as " << who;
+      EXPECT_TRUE(EndsWith(r.out, run.fail_tail)) << run.what << " as " << who << ": " << r.out;
+      EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+      EXPECT_NE(r.err.find(run.target), std::string::npos) << run.what << ": " << r.err;
+      EXPECT_NE(r.err.find("read-only"), std::string::npos) << run.what << ": " << r.err;
+      EXPECT_EQ(ReadBytes(target), old) << run.what << " as " << who;
+      EXPECT_EQ(Names(dir.path), before) << run.what << " as " << who;
+    }
+    FreshTargets();
+    ASSERT_EQ(chmod(res.c_str(), 0444), 0);
+    const std::vector<std::string> write_args = {"-w", res, "font.bmp", "2", "2"};
+    RunResult r = as_nobody ? ToolAsNobody(write_args) : Tool(write_args);
+    EXPECT_TRUE(EndsWith(r.out, "Write File Fail.\r\n" + std::string(kFail) + "\r\n"))
+        << "-w as " << who << ": " << r.out;
+    EXPECT_EQ(ReadBytes(res), file.bytes) << "-w as " << who;
+    ASSERT_EQ(chmod(res.c_str(), 0644), 0);
+  }
+}
+
+// In a folder the user cannot write, a file the user owns is still saved: in
+// place, as no temporary file can be made beside it, and the user is told.
+TEST_F(Saves, AFileInAFolderTheUserCannotWriteIsSavedInPlace) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "privileges cannot be dropped to nobody here";
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  for (const SaveRun& run : SaveRuns(res)) {
+    FreshTargets();
+    const std::string target = dir.File(run.target);
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    const std::vector<uint8_t> old = ReadBytes(target);
+    const std::vector<std::string> before = Names(dir.path);
+    RunResult r = ToolAsNobody(run.args);
+    EXPECT_FALSE(r.timed_out) << run.what;
+    EXPECT_FALSE(EndsWith(r.out, run.fail_tail)) << run.what << ": " << r.out;
+    EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+    EXPECT_NE(r.err.find(run.target + " was written over in place, not atomically"),
+              std::string::npos)
+        << run.what << ": " << r.err;
+    EXPECT_NE(ReadBytes(target), old) << run.what;
+    EXPECT_EQ(talvo_test::BmpField32(ReadBytes(target), 0) & 0xFFFF, 0x4D42) << run.what;
+    EXPECT_EQ(Names(dir.path), before) << run.what;
   }
 }
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <future>
+#include <grp.h>
 #include <string.h>
 #include <string>
 #include <thread>
@@ -48,28 +50,22 @@ mode_t ModeOf(const std::string& path) {
   return st.st_mode;
 }
 
-TEST(SafeWriteFile, KeepsTheReplacedFilesPermissionBits) {
-  const mode_t old_mask = umask(022);
-  TempDir dir;
-  const std::vector<uint8_t> data = {1, 2, 3, 4};
-  struct Case {
-    int existing;  // -1: no file yet
-    mode_t expect;
-  } cases[] = {{0640, 0640}, {0604, 0604}, {0755, 0755}, {-1, 0644}};
-  for (const Case& c : cases) {
-    const std::string path = dir.File("a.bmp");
-    unlink(path.c_str());
-    if (c.existing >= 0) {
-      WriteBytes(path, {9});
-      ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.existing)), 0);
-    }
-    std::string reason;
-    ASSERT_TRUE(SafeWriteFile(path, data.data(), data.size(), reason)) << reason;
-    EXPECT_EQ(ModeOf(path) & 07777, c.expect) << std::oct << c.existing;
-    EXPECT_EQ(ReadBytes(path), data);
+// Runs body in a child that has dropped its privileges to nobody; its exit
+// code, or kSkipped when the drop is impossible (not root, no such user).
+constexpr int kSkipped = 77;
+template <typename Body>
+int AsNobody(Body body) {
+  if (geteuid() != 0) return kSkipped;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(kSkipped);
+    _exit(body());
   }
-  umask(old_mask);
+  return pid < 0 ? -1 : talvo_test::WaitFor(pid, 20);
 }
+
+// A folder nobody may enter and write in.
+void OpenToNobody(const std::string& folder) { ASSERT_EQ(chmod(folder.c_str(), 0777), 0); }
 
 // What SafeWriteFile says in a child whose files may not grow past 4096
 // bytes: 0 for the refusal of a file too large, 1 for a save, 2 for another
@@ -81,27 +77,92 @@ int SaveWithSmallFileLimit(const std::string& path, size_t size) {
     signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
     std::vector<uint8_t> data(size, 0x5A);
-    std::string reason;
-    if (SafeWriteFile(path, data.data(), data.size(), reason)) _exit(1);
-    _exit(reason == strerror(EFBIG) ? 0 : 2);
+    FileResult r = SafeWriteFile(path, data.data(), data.size());
+    if (r) _exit(1);
+    _exit(r.outcome == FileOutcome::WriteFailed && r.reason == strerror(EFBIG) ? 0 : 2);
   }
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
 
-TEST(SafeWriteFile, FailedWriteLeavesNoTemporaryFile) {
+FileResult Save(const std::string& path, const std::string& text) {
+  return SafeWriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// Everything of the mode goes over to the new file, the set-user, set-group
+// and sticky bits included, and (where the process may set them) the owner
+// and group; nothing but the target is left in the folder.
+TEST(SafeWriteFile, KeepsTheModeOwnerAndGroupOfTheFileItReplaces) {
+  const mode_t old_mask = umask(022);
+  const bool root = geteuid() == 0;
+  struct Case {
+    int existing;  // -1: no file yet
+    mode_t expect;
+  } cases[] = {{0640, 0640},   {0604, 0604},   {0755, 0755},   {-1, 0644},  {04755, 04755},
+               {02750, 02750}, {01644, 01644}, {07755, 07755}, {0600, 0600}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("a.bmp");
+    if (c.existing >= 0) {
+      WriteText(path, "old");
+      if (root) {
+        ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+      }
+      ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(c.existing)), 0);
+    }
+    FileResult r = Save(path, "new");
+    ASSERT_TRUE(r) << r.reason << " " << std::oct << c.existing;
+    EXPECT_FALSE(r.in_place);
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"a.bmp"});
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.expect) << std::oct << c.existing;
+    if (root && c.existing >= 0) {
+      EXPECT_EQ(st.st_uid, 4321u) << std::oct << c.existing;
+      EXPECT_EQ(st.st_gid, 8765u) << std::oct << c.existing;
+    }
+  }
+  umask(old_mask);
+}
+
+// Every failed save leaves the old file whole (or none, where there was
+// none) and no temporary file, and says how it failed.
+TEST(SafeWriteFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   // The size of a 64 x 64 24-bit BMP: 54 bytes of headers and 64 rows of 192.
   const size_t size = 54 + 64 * 192;
-  TempDir dir;
-  EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size), 0);
-  EXPECT_EQ(Names(dir.path), std::vector<std::string>{});
-
-  // Over an existing file: the old file stays whole, and alone.
-  WriteBytes(dir.File("a.bmp"), {1, 2, 3});
-  EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size), 0);
-  EXPECT_EQ(Names(dir.path), std::vector<std::string>{"a.bmp"});
-  EXPECT_EQ(ReadBytes(dir.File("a.bmp")), (std::vector<uint8_t>{1, 2, 3}));
+  {
+    TempDir dir;
+    EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size), 0);
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{});
+    // Over an existing file: the old file stays whole, and alone.
+    WriteBytes(dir.File("a.bmp"), {1, 2, 3});
+    EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size), 0);
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(ReadBytes(dir.File("a.bmp")), (std::vector<uint8_t>{1, 2, 3}));
+  }
+  struct Case {
+    const char* what;
+    std::string target;  // relative to the folder
+    FileOutcome outcome;
+  } cases[] = {
+      {"a missing folder", "missing/t.bmp", FileOutcome::NotFound},
+      {"a path through a file", "t.bmp/t.bmp", FileOutcome::NotFound},
+      {"a folder", "sub", FileOutcome::NotRegularFile},
+      {"a name too long", std::string(300, 'n'), FileOutcome::TooLong},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::create_directory(dir.File("sub"));
+    WriteText(dir.File("t.bmp"), "old");
+    FileResult r = Save(dir.File(c.target), "x");
+    EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.reason;
+    EXPECT_FALSE(r.reason.empty()) << c.what;
+    EXPECT_EQ(ReadText(dir.File("t.bmp")), "old") << c.what;
+    EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"sub", "t.bmp"})) << c.what;
+    EXPECT_TRUE(fs::is_empty(dir.File("sub"))) << c.what;
+  }
 }
 
 TEST(SafeWriteFile, NeverReplacesAFifoADeviceOrAFolder) {
@@ -118,25 +179,18 @@ TEST(SafeWriteFile, NeverReplacesAFifoADeviceOrAFolder) {
                    : mknod(path.c_str(), c.type | 0644, makedev(1, 3));  // like /dev/null
     if (made != 0 && c.type == S_IFCHR) continue;  // a container without the right to make devices
     ASSERT_EQ(made, 0) << c.what;
-    std::string reason;
-    EXPECT_FALSE(SafeWriteFile(path, data.data(), data.size(), reason)) << c.what;
-    EXPECT_FALSE(reason.empty()) << c.what;
+    FileResult r = SafeWriteFile(path, data.data(), data.size());
+    EXPECT_EQ(r.outcome, FileOutcome::NotRegularFile) << c.what;
+    EXPECT_FALSE(r.reason.empty()) << c.what;
     EXPECT_EQ(ModeOf(path) & S_IFMT, c.type) << c.what;
     EXPECT_EQ(Names(dir.path), std::vector<std::string>{"x.bmp"}) << c.what;
 
     // Through a symbolic link the same: the link and its target stay.
     ASSERT_EQ(symlink("x.bmp", dir.File("link.bmp").c_str()), 0);
-    EXPECT_FALSE(SafeWriteFile(dir.File("link.bmp"), data.data(), data.size(), reason)) << c.what;
+    EXPECT_FALSE(SafeWriteFile(dir.File("link.bmp"), data.data(), data.size())) << c.what;
     EXPECT_EQ(ModeOf(path) & S_IFMT, c.type) << c.what;
     EXPECT_EQ(ModeOf(dir.File("link.bmp")) & S_IFMT, static_cast<mode_t>(S_IFLNK)) << c.what;
   }
-}
-
-bool Save(const std::string& path, const std::string& text, std::string* why = nullptr) {
-  std::string reason;
-  bool ok = SafeWriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), reason);
-  if (why) *why = reason;
-  return ok;
 }
 
 ino_t Inode(const std::string& path) {
@@ -156,9 +210,9 @@ TEST(FileIo, OpensRefuseWhatIsNoRegularFileWithoutWaiting) {
       std::vector<uint8_t> bytes;
       LockedFile file;
       int accepted = ReadWholeFile(path, bytes);
-      accepted += OpenLocked(path, LockMode::Shared, file);
-      accepted += OpenLocked(path, LockMode::Exclusive, file);
-      accepted += LockForUpdate(path, 0, file);
+      accepted += static_cast<bool>(OpenLocked(path, LockMode::Shared, file));
+      accepted += static_cast<bool>(OpenLocked(path, LockMode::Exclusive, file));
+      accepted += static_cast<bool>(LockForUpdate(path, 0, file));
       return accepted;
     });
     // A hang would fail here; the bound is far above what the opens take.
@@ -184,29 +238,8 @@ TEST(FileIo, RegularFilesStillOpenAndRead) {
   EXPECT_EQ(ReadText(path), "Jello");
 }
 
-TEST(FileIo, SaveLeavesOnlyTheTargetAndKeepsItsModeOwnerAndGroup) {
-  TempDir dir;
-  const std::string path = dir.File("t.bmp");
-  WriteText(path, "old");
-  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
-  }
-  ASSERT_TRUE(Save(path, "new"));
-  EXPECT_EQ(ReadText(path), "new");
-  EXPECT_EQ(Names(dir.path), std::vector<std::string>{"t.bmp"});
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  if (root) {
-    EXPECT_EQ(st.st_uid, 4321u);
-    EXPECT_EQ(st.st_gid, 8765u);
-  }
-}
-
 // The longest names a folder takes still save: the temporary name is short.
-TEST(FileIo, SaveOfTheLongestFileNames) {
+TEST(SafeWriteFile, SavesTheLongestFileNames) {
   TempDir dir;
   for (size_t length : {248u, 250u, 255u}) {
     const std::string path = dir.File(std::string(length - 4, 'n') + ".bmp");
@@ -217,7 +250,7 @@ TEST(FileIo, SaveOfTheLongestFileNames) {
   EXPECT_EQ(Names(dir.path).size(), 3u);
 }
 
-TEST(FileIo, SaveThroughLinksWritesTheTargetAndALoopFails) {
+TEST(SafeWriteFile, WritesThroughLinksToTheTargetAndALoopFails) {
   TempDir dir;
   const std::string target = dir.File("real.bmp"), link = dir.File("link.bmp");
   WriteText(target, "old");
@@ -234,29 +267,14 @@ TEST(FileIo, SaveThroughLinksWritesTheTargetAndALoopFails) {
   fs::create_symlink("a.bmp", b);
   fs::create_symlink("self.bmp", self);
   for (const std::string& looped : {a, self}) {
-    std::string reason;
-    EXPECT_FALSE(Save(looped, "x", &reason)) << looped;
-    EXPECT_EQ(reason, strerror(ELOOP));
+    FileResult r = Save(looped, "x");
+    EXPECT_EQ(r.outcome, FileOutcome::NotRegularFile) << looped;
+    EXPECT_EQ(r.reason, strerror(ELOOP));
     EXPECT_FALSE(FollowLinks(looped, followed));
   }
   EXPECT_TRUE(fs::is_symlink(a) && fs::is_symlink(b) && fs::is_symlink(self));
   EXPECT_EQ(Names(dir.path),
             (std::vector<std::string>{"a.bmp", "b.bmp", "link.bmp", "real.bmp", "self.bmp"}));
-}
-
-TEST(FileIo, FailedSavesLeaveTheOldFileAndNoTemporaryFile) {
-  TempDir dir;
-  const std::string folder = dir.File("sub"), path = folder + "/t.bmp";
-  fs::create_directory(folder);
-  EXPECT_FALSE(Save(dir.File("missing/t.bmp"), "x"));
-  EXPECT_FALSE(Save(folder, "x"));  // a folder is no file to replace
-  WriteText(path, "old");
-  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-  if (geteuid() != 0) {
-    EXPECT_FALSE(Save(path, "new"));
-  }
-  ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-  EXPECT_EQ(Names(folder), std::vector<std::string>{"t.bmp"});
 }
 
 TEST(FileIo, RemoveFileDurably) {
@@ -276,12 +294,112 @@ TEST(FileIo, LockForUpdateFailsWhileAnotherHolderKeepsTheFile) {
   WriteText(path, "x");
   LockedFile first, second;
   ASSERT_TRUE(LockForUpdate(path, 0, first));
-  EXPECT_FALSE(LockForUpdate(path, 50, second));
+  // The wait is spent, then given up, and the result says so; the test bounds
+  // its own wait far above the lock's.
+  auto waiting = std::async(std::launch::async, [&path] {
+    LockedFile waiter;
+    return LockForUpdate(path, 300, waiter);
+  });
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  FileResult busy = waiting.get();
+  EXPECT_EQ(busy.outcome, FileOutcome::Busy);
+  EXPECT_GE(busy.waited_ms, 300);
+  EXPECT_LT(busy.waited_ms, 10000);
+  const std::string told = DescribeFailure(busy);
+  EXPECT_NE(told.find("Another program holds it"), std::string::npos) << told;
+  EXPECT_NE(told.find("waited 3"), std::string::npos) << told;
+  EXPECT_NE(told.find("then run again"), std::string::npos) << told;
   LockedFile shared;
-  EXPECT_FALSE(OpenLocked(path, LockMode::Shared, shared));
+  EXPECT_EQ(OpenLocked(path, LockMode::Shared, shared).outcome, FileOutcome::Busy);
   CloseLocked(first);
   EXPECT_TRUE(LockForUpdate(path, 0, second));
-  EXPECT_FALSE(LockForUpdate(dir.File("none.bmp"), 0, first));
+  EXPECT_EQ(LockForUpdate(dir.File("none.bmp"), 0, first).outcome, FileOutcome::NotFound);
+}
+
+// Each way an open fails has its own outcome, the same for every open.
+TEST(FileIo, OpensSayWhyTheyFailed) {
+  TempDir dir;
+  WriteText(dir.File("t.bmp"), "x");
+  fs::create_directory(dir.File("sub"));
+  struct Case {
+    std::string path;
+    FileOutcome outcome;
+  } cases[] = {
+      {dir.File("none.bmp"), FileOutcome::NotFound},
+      {dir.File("t.bmp/t.bmp"), FileOutcome::NotFound},
+      {dir.File("sub"), FileOutcome::NotRegularFile},
+      {dir.File(std::string(300, 'n')), FileOutcome::TooLong},
+  };
+  for (const Case& c : cases) {
+    LockedFile file;
+    for (LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
+      FileResult r = OpenLocked(c.path, mode, file);
+      EXPECT_EQ(r.outcome, c.outcome) << c.path << ": " << r.reason;
+      EXPECT_FALSE(r.reason.empty()) << c.path;
+    }
+    EXPECT_EQ(LockForUpdate(c.path, 0, file).outcome, c.outcome) << c.path;
+  }
+}
+
+// A file without any write bit is meant to stay as it is, whoever runs: the
+// save and the open for writing refuse it, reading it still works. For an
+// ordinary user, a file it may not write is read-only the same way.
+TEST(FileIo, AReadOnlyFileIsNeitherReplacedNorOpenedForWriting) {
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool as_nobody;
+  } cases[] = {{"0444 as root", 0444, false},
+               {"0444 as nobody", 0444, true},
+               {"0644 of root as nobody", 0644, true}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    OpenToNobody(dir.path);
+    const std::string path = dir.File("t.bmp");
+    WriteText(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    auto attempt = [&path] {
+      LockedFile file;
+      if (Save(path, "new").outcome != FileOutcome::ReadOnly) return 1;
+      FileResult r = OpenLocked(path, LockMode::Exclusive, file);
+      if (r.outcome != FileOutcome::ReadOnly || r.reason.find("read-only") == std::string::npos)
+        return 2;
+      if (!OpenLocked(path, LockMode::Shared, file)) return 3;
+      if (!LockForUpdate(path, 0, file)) return 4;
+      return 0;
+    };
+    const int code = c.as_nobody ? AsNobody(attempt) : attempt();
+    if (code == kSkipped) {
+      std::printf("skipped %s: privileges cannot be dropped to nobody here\n", c.what);
+      continue;
+    }
+    EXPECT_EQ(code, 0) << c.what;
+    EXPECT_EQ(ReadText(path), "old") << c.what;
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"t.bmp"}) << c.what;
+    EXPECT_EQ(ModeOf(path) & 07777, c.mode) << c.what;
+  }
+}
+
+// In a folder the user may not write, a file the user may write is still
+// saved: over itself, in place, and the result says that it was.
+TEST(FileIo, AWritableFileInAFolderTheUserCannotWriteIsSavedInPlace) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  const std::string path = dir.File("t.bmp");
+  WriteText(path, "an older and longer text");
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  const ino_t before = Inode(path);
+  const int code = AsNobody([&path] {
+    FileResult r = Save(path, "new");
+    return r && r.in_place ? 0 : 1;
+  });
+  if (code == kSkipped) GTEST_SKIP() << "privileges cannot be dropped to nobody here";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadText(path), "new");
+  EXPECT_EQ(Inode(path), before);
+  EXPECT_EQ(Names(dir.path), std::vector<std::string>{"t.bmp"});
 }
 
 // The first holder saves (renames a new file over the path) and lets go: the
@@ -294,7 +412,7 @@ TEST(FileIo, LockForUpdateFollowsASaveThatReplacedThePath) {
   ASSERT_TRUE(LockForUpdate(path, 0, first));
   auto waiter = std::async(std::launch::async, [&path] {
     LockedFile second;
-    bool ok = LockForUpdate(path, 60000, second);
+    bool ok = static_cast<bool>(LockForUpdate(path, 60000, second));
     std::string text(3, '\0');
     ok = ok && ReadAt(second, 0, text.data(), 3);
     return ok ? text : std::string("failed");

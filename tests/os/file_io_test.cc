@@ -30,11 +30,10 @@ TEST(FileIo, UpdateLockHeldFromTheLoadToTheSave) {
   EndReading(first);
   LockedFile second;
   EXPECT_FALSE(LockForUpdate(path, 0, second));  // the first run is not done
-  std::string reason;
   const std::string fresh = "new!";
-  ASSERT_TRUE(
-      SafeWriteFile(path, reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size(), reason))
-      << reason;
+  FileResult saved =
+      SafeWriteFile(path, reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size());
+  ASSERT_TRUE(saved) << saved.reason;
   CloseLocked(first);
   ASSERT_TRUE(LockForUpdate(path, 0, second));
   EXPECT_EQ(ReadHeld(second), "new!");  // the second run works on the first one's result

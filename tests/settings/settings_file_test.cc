@@ -300,10 +300,8 @@ TEST_F(SettingsFixture, WriteHoldsTheFileFromLoadToSave) {
   std::thread writer([&] { second = WriteSettingsValue(ini, "Path", "Default", "/x"); });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const std::string mine = "[S]\r\nk=2\r\n";
-  std::string reason;
   EndReading(first);
-  EXPECT_TRUE(
-      SafeWriteFile(ini, reinterpret_cast<const uint8_t*>(mine.data()), mine.size(), reason));
+  EXPECT_TRUE(SafeWriteFile(ini, reinterpret_cast<const uint8_t*>(mine.data()), mine.size()));
   CloseLocked(first);
   writer.join();
   EXPECT_EQ(second.outcome, SettingsWriteOutcome::Written);

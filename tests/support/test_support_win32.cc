@@ -112,9 +112,11 @@ TempDir::TempDir() {
   throw std::runtime_error("cannot make a temporary folder");
 }
 
-RunResult Run(const std::string& exe, const std::vector<std::string>& args,
-              const std::string& stdin_text, const std::string& cwd,
-              const std::vector<std::string>& env) {
+namespace {
+
+RunResult RunBounded(double seconds, const std::string& exe, const std::vector<std::string>& args,
+                     const std::string& stdin_text, const std::string& cwd,
+                     const std::vector<std::string>& env) {
   std::string command = Quoted(exe);
   for (const std::string& a : args) command += " " + Quoted(a);
   std::string environment = EnvironmentBlock(env);
@@ -154,17 +156,46 @@ RunResult Run(const std::string& exe, const std::vector<std::string>& args,
     CloseHandle(in.write);
   });
   RunResult result;
+  // The watchdog ends the child once the time is up; its pipes then close and
+  // the drains end.
+  HANDLE stand_down = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::thread watchdog([&] {
+    if (seconds <= 0) return;
+    HANDLE waits[2] = {stand_down, process.hProcess};
+    if (WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(seconds * 1000)) ==
+        WAIT_TIMEOUT) {
+      result.timed_out = true;
+      TerminateProcess(process.hProcess, 1);
+    }
+  });
   std::thread errors([&] { result.err = Drain(err.read); });
   result.out = Drain(out.read);
   errors.join();
   feeder.join();
   WaitForSingleObject(process.hProcess, INFINITE);
+  SetEvent(stand_down);
+  watchdog.join();
+  CloseHandle(stand_down);
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   result.exit_code = static_cast<int>(code);
   return result;
+}
+
+}  // namespace
+
+RunResult Run(const std::string& exe, const std::vector<std::string>& args,
+              const std::string& stdin_text, const std::string& cwd,
+              const std::vector<std::string>& env) {
+  return RunBounded(0, exe, args, stdin_text, cwd, env);
+}
+
+RunResult RunWithin(double seconds, const std::string& exe, const std::vector<std::string>& args,
+                    const std::string& stdin_text, const std::string& cwd,
+                    const std::vector<std::string>& env) {
+  return RunBounded(seconds, exe, args, stdin_text, cwd, env);
 }
 
 // The C library's copy of the environment, which getenv reads, and the
