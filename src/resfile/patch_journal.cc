@@ -57,7 +57,7 @@ uint64_t Checksum(const uint8_t* header, size_t header_size, const uint8_t* data
 
 // True when data is all or the start of magic (an empty file included).
 bool StartsMagic(const uint8_t* data, size_t size, const uint8_t (&magic)[8]) {
-  return std::memcmp(data, magic, size < sizeof magic ? size : sizeof magic) == 0;
+  return size == 0 || std::memcmp(data, magic, size < sizeof magic ? size : sizeof magic) == 0;
 }
 
 std::string Hex(uint64_t v) {
