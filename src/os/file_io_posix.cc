@@ -415,7 +415,9 @@ EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
   if (fd < 0) {
     const int error = errno;
     struct stat st;
-    if (error == ENOENT && lstat(path.c_str(), &st) != 0) {
+    // A name too long, or a path through a file, names nothing that can exist.
+    const bool no_such_name = error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
+    if (no_such_name && lstat(path.c_str(), &st) != 0) {
       result.outcome = EntryReadOutcome::Missing;
     } else if (error == ELOOP || (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
       result.outcome = EntryReadOutcome::NotRegular;  // a link, or what cannot be opened to read

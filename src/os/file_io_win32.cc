@@ -335,8 +335,12 @@ constexpr DWORD kNoReparse = FILE_FLAG_OPEN_REPARSE_POINT;
 constexpr DWORD kNotAFile =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
 
+// Nothing has the name: also a name too long, or one through a file, that
+// nothing can have.
 bool NameIsMissing(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE ||
+         error == ERROR_DIRECTORY;
 }
 
 }  // namespace

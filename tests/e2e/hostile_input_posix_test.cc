@@ -510,6 +510,31 @@ TEST_F(Hostile, AForeignFileAtTheJournalsNameIsKept) {
   EXPECT_TRUE(fs::is_empty(dir.File("state/talvofont/journals")));
 }
 
+// Where the journal can go neither beside the file nor to the state folder
+// (here a regular file): with something in its way nothing is written; with
+// only a name too long for the system the frame is written unguarded. Either
+// way standard error names the journal and why.
+TEST_F(Hostile, AJournalThatCannotBeKeptAnywhereIsExplained) {
+  WriteText(dir.File("state"), "not a folder\n");
+  const std::string journal = res + "-journal";
+  WriteText(journal, "garbage\n");
+  RunResult r = Tool({"-w", res, font, "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, "Write File Fail.\r\n" + std::string(kFail) + "\r\n")) << r.out;
+  EXPECT_TRUE(Contains(r.err, "talvofont: -w: " + journal + " is in the way of the journal"))
+      << r.err;
+  EXPECT_TRUE(Contains(r.err, "Not a directory")) << r.err;
+  EXPECT_EQ(ReadBytes(res), file.bytes);
+
+  const std::string long_res = dir.File(std::string(250, 'r'));
+  WriteBytes(long_res, file.bytes);
+  r = Tool({"-w", long_res, font, "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_TRUE(Contains(r.err, "talvofont: -w: no journal could be created (" + long_res +
+                                  "-journal: File name too long; journal folder: "))
+      << r.err;
+  EXPECT_NE(ReadBytes(long_res), file.bytes);
+}
+
 // A link at the journal's name, dangling or to a file of the user's: the
 // import is written, nothing is created where the link points and the file
 // it names is untouched.
