@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <linux/fs.h>
 #include <thread>
 #include <tuple>
 
@@ -15,6 +16,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -533,6 +535,45 @@ TEST_F(Hostile, AJournalThatCannotBeKeptAnywhereIsExplained) {
                                   "-journal: File name too long; journal folder: "))
       << r.err;
   EXPECT_NE(ReadBytes(long_res), file.bytes);
+}
+
+// Sets or clears the append-only flag of a folder: entries may then be
+// created in it but not removed, even by root. False where the file system
+// or the process cannot.
+bool SetAppendOnly(const std::string& folder, bool on) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+  ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return ok;
+}
+
+// An import whose journal cannot be removed afterwards reports failure and
+// leaves the old frame, which the journal left behind agrees with: the next
+// run removes it and changes nothing.
+TEST_F(Hostile, AnImportWhoseJournalStaysIsNoSuccess) {
+  const std::string folder = dir.File("kept");
+  fs::create_directory(folder);
+  const std::string kept_res = folder + "/game.res";
+  WriteBytes(kept_res, file.bytes);
+  if (!SetAppendOnly(folder, true)) GTEST_SKIP() << "no append-only folders here";
+  RunResult r = Tool({"-w", kept_res, font, "1", "2"});
+  const bool journal_left = Exists(kept_res + "-journal");
+  ASSERT_TRUE(SetAppendOnly(folder, false));
+  EXPECT_TRUE(EndsWith(r.out, "Write File Fail.\r\n" + std::string(kFail) + "\r\n")) << r.out;
+  EXPECT_TRUE(
+      Contains(r.err, "talvofont: -w: the journal " + kept_res + "-journal cannot be removed"))
+      << r.err;
+  EXPECT_EQ(ReadBytes(kept_res), file.bytes);
+  EXPECT_TRUE(journal_left);
+  r = Tool({"-r", kept_res, "out.bmp", "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(Exists(kept_res + "-journal"));
+  EXPECT_EQ(ReadBytes(kept_res), file.bytes);
 }
 
 // A link at the journal's name, dangling or to a file of the user's: the
