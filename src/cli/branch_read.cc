@@ -1,13 +1,53 @@
 #include "cli/branch_read.h"
 
+#include "base/errors.h"
+
 #include "resfile/read_font_from_res.h"
 
 #include "cli/diagnostics.h"
+#include "cli/journal_folder.h"
 #include "cli/resolve_res_file.h"
 #include "cli/rollback_report.h"
 #include "cli/status_marker.h"
 
 namespace talvo {
+
+namespace {
+
+// One sentence for each outcome but Saved, SaveFailed (the error handler
+// says why) and RollbackRefused (the journal's report says why).
+void ReportRead(const ReadFontFromResResult& r, const std::string& res_file, int32_t res_id,
+                int32_t frame_id, const std::string& font_file) {
+  const std::string frame =
+      "frame " + std::to_string(frame_id) + " of resource " + std::to_string(res_id);
+  switch (r.outcome) {
+    case ReadFontFromResOutcome::Saved:
+      if (r.empty) {
+        Diagnose("-r: frames are counted from 1; FrameID " + std::to_string(frame_id) +
+                 " saved an empty file as " + font_file);
+      }
+      if (r.saved_in_place) DiagnoseSavedInPlace(font_file);
+      break;
+    case ReadFontFromResOutcome::NoResFile: Diagnose("-r: no resource file at " + res_file); break;
+    case ReadFontFromResOutcome::CannotLock:
+      Diagnose("-r: " + res_file +
+               " cannot be opened for reading, or another program is writing it");
+      break;
+    case ReadFontFromResOutcome::RollbackRefused: break;
+    case ReadFontFromResOutcome::NoImageResource:
+      Diagnose("-r: " + res_file + " holds no image resource " + std::to_string(res_id));
+      break;
+    case ReadFontFromResOutcome::FramePastEnd:
+      Diagnose("-r: " + res_file + " ends before " + frame + " does");
+      break;
+    case ReadFontFromResOutcome::CannotRead:
+      Diagnose("-r: the bytes of " + frame + " cannot be read from " + res_file);
+      break;
+    case ReadFontFromResOutcome::SaveFailed: break;
+  }
+}
+
+}  // namespace
 
 // -r ResFile FontFile ResID FrameID. The numbers are parsed before anything is
 // printed, so a bad one shows "Parameter error." with no waiting text.
@@ -17,22 +57,17 @@ void ReadFontBranch(const Arguments& args, const ToolPaths& paths, const Setting
     int32_t frame_id = ParseArgument(args, 5, "FrameID");
     WriteWaitingText("Reading Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
     std::string res_file = ResolveResFile(paths, Argument(args, 2));
-    Rollback rollback = Rollback::None;
-    bool saved_in_place = false;
-    bool ok =
-        ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id, &rollback, &saved_in_place);
-    WriteResultMarker(ok);
-    ReportRollback(res_file, rollback);
-    if (!ok) {
-      Diagnose("-r: " + res_file + " is missing or locked, holds no image resource " +
-               std::to_string(res_id) + ", or ends before its frame " + std::to_string(frame_id));
-    } else if (saved_in_place) {
-      DiagnoseSavedInPlace(Argument(args, 3));
+    ReadFontFromResResult result =
+        ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id, UserJournalFolder());
+    // The image services' refusal ends as any error does: "Parameter error."
+    // where the waiting text stands, its reason on standard error.
+    if (result.outcome == ReadFontFromResOutcome::SaveFailed) {
+      ReportRollback(res_file, result.rollback);
+      throw Error(result.error_kind, result.reason);
     }
-    if (ok && frame_id <= 0) {
-      Diagnose("-r: frames are counted from 1; FrameID " + std::to_string(frame_id) +
-               " saved an empty file as " + Argument(args, 3));
-    }
+    WriteResultMarker(result.outcome == ReadFontFromResOutcome::Saved);
+    ReportRollback(res_file, result.rollback);
+    ReportRead(result, res_file, res_id, frame_id, Argument(args, 3));
   });
 }
 

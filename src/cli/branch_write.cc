@@ -5,6 +5,7 @@
 #include "resfile/write_font_to_res.h"
 
 #include "cli/diagnostics.h"
+#include "cli/journal_folder.h"
 #include "cli/resolve_res_file.h"
 #include "cli/rollback_report.h"
 #include "cli/status_marker.h"
@@ -25,6 +26,7 @@ void ReportImport(const FrameImportResult& r, const std::string& res_file, int32
              "palette, not to gray levels");
   }
   const std::string frame = "the second frame of resource " + std::to_string(res_id);
+  const JournaledWriteResult& w = r.write;
   switch (r.outcome) {
     case FrameImportOutcome::Written: break;
     case FrameImportOutcome::NoResFile: Diagnose("-w: no resource file at " + res_file); break;
@@ -39,9 +41,33 @@ void ReportImport(const FrameImportResult& r, const std::string& res_file, int32
                " is " + Size(r.frame.width, r.frame.height) + " at " +
                std::to_string(r.frame.bits_per_pixel) + " bits; nothing was written");
       break;
-    case FrameImportOutcome::WriteFailed:
-      Diagnose("-w: writing " + frame + " of " + res_file + " failed");
+    case FrameImportOutcome::RollbackRefused: break;  // the journal's report says why
+    case FrameImportOutcome::JournalBlocked:
+      Diagnose("-w: " + w.beside + " is in the way of the journal and the journal folder " +
+               "cannot be used (" + w.state_reason + "); nothing was written: move " + w.beside +
+               " away, or make the journal folder writable");
       break;
+    case FrameImportOutcome::CannotRead:
+      Diagnose("-w: the bytes of " + frame + " cannot be read from " + res_file +
+               "; nothing was written");
+      break;
+    case FrameImportOutcome::WriteFailed:
+      Diagnose("-w: writing " + frame + " of " + res_file + " failed (" + w.reason +
+               "); the old frame was put back, or its journal puts it back at the next run");
+      break;
+    case FrameImportOutcome::JournalNotRemoved:
+      Diagnose("-w: the journal " + w.journal + " cannot be removed (" + w.reason +
+               "), so the old frame was put back; make its folder writable and run -w again");
+      break;
+  }
+  if (r.outcome != FrameImportOutcome::Written) return;
+  if (w.outcome == JournaledWriteOutcome::WrittenWithoutJournal) {
+    Diagnose("-w: no journal could be created (" + w.beside + ": " + w.beside_reason +
+             "; journal folder: " + w.state_reason + "); " + res_file +
+             " was patched without one, so a crash during the write could have torn the frame");
+  } else if (w.in_state_folder) {
+    Diagnose("-w: the journal could not lie beside " + res_file + " (" + w.beside + ": " +
+             w.beside_reason + "); it was kept in " + w.journal + " while the frame was written");
   }
 }
 
@@ -55,7 +81,8 @@ void WriteFontBranch(const Arguments& args, const ToolPaths& paths, const Settin
     int32_t frame_id = ParseArgument(args, 5, "FrameID");
     std::string res_file = ResolveResFile(paths, Argument(args, 2));
     WriteWaitingText("Writing Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
-    FrameImportResult result = WriteFontToRes(res_file, res_id, frame_id, Argument(args, 3));
+    FrameImportResult result =
+        WriteFontToRes(res_file, res_id, frame_id, Argument(args, 3), UserJournalFolder());
     // A missing file fails quietly; every other refusal says so on the line.
     if (result.outcome != FrameImportOutcome::Written &&
         result.outcome != FrameImportOutcome::NoResFile) {

@@ -4,25 +4,68 @@
 
 namespace talvo {
 
-void ReportRollback(const std::string& res_file, Rollback rollback) {
-  const std::string journal = JournalPath(res_file);
-  switch (rollback) {
-    case Rollback::None: break;
-    case Rollback::Restored:
+namespace {
+
+std::string Because(const std::string& reason) {
+  return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
+// Why a journal is not applied to res_file.
+std::string NotApplied(const std::string& res_file, SetAsideWhy why) {
+  switch (why) {
+    case SetAsideWhy::OtherFile: return "was made for another file than " + res_file + " is now";
+    case SetAsideWhy::OtherImport: return "does not match the frame " + res_file + " holds";
+    case SetAsideWhy::OlderFormat:
+      return "is of an older format that cannot show it belongs to " + res_file;
+    case SetAsideWhy::NotApplicable: break;
+  }
+  return "cannot be applied to " + res_file;
+}
+
+void ReportNote(const std::string& res_file, const JournalNote& n) {
+  switch (n.finding) {
+    case JournalFinding::Finished: break;
+    case JournalFinding::Restored:
       Diagnose(res_file + ": rolled back an interrupted import (journal restored)");
       break;
-    case Rollback::NoWriteAccess:
+    case JournalFinding::SetAside:
+      Diagnose(n.journal + ": this journal " + NotApplied(res_file, n.why) +
+               ", so the file was left as it is and the journal kept as " + n.set_aside +
+               "; check the frame (restore it from a backup if it is damaged), then delete it");
+      break;
+    case JournalFinding::CannotSetAside:
+      Diagnose(n.journal + ": this journal " + NotApplied(res_file, n.why) +
+               ", so the file was left as it is; it could not be moved aside" + Because(n.reason) +
+               ": move or delete it once the frame is checked");
+      break;
+    case JournalFinding::CannotRemove:
+      Diagnose(n.journal + ": the journal of a finished import cannot be removed" +
+               Because(n.reason) + "; delete it, its folder must be writable");
+      break;
+    case JournalFinding::InTheWay:
+      Diagnose(n.journal + ": is not a journal of this tool and was left alone; " +
+               "move it away so that imports can keep their journal there");
+      break;
+    case JournalFinding::Unreadable:
+      Diagnose(n.journal + ": cannot read the journal of an interrupted import" +
+               Because(n.reason) + "; " + res_file + " is left alone until it can be read");
+      break;
+    case JournalFinding::NoWriteAccess:
       Diagnose(res_file +
                ": an interrupted import must be rolled back, and the file cannot be "
                "opened for writing");
       break;
-    case Rollback::UnreadableJournal:
-      Diagnose(journal + ": cannot read the journal of an interrupted import");
-      break;
-    case Rollback::Stuck:
-      Diagnose(res_file + ": cannot roll back an interrupted import; " + journal + " is kept");
+    case JournalFinding::Stuck:
+      Diagnose(res_file + ": cannot roll back an interrupted import" + Because(n.reason) + "; " +
+               n.journal + " is kept");
       break;
   }
+}
+
+}  // namespace
+
+void ReportRollback(const std::string& res_file, const OpenRolledBackResult& rollback) {
+  for (const JournalNote& note : rollback.notes) ReportNote(res_file, note);
 }
 
 }  // namespace talvo

@@ -1,4 +1,4 @@
-// What -r and -w say of an import that an earlier run left cut short.
+// What -r and -w say of the journals an earlier run left.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace talvo {
 
-// A diagnostic for every rollback but None; never fails.
-void ReportRollback(const std::string& res_file, Rollback rollback);
+// A diagnostic for every journal found but one finished with; never fails.
+void ReportRollback(const std::string& res_file, const OpenRolledBackResult& rollback);
 
 }  // namespace talvo

@@ -138,3 +138,76 @@ bool WriteAt(const LockedFile& file, uint64_t offset, const void* data, size_t s
 bool SyncFile(const LockedFile& file);
 
 }  // namespace talvo
+
+// ---- Records that must never be written through a link ----
+//
+// A journal or a record like it is created only as a new regular file, read
+// only when the name itself is a regular file, and moved aside without
+// replacing anything. These calls carry the system's reason in their result.
+
+namespace talvo {
+
+// What names one file on its system however many paths lead to it: device
+// and inode on Linux, volume serial number and file index on Windows.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+};
+
+inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  return a.volume == b.volume && a.index == b.index;
+}
+
+// The identity of an open file; false when the system does not say.
+bool IdentityOf(const LockedFile& file, FileIdentity& identity);
+
+enum class NewFileOutcome {
+  Created,
+  Taken,   // something (a file, folder, link, even a dangling one, or pipe) has the name
+  Failed,  // reason says why (a folder that cannot be written, a name too long...)
+};
+
+struct NewFileResult {
+  NewFileOutcome outcome = NewFileOutcome::Created;
+  std::string reason;  // the system's text, for Taken and Failed
+};
+
+// Creates path as a new regular file, never through a link and never over
+// anything already there, writes data into it and forces it and its folder
+// to the disk. On Failed a file that was created is removed again.
+NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size);
+
+enum class EntryReadOutcome {
+  Read,
+  Missing,      // nothing has the name
+  NotRegular,   // a link, folder, pipe or device has it: nothing was opened through it
+  TooLarge,     // a regular file longer than max_bytes: nothing was read
+  Unreachable,  // a folder on the way may not be searched by this user: nothing is known of it
+  Failed,       // reason says why
+};
+
+struct EntryReadResult {
+  EntryReadOutcome outcome = EntryReadOutcome::Read;
+  std::string reason;
+};
+
+// Reads the whole regular file at path into out without following a link at
+// that name and without waiting on a pipe; out is empty unless Read.
+EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
+                                 std::vector<uint8_t>& out);
+
+// Renames the entry from to the name to when nothing has that name; false
+// with the reason otherwise, taken set when the name was the obstacle.
+bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken,
+                     std::string& reason);
+
+// Creates folder and its missing parents, readable by the user only; true
+// when it exists as a folder afterwards, false with the reason otherwise.
+bool CreateFolders(const std::string& folder, std::string& reason);
+
+// Removes the entry at path (a link itself, never its target) and forces the
+// removal to the disk; true when nothing has the name afterwards, false with
+// the reason otherwise.
+bool RemoveEntryDurably(const std::string& path, std::string& reason);
+
+}  // namespace talvo

@@ -483,3 +483,153 @@ bool WriteAt(const LockedFile& file, uint64_t offset, const void* data, size_t s
 bool SyncFile(const LockedFile& file) { return file.fd >= 0 && fsync(file.fd) == 0; }
 
 }  // namespace talvo
+
+// ---- Records that must never be written through a link ----
+
+namespace talvo {
+
+bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
+  struct stat st;
+  if (file.fd < 0 || fstat(file.fd, &st) != 0) return false;
+  identity.volume = static_cast<uint64_t>(st.st_dev);
+  identity.index = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size) {
+  NewFileResult result;
+  // O_EXCL with O_CREAT fails on any entry at the name, a dangling link
+  // included, so nothing is ever written where a link points.
+  int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    result.outcome = errno == EEXIST ? NewFileOutcome::Taken : NewFileOutcome::Failed;
+    result.reason = strerror(errno);
+    return result;
+  }
+  bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    unlink(path.c_str());  // ours: created above
+    result.outcome = NewFileOutcome::Failed;
+    result.reason = strerror(saved ? saved : EIO);
+    return result;
+  }
+  SyncFolder(FolderOf(path));
+  return result;
+}
+
+EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
+                                 std::vector<uint8_t>& out) {
+  EntryReadResult result;
+  out.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat st;
+    // A name too long, or a path through a file, names nothing that can exist.
+    const bool no_such_name = error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
+    const bool seen = lstat(path.c_str(), &st) == 0;
+    if (no_such_name && !seen) {
+      result.outcome = EntryReadOutcome::Missing;
+    } else if (error == EACCES && !seen && errno == EACCES) {
+      result.outcome = EntryReadOutcome::Unreachable;
+    } else if (error == ELOOP || (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+      result.outcome = EntryReadOutcome::NotRegular;  // a link, or what cannot be opened to read
+    } else {
+      result.outcome = EntryReadOutcome::Failed;
+    }
+    result.reason = strerror(error);
+    return result;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    result.outcome = EntryReadOutcome::Failed;
+    result.reason = strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    result.outcome = EntryReadOutcome::NotRegular;
+    result.reason = S_ISDIR(st.st_mode) ? strerror(EISDIR) : "Not a regular file";
+  } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+    result.outcome = EntryReadOutcome::TooLarge;
+  } else {
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        result.outcome = EntryReadOutcome::Failed;
+        result.reason = n == 0 ? "File shrank while read" : strerror(errno);
+        out.clear();
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+  }
+  close(fd);
+  return result;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken,
+                     std::string& reason) {
+  taken = false;
+  // A hard link is made only where no entry has the name; the old name then
+  // goes. A file system without hard links takes the checked rename instead.
+  if (link(from.c_str(), to.c_str()) == 0) {
+    if (unlink(from.c_str()) != 0) {
+      reason = strerror(errno);
+      unlink(to.c_str());
+      return false;
+    }
+    SyncFolder(FolderOf(to));
+    return true;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
+    taken = errno == EEXIST;
+    reason = strerror(errno);
+    return false;
+  }
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    taken = errno == EEXIST;
+    reason = strerror(errno);
+    return false;
+  }
+  SyncFolder(FolderOf(to));
+  return true;
+}
+
+bool CreateFolders(const std::string& folder, std::string& reason) {
+  if (folder.empty()) {
+    reason = strerror(ENOENT);
+    return false;
+  }
+  for (size_t end = 1; end <= folder.size(); ++end) {
+    if (end < folder.size() && folder[end] != '/') continue;
+    const std::string part = folder.substr(0, end);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      reason = part + ": " + strerror(errno);
+      return false;
+    }
+  }
+  if (!FolderExists(folder)) {
+    reason = folder + ": " + strerror(ENOTDIR);
+    return false;
+  }
+  return true;
+}
+
+bool RemoveEntryDurably(const std::string& path, std::string& reason) {
+  if (unlink(path.c_str()) != 0) {
+    if (errno == ENOENT) return true;
+    reason = strerror(errno);
+    return false;
+  }
+  SyncFolder(FolderOf(path));
+  return true;
+}
+
+}  // namespace talvo

@@ -466,3 +466,156 @@ void EndReading(LockedFile& file) {
 }
 
 }  // namespace talvo
+
+// ---- Records that must never be written through a link ----
+
+namespace talvo {
+
+namespace {
+
+// A reparse point (a symbolic link or a junction) is opened as itself, never
+// followed to what it names.
+constexpr DWORD kNoReparse = FILE_FLAG_OPEN_REPARSE_POINT;
+
+constexpr DWORD kNotAFile =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+
+// Nothing has the name: also a name too long, or one through a file, that
+// nothing can have.
+bool NameIsMissing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE ||
+         error == ERROR_DIRECTORY;
+}
+
+}  // namespace
+
+bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (file.fd < 0 || !GetFileInformationByHandle(HandleOf(file), &info)) return false;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  return true;
+}
+
+NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size) {
+  NewFileResult result;
+  // CREATE_NEW fails on any entry at the name, a link included.
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | kNoReparse, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const bool taken =
+        error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+        (error == ERROR_ACCESS_DENIED && Attributes(path) != INVALID_FILE_ATTRIBUTES);
+    result.outcome = taken ? NewFileOutcome::Taken : NewFileOutcome::Failed;
+    result.reason = ErrorText(error);
+    return result;
+  }
+  bool ok = IsDiskFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
+  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(h) && ok) {
+    ok = false;
+    error = GetLastError();
+  }
+  if (!ok) {
+    DeleteFileA(path.c_str());  // ours: created above
+    result.outcome = NewFileOutcome::Failed;
+    result.reason = ErrorText(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
+  }
+  return result;
+}
+
+EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
+                                 std::vector<uint8_t>& out) {
+  EntryReadResult result;
+  out.clear();
+  const DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    result.outcome = NameIsMissing(error)           ? EntryReadOutcome::Missing
+                     : error == ERROR_ACCESS_DENIED ? EntryReadOutcome::Unreachable
+                                                    : EntryReadOutcome::Failed;
+    result.reason = ErrorText(error);
+    return result;
+  }
+  if ((attributes & kNotAFile) != 0) {
+    result.outcome = EntryReadOutcome::NotRegular;
+    result.reason = "Not a regular file";
+    return result;
+  }
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | kNoReparse, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    result.outcome = NameIsMissing(error) ? EntryReadOutcome::Missing : EntryReadOutcome::Failed;
+    result.reason = ErrorText(error);
+    return result;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER size{};
+  if (!IsDiskFile(h) || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & kNotAFile) != 0) {
+    result.outcome = EntryReadOutcome::NotRegular;
+    result.reason = "Not a regular file";
+  } else if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+    result.outcome = EntryReadOutcome::Failed;
+    result.reason = ErrorText(GetLastError());
+  } else if (static_cast<uint64_t>(size.QuadPart) > max_bytes ||
+             static_cast<uint64_t>(size.QuadPart) > SIZE_MAX) {
+    result.outcome = EntryReadOutcome::TooLarge;
+  } else {
+    out.resize(static_cast<size_t>(size.QuadPart));
+    if (!ReadAtHandle(h, 0, out.data(), out.size())) {
+      result.outcome = EntryReadOutcome::Failed;
+      result.reason = ErrorText(GetLastError());
+      out.clear();
+    }
+  }
+  CloseHandle(h);
+  return result;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken,
+                     std::string& reason) {
+  taken = false;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = GetLastError();
+  taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+  reason = ErrorText(error);
+  return false;
+}
+
+bool CreateFolders(const std::string& folder, std::string& reason) {
+  if (folder.empty()) {
+    reason = ErrorText(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  for (size_t end = 1; end <= folder.size(); ++end) {
+    if (end < folder.size() && !IsFolderSeparator(folder[end])) continue;
+    const std::string part = folder.substr(0, end);
+    if (part.size() == 2 && part[1] == ':') continue;  // a drive
+    if (FolderExists(part)) continue;
+    if (!CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS &&
+        end == folder.size()) {
+      reason = part + ": " + ErrorText(GetLastError());
+      return false;
+    }
+  }
+  if (!FolderExists(folder)) {
+    reason = folder + ": " + ErrorText(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  return true;
+}
+
+bool RemoveEntryDurably(const std::string& path, std::string& reason) {
+  if (DeleteFileA(path.c_str())) return true;
+  const DWORD error = GetLastError();
+  if (NameIsMissing(error)) return true;
+  reason = ErrorText(error);
+  return false;
+}
+
+}  // namespace talvo

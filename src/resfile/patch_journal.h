@@ -1,9 +1,23 @@
 // The rollback journal that makes the in-place import crash-safe. Before the
-// first byte of the resource file changes, the old bytes of the region about
-// to be written go to a journal beside it, forced to the disk; the journal is
+// first byte of the resource file changes, the region about to be written
+// goes to a journal, old bytes and new, forced to the disk; the journal is
 // removed once the patched file is forced to the disk. A run that finds a
 // journal puts the old bytes back first, so that an import cut short by a
 // crash or a kill leaves the frame wholly old, never part new.
+//
+// A journal is applied only to the file and the import it was made for: it
+// records the file's identity (device and inode, or volume and file index)
+// and size, and a rollback is done only when every byte of the region is the
+// old or the new byte of that journal. A journal that fails any of these,
+// or one of the older format that records none of them, is moved aside to
+// `<journal>.orphaned` and the file is left alone; anything at a journal's
+// name that is no journal of ours is never read through, applied or removed.
+//
+// The journal is created as a new regular file only (never through a link,
+// never over anything) beside the file its links lead to, `<file>-journal`;
+// where that cannot be, in the user's state folder, named by the file's
+// identity; where neither can be, the import is written without a journal.
+// Both places are looked at before every read and write.
 #pragma once
 
 #include <cstddef>
@@ -11,55 +25,127 @@
 #include <string>
 #include <vector>
 
+#include "os/byte_source.h"
 #include "os/file_io.h"
 
 namespace talvo {
 
-// What a journal holds: the old bytes of one region and the size the
-// resource file had, which a rollback requires it to still have.
+// What a journal holds: the region's old and new bytes, and what the file it
+// was made for was like.
 struct JournalRecord {
   uint64_t file_size = 0;
   uint64_t offset = 0;
+  FileIdentity identity;
   std::vector<uint8_t> old_bytes;
+  std::vector<uint8_t> new_bytes;  // as many as old_bytes
 };
 
-// The journal's bytes: a fixed header (magic, file size, offset, length,
-// checksum of all of them and the old bytes), then the old bytes. Never fails.
-std::vector<uint8_t> EncodeJournal(uint64_t file_size, uint64_t offset, const uint8_t* old_bytes,
-                                   size_t size);
-// Reads a journal back; false when it is cut short, longer than it says,
-// damaged (checksum) or not a journal.
-bool DecodeJournal(const uint8_t* data, size_t size, JournalRecord& out);
+enum class JournalFormat {
+  Current,   // a whole journal of this format
+  CutShort,  // of this format, but cut or damaged: its run ended before the file changed
+  Older,     // the first format, which records neither the file nor the new bytes
+  Foreign,   // no journal of this tool
+};
 
-// Where the journal of res_file lies: beside the file its links lead to, so
-// that every path to one resource file finds the same journal.
+// The journal's bytes: a fixed header (magic and version, file size, offset,
+// length, identity, checksum of the new bytes, checksum of everything), then
+// the old bytes and the new. Never fails.
+std::vector<uint8_t> EncodeJournal(const JournalRecord& record);
+// Reads a journal back; out is filled only for Current. An empty file or a
+// cut magic counts as CutShort: that is what a run killed at once leaves.
+JournalFormat DecodeJournal(const uint8_t* data, size_t size, JournalRecord& out);
+
+// How a whole journal fits the file it was found for.
+enum class JournalFit {
+  Unchanged,    // the region holds the old bytes: nothing to put back
+  RollBack,     // the region holds old and new bytes: the import was cut short
+  OtherFile,    // another identity or size, or a region outside the file
+  OtherImport,  // some byte of the region is neither the old nor the new one
+  CannotRead,   // the region could not be read
+};
+
+// Compares record with the file of identity whose bytes source holds.
+JournalFit FitJournal(const JournalRecord& record, const FileIdentity& identity,
+                      const ByteSource& source);
+
+// Where the journal of res_file lies beside it: beside the file its links
+// lead to, so that every path to one resource file finds the same journal.
 std::string JournalPath(const std::string& res_file);
+// Where the journal of the file of identity lies in state_folder.
+std::string StateJournalPath(const std::string& state_folder, const FileIdentity& identity);
 
-// What opening a resource file found of an earlier import.
-enum class Rollback {
-  None,               // no journal, or an unfinished one, removed unused
-  Restored,           // an interrupted import was rolled back
-  NoWriteAccess,      // a rollback is due and the file cannot be opened for writing
-  UnreadableJournal,  // a journal is there and cannot be read
-  Stuck,              // the old bytes or the journal's removal could not be written
+// What was found at one journal's place and done with it.
+enum class JournalFinding {
+  Restored,        // an interrupted import was rolled back and its journal removed
+  Finished,        // a journal of an import that never changed the file was removed
+  SetAside,        // a journal not provably this file's was moved to set_aside; file untouched
+  CannotSetAside,  // such a journal could not be moved (reason): it stays, file untouched
+  CannotRemove,    // a finished journal could not be removed (reason)
+  InTheWay,        // no journal of ours (a link, folder, pipe, other file) has the name
+  Unreadable,      // a journal that could not be read (reason): the file is refused
+  NoWriteAccess,   // a rollback is due and the file cannot be opened for writing
+  Stuck,           // the old bytes or the journal's removal could not be written (reason)
 };
 
-// Opens res_file with a non-blocking lock (OpenLocked) after rolling back an
-// import that a journal shows to have been cut short; a shared open takes the
-// exclusive lock and write access for the rollback only. A journal that is
-// incomplete (the run ended while writing it, before the resource file was
-// touched) or belongs to a file of another size is removed unused. rollback
-// says what was found. False when the file cannot be opened and locked, or a
-// rollback is due and cannot be done; the file is then neither read nor written.
-bool OpenRolledBack(const std::string& res_file, LockMode mode, LockedFile& file,
-                    Rollback& rollback);
+// Why a journal was set aside.
+enum class SetAsideWhy { OtherFile, OtherImport, OlderFormat, NotApplicable };
+
+struct JournalNote {
+  JournalFinding finding = JournalFinding::Finished;
+  std::string journal;    // the journal's name
+  std::string set_aside;  // for SetAside: its new name
+  SetAsideWhy why = SetAsideWhy::NotApplicable;
+  std::string reason;  // the system's text, where there is one
+};
+
+enum class OpenRolledBackOutcome {
+  Opened,
+  CannotOpen,  // res_file cannot be opened, or its lock cannot be had
+  Refused,     // a rollback is due and cannot be done, or a journal cannot be read
+};
+
+struct OpenRolledBackResult {
+  OpenRolledBackOutcome outcome = OpenRolledBackOutcome::Opened;
+  std::vector<JournalNote> notes;  // one for each journal's place where something was found
+};
+
+// Opens res_file with a non-blocking lock (OpenLocked) after settling what
+// the journal's places (beside it, and in state_folder unless that is empty)
+// hold: rolls back an interrupted import of this file, removes a journal that
+// is finished with, sets aside one that is not provably this file's and this
+// import's, and leaves anything else alone. A shared open takes the exclusive
+// lock and write access only when a rollback is due, and lets go of them
+// afterwards. Unless Opened the file is closed, neither read nor written.
+OpenRolledBackResult OpenRolledBack(const std::string& res_file, const std::string& state_folder,
+                                    LockMode mode, LockedFile& file);
+
+enum class JournaledWriteOutcome {
+  Written,
+  WrittenWithoutJournal,  // no journal could be created anywhere: patched unguarded
+  JournalBlocked,         // something is in the journal's way beside the file and the state folder
+                          // cannot be used: nothing written
+  CannotRead,             // the region's old bytes could not be read: nothing written
+  WriteFailed,            // the patch failed: the old bytes are back, or the journal puts them back
+  JournalNotRemoved,      // patched, but the journal stays: the old bytes are put back
+};
+
+struct JournaledWriteResult {
+  JournaledWriteOutcome outcome = JournaledWriteOutcome::Written;
+  std::string journal;  // where the journal was kept; empty when there was none
+  bool in_state_folder = false;
+  std::string beside;         // the journal's name beside the file
+  std::string beside_reason;  // why it could not be created there; empty when it was
+  std::string state_reason;   // why it could not be created in the state folder
+  std::string reason;         // for WriteFailed and JournalNotRemoved
+};
 
 // Writes size bytes of data at offset into res_file, open in file with an
-// exclusive lock, under a journal: the old bytes are journaled and forced to
-// the disk first, and the journal is removed once the file is. False when any
-// step fails: the region then holds its old bytes again, or the journal is
-// left for the next run to put them back.
-bool JournaledWrite(const std::string& res_file, const LockedFile& file, uint64_t offset,
-                    const uint8_t* data, size_t size);
+// exclusive lock, under a journal beside it or in state_folder: the journal
+// is forced to the disk first and removed once the file is. The outcome
+// says what failed; the region is then wholly old again, at once or by the
+// next run.
+JournaledWriteResult JournaledWrite(const std::string& res_file, const std::string& state_folder,
+                                    const LockedFile& file, uint64_t offset, const uint8_t* data,
+                                    size_t size);
 
 }  // namespace talvo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/errors.h"
+
 #include "os/file_io.h"
 
 #include "image/palette.h"
@@ -15,20 +17,29 @@ namespace talvo {
 
 namespace {
 
-// Finds the frame and, for an 8-bit one, reads its rows. False on every
-// refusal and on any read that does not fill its bytes.
-bool ReadExportFrame(const LockedFile& file, int32_t res_id, int32_t frame_id, FrameHeader& header,
-                     std::vector<uint8_t>& rows) {
+// Finds the frame and, for an 8-bit one, reads its rows. Saved when all
+// holds; otherwise what stood in the way.
+ReadFontFromResOutcome ReadExportFrame(const LockedFile& file, int32_t res_id, int32_t frame_id,
+                                       FrameHeader& header, std::vector<uint8_t>& rows) {
   uint64_t size;
-  FrameLocation frame;
-  if (!FileSize(file, size)) return false;
+  if (!FileSize(file, size)) return ReadFontFromResOutcome::CannotRead;
   ByteSource source = SourceFromFile(file, size);
-  if (!LocateExportFrame(source, res_id, frame_id, frame)) return false;
+  uint32_t offset;
+  ResourceHeader resource;
+  if (!ReadResourceOffset(source, res_id, offset) || !ReadResourceKind(source, offset, resource) ||
+      resource.kind != kImageResourceKind) {
+    return ReadFontFromResOutcome::NoImageResource;
+  }
+  FrameLocation frame;
+  if (!LocateExportFrame(source, res_id, frame_id, frame))
+    return ReadFontFromResOutcome::FramePastEnd;
   header = frame.header;
-  if (header.bits_per_pixel != 8) return true;  // no pixel bytes are read
+  if (header.bits_per_pixel != 8) return ReadFontFromResOutcome::Saved;  // no pixel bytes are read
   // The rows were checked to lie inside the file, so this is at most its size.
   rows.resize(static_cast<size_t>(FrameRowBytes(header)));
-  return ReadSource(source, uint64_t{frame.position} + kFrameHeaderSize, rows.data(), rows.size());
+  if (!ReadSource(source, uint64_t{frame.position} + kFrameHeaderSize, rows.data(), rows.size()))
+    return ReadFontFromResOutcome::CannotRead;
+  return ReadFontFromResOutcome::Saved;
 }
 
 // Sets the depth of an exported frame; a depth the format has no image for
@@ -57,23 +68,41 @@ void BuildFrameImage(RasterImage& image, const FrameHeader& header,
 
 }  // namespace
 
-bool ReadFontFromRes(const std::string& res_file, const std::string& font_file, int32_t res_id,
-                     int32_t frame_id, Rollback* rollback, bool* saved_in_place) {
-  if (!FileExists(res_file)) return false;
+ReadFontFromResResult ReadFontFromRes(const std::string& res_file, const std::string& font_file,
+                                      int32_t res_id, int32_t frame_id,
+                                      const std::string& state_folder) {
+  ReadFontFromResResult result;
+  if (!FileExists(res_file)) {
+    result.outcome = ReadFontFromResOutcome::NoResFile;
+    return result;
+  }
   LockedFile file;
-  Rollback found = Rollback::None;
-  const bool opened = OpenRolledBack(res_file, LockMode::Shared, file, found);
-  if (rollback != nullptr) *rollback = found;
-  if (!opened) return false;
+  result.rollback = OpenRolledBack(res_file, state_folder, LockMode::Shared, file);
+  if (result.rollback.outcome != OpenRolledBackOutcome::Opened) {
+    result.outcome = result.rollback.outcome == OpenRolledBackOutcome::CannotOpen
+                         ? ReadFontFromResOutcome::CannotLock
+                         : ReadFontFromResOutcome::RollbackRefused;
+    return result;
+  }
   FrameHeader header;
   std::vector<uint8_t> rows;
-  if (!ReadExportFrame(file, res_id, frame_id, header, rows)) return false;
+  result.outcome = ReadExportFrame(file, res_id, frame_id, header, rows);
+  if (result.outcome != ReadFontFromResOutcome::Saved) return result;
   CloseLocked(file);
-  RasterImage image;
-  BuildFrameImage(image, header, rows);
-  const FileResult saved = image.SaveToFile(font_file);
-  if (saved_in_place != nullptr) *saved_in_place = saved.in_place;
-  return true;
+  try {
+    RasterImage image;
+    BuildFrameImage(image, header, rows);
+    result.saved_in_place = image.SaveToFile(font_file).in_place;
+  } catch (const Error& e) {
+    result.outcome = ReadFontFromResOutcome::SaveFailed;
+    result.error_kind = e.Kind();
+    result.reason = e.what();
+  } catch (const std::exception& e) {
+    result.outcome = ReadFontFromResOutcome::SaveFailed;
+    result.reason = e.what();
+  }
+  result.empty = result.outcome == ReadFontFromResOutcome::Saved && frame_id <= 0;
+  return result;
 }
 
 }  // namespace talvo

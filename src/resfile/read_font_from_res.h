@@ -8,21 +8,36 @@
 
 namespace talvo {
 
+enum class ReadFontFromResOutcome {
+  Saved,
+  NoResFile,        // res_file is not an existing file; nothing was opened
+  CannotLock,       // res_file cannot be opened and locked for reading
+  RollbackRefused,  // an earlier import must be rolled back first and cannot be (rollback says why)
+  NoImageResource,  // res_id lies past the index table, or its resource is not of Kind 2
+  FramePastEnd,     // the file ends before the frame's header or rows do
+  CannotRead,       // the frame's rows could not be read
+  SaveFailed,       // the image services refused (error_kind, reason): font_file is as it was
+};
+
+struct ReadFontFromResResult {
+  ReadFontFromResOutcome outcome = ReadFontFromResOutcome::Saved;
+  bool empty = false;             // Saved: frame_id 0 or below saved an empty file
+  bool saved_in_place = false;    // Saved: font_file written over in place, not atomically
+  OpenRolledBackResult rollback;  // what was found of earlier imports
+  const char* error_kind = "";    // SaveFailed: the kind of the image services' error
+  std::string reason;             // SaveFailed: its message
+};
+
 // Saves frame frame_id (counted from 1) of resource res_id in res_file to
 // font_file: an 8-bit frame with its pixel values and the gray ramp as its
 // colour table, a 24- or 32-bit frame as a white image of its size and depth,
 // any other depth as a white image in the format of a new image; frame_id 0 or
 // below saves an empty file. An import cut short is rolled back first
-// (patch_journal.h). Returns false, with font_file neither created nor
-// changed, when res_file is missing, cannot be opened and locked for reading
-// (or, to roll back, for writing), holds no resource of Kind 2 at res_id, or
-// ends before the frame does. rollback, when given, says what was found of an
-// earlier import. Errors of the image services (too large an image, a
-// font_file that cannot be created or is read-only) are thrown, also leaving
-// font_file as it was. saved_in_place, when given, says whether font_file had
-// to be written in place, not atomically, because its folder takes no new file.
-bool ReadFontFromRes(const std::string& res_file, const std::string& font_file, int32_t res_id,
-                     int32_t frame_id, Rollback* rollback = nullptr,
-                     bool* saved_in_place = nullptr);
+// (patch_journal.h; journals are also looked for in state_folder unless it is
+// empty). Throws nothing: every failure is an outcome, and leaves font_file
+// neither created nor changed.
+ReadFontFromResResult ReadFontFromRes(const std::string& res_file, const std::string& font_file,
+                                      int32_t res_id, int32_t frame_id,
+                                      const std::string& state_folder);
 
 }  // namespace talvo

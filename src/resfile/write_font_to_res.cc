@@ -76,7 +76,7 @@ bool DeclaredSize(const std::string& font_file, int& width, int& height) {
 }  // namespace
 
 FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id, int32_t /*frame_id*/,
-                                 const std::string& font_file) {
+                                 const std::string& font_file, const std::string& state_folder) {
   FrameImportResult result;
   if (!FileExists(res_file)) {
     result.outcome = FrameImportOutcome::NoResFile;
@@ -92,8 +92,11 @@ FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id, in
     result.image_height = image.Height();
   }
   LockedFile file;
-  if (!OpenRolledBack(res_file, LockMode::Exclusive, file, result.rollback)) {
-    result.outcome = FrameImportOutcome::CannotLock;
+  result.rollback = OpenRolledBack(res_file, state_folder, LockMode::Exclusive, file);
+  if (result.rollback.outcome != OpenRolledBackOutcome::Opened) {
+    result.outcome = result.rollback.outcome == OpenRolledBackOutcome::CannotOpen
+                         ? FrameImportOutcome::CannotLock
+                         : FrameImportOutcome::RollbackRefused;
     return result;
   }
   uint64_t pos = 0;
@@ -112,8 +115,21 @@ FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id, in
     return result;
   }
   const std::vector<uint8_t> bytes = FrameBytesOf(image);
-  if (!JournaledWrite(res_file, file, pos, bytes.data(), bytes.size()))
-    result.outcome = FrameImportOutcome::WriteFailed;
+  result.write = JournaledWrite(res_file, state_folder, file, pos, bytes.data(), bytes.size());
+  switch (result.write.outcome) {
+    case JournaledWriteOutcome::Written:
+    case JournaledWriteOutcome::WrittenWithoutJournal: break;
+    case JournaledWriteOutcome::JournalBlocked:
+      result.outcome = FrameImportOutcome::JournalBlocked;
+      break;
+    case JournaledWriteOutcome::CannotRead: result.outcome = FrameImportOutcome::CannotRead; break;
+    case JournaledWriteOutcome::WriteFailed:
+      result.outcome = FrameImportOutcome::WriteFailed;
+      break;
+    case JournaledWriteOutcome::JournalNotRemoved:
+      result.outcome = FrameImportOutcome::JournalNotRemoved;
+      break;
+  }
   return result;
 }
 

@@ -8,13 +8,17 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <linux/fs.h>
 #include <thread>
 #include <tuple>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +35,7 @@ namespace fs = std::filesystem;
 using res_test::BuildResFile;
 using res_test::BuiltFile;
 using res_test::Frame;
+using talvo_test::AreDiagnostics;
 using talvo_test::Bgr;
 using talvo_test::BmpPixel;
 using talvo_test::BmpSpec;
@@ -40,6 +45,7 @@ using talvo_test::ReadBytes;
 using talvo_test::RunResult;
 using talvo_test::RunWithin;
 using talvo_test::WriteBytes;
+using talvo_test::WriteText;
 
 // Far above what any of these runs takes; a run that blocks never ends.
 constexpr double kBound = 30;
@@ -113,7 +119,9 @@ struct Hostile : testing::Test {
     WriteBytes(res, file.bytes);
     WriteBytes(font, MakeBmp(Gray8(6, 4, 9)));
   }
-  RunResult Tool(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+  // The user's state folder is the test's own.
+  RunResult Tool(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+    env.push_back("XDG_STATE_HOME=" + dir.File("state"));
     return RunWithin(kBound, exe, args, "", dir.path, env);
   }
 };
@@ -276,19 +284,9 @@ struct CutImport : Hostile {
   }
 };
 
-// The file as a kill during the patch leaves it, journal and all, built here
-// byte by byte: the journal's layout is what a crashed run wrote.
-std::vector<uint8_t> HandMadeJournal(uint64_t file_size, uint64_t offset,
-                                     const std::vector<uint8_t>& old_bytes) {
-  std::vector<uint8_t> j = {'T', 'V', 'F', 'J', 'R', 'N', 'L', '1'};
-  auto put = [&j](uint64_t v) {
-    for (int i = 0; i < 8; ++i) j.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(file_size);
-  put(offset);
-  put(old_bytes.size());
-  // FNV-1a over 8-byte little-endian words: the header so far, then the data
-  // (a tail shorter than a word byte by byte), then the length.
+// FNV-1a over 8-byte little-endian words of header (whole words only), then
+// of data (a tail shorter than a word byte by byte), then the data's length.
+uint64_t Fnv(const std::vector<uint8_t>& header, const std::vector<uint8_t>& data) {
   const uint64_t prime = 0x100000001b3ULL;
   uint64_t h = 0xcbf29ce484222325ULL;
   auto word_at = [](const uint8_t* p) {
@@ -296,12 +294,48 @@ std::vector<uint8_t> HandMadeJournal(uint64_t file_size, uint64_t offset,
     for (int i = 0; i < 8; ++i) w |= uint64_t{p[i]} << (8 * i);
     return w;
   };
-  for (size_t i = 0; i < 32; i += 8) h = (h ^ word_at(j.data() + i)) * prime;
+  for (size_t i = 0; i + 8 <= header.size(); i += 8) h = (h ^ word_at(header.data() + i)) * prime;
   size_t i = 0;
-  for (; old_bytes.size() - i >= 8; i += 8) h = (h ^ word_at(old_bytes.data() + i)) * prime;
-  for (; i < old_bytes.size(); ++i) h = (h ^ old_bytes[i]) * prime;
-  h = (h ^ old_bytes.size()) * prime;
-  put(h);
+  for (; data.size() - i >= 8; i += 8) h = (h ^ word_at(data.data() + i)) * prime;
+  for (; i < data.size(); ++i) h = (h ^ data[i]) * prime;
+  return (h ^ data.size()) * prime;
+}
+
+void PutU64(std::vector<uint8_t>& j, uint64_t v) {
+  for (int i = 0; i < 8; ++i) j.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// The journal a run killed during the patch of res leaves, built here byte
+// by byte: its layout is what a crashed run wrote. It names res's device and
+// inode as they are now.
+std::vector<uint8_t> HandMadeJournal(const std::string& res, uint64_t file_size, uint64_t offset,
+                                     const std::vector<uint8_t>& old_bytes,
+                                     const std::vector<uint8_t>& new_bytes) {
+  struct stat st;
+  EXPECT_EQ(stat(res.c_str(), &st), 0);
+  std::vector<uint8_t> j = {'T', 'V', 'F', 'J', 'R', 'N', 'L', '2'};
+  PutU64(j, file_size);
+  PutU64(j, offset);
+  PutU64(j, old_bytes.size());
+  PutU64(j, static_cast<uint64_t>(st.st_dev));
+  PutU64(j, static_cast<uint64_t>(st.st_ino));
+  PutU64(j, Fnv({}, new_bytes));
+  std::vector<uint8_t> both = old_bytes;
+  both.insert(both.end(), new_bytes.begin(), new_bytes.end());
+  PutU64(j, Fnv(j, both));
+  j.insert(j.end(), both.begin(), both.end());
+  return j;
+}
+
+// The first journal format, which a run before the identity check left:
+// magic, file size, offset, length, checksum, old bytes.
+std::vector<uint8_t> OlderJournal(uint64_t file_size, uint64_t offset,
+                                  const std::vector<uint8_t>& old_bytes) {
+  std::vector<uint8_t> j = {'T', 'V', 'F', 'J', 'R', 'N', 'L', '1'};
+  PutU64(j, file_size);
+  PutU64(j, offset);
+  PutU64(j, old_bytes.size());
+  PutU64(j, Fnv(j, old_bytes));
   j.insert(j.end(), old_bytes.begin(), old_bytes.end());
   return j;
 }
@@ -309,13 +343,16 @@ std::vector<uint8_t> HandMadeJournal(uint64_t file_size, uint64_t offset,
 TEST_F(CutImport, TheNextReadOrWriteRollsTheFrameWhollyBack) {
   const std::vector<uint8_t> old_region = Region(big.bytes);
   // The frame half new, as the import had written it when it was killed.
+  std::vector<uint8_t> new_region(Length());
+  for (size_t i = 0; i < Length(); ++i) new_region[i] = static_cast<uint8_t>(i * 7 + 77);
   std::vector<uint8_t> torn = big.bytes;
-  for (size_t i = 0; i < Length() / 2; ++i) torn[Rows() + i] = static_cast<uint8_t>(i * 7 + 77);
+  std::copy(new_region.begin(), new_region.begin() + static_cast<long>(Length() / 2),
+            torn.begin() + static_cast<long>(Rows()));
   const std::string said =
       "talvofont: " + res + ": rolled back an interrupted import (journal restored)\n";
 
   WriteBytes(res, torn);
-  WriteBytes(journal, HandMadeJournal(big.bytes.size(), Rows(), old_region));
+  WriteBytes(journal, HandMadeJournal(res, big.bytes.size(), Rows(), old_region, new_region));
   RunResult r = Tool({"-r", res, "out.bmp", "1", "2"});
   EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
   EXPECT_EQ(r.err, said);
@@ -330,7 +367,7 @@ TEST_F(CutImport, TheNextReadOrWriteRollsTheFrameWhollyBack) {
 
   // -w rolls back first too, then writes its own frame whole.
   WriteBytes(res, torn);
-  WriteBytes(journal, HandMadeJournal(big.bytes.size(), Rows(), old_region));
+  WriteBytes(journal, HandMadeJournal(res, big.bytes.size(), Rows(), old_region, new_region));
   r = Tool({"-w", res, font, "1", "2"});
   EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
   EXPECT_EQ(r.err, said);
@@ -368,6 +405,235 @@ TEST_F(CutImport, AKillDuringTheImportNeverLeavesAMixedFrame) {
     EXPECT_TRUE(region == old_region || region == new_region) << "round " << round;
     EXPECT_FALSE(Exists(journal));
   }
+}
+
+// ---- journals that are not this file's or this import's ----
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A stale journal beside a file it was not made for: a backup restored over
+// the file, an unrelated file of the same size at its name, the same file
+// imported since through a hard link, a journal of the older format. No byte
+// of the file changes; the journal is kept aside and standard error says so.
+TEST_F(CutImport, AStaleJournalIsSetAsideAndNeverApplied) {
+  const std::vector<uint8_t> old_region = Region(big.bytes);
+  std::vector<uint8_t> new_region(Length(), 0x33);
+  std::vector<uint8_t> torn = big.bytes;
+  std::fill(torn.begin() + static_cast<long>(Rows()),
+            torn.begin() + static_cast<long>(Rows() + 100), 0x33);
+  struct Case {
+    const char* name;
+    const char* option;
+    std::function<void()> arrange;  // leaves res as it then is, the journal beside it
+  };
+  const std::string backup = dir.File("backup.res");
+  const Case cases[] = {
+      {"a restored backup", "-r",
+       [&] {
+         WriteBytes(res, torn);
+         WriteBytes(journal,
+                    HandMadeJournal(res, big.bytes.size(), Rows(), old_region, new_region));
+         std::vector<uint8_t> older = big.bytes;  // the backup holds a frame of its own
+         older[Rows() + 500] ^= 0xFF;
+         WriteBytes(backup, older);
+         ASSERT_EQ(rename(backup.c_str(), res.c_str()), 0);
+       }},
+      {"an unrelated file of the same size", "-w",
+       [&] {
+         WriteBytes(res, torn);
+         WriteBytes(journal,
+                    HandMadeJournal(res, big.bytes.size(), Rows(), old_region, new_region));
+         WriteBytes(backup, std::vector<uint8_t>(big.bytes.size(), 0xAB));
+         ASSERT_EQ(rename(backup.c_str(), res.c_str()), 0);
+       }},
+      {"an import through a hard link since", "-r",
+       [&] {
+         WriteBytes(res, torn);
+         WriteBytes(journal,
+                    HandMadeJournal(res, big.bytes.size(), Rows(), old_region, new_region));
+         fs::remove(dir.File("other.res"));
+         fs::create_hard_link(res, dir.File("other.res"));
+         RunResult w = Tool({"-w", dir.File("other.res"), font, "1", "2"});
+         ASSERT_TRUE(EndsWith(w.out, std::string(kOk) + "\r\n")) << w.out << w.err;
+       }},
+      {"the older format", "-r",
+       [&] {
+         WriteBytes(res, torn);
+         WriteBytes(journal, OlderJournal(big.bytes.size(), Rows(), old_region));
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove(journal + ".orphaned");
+    c.arrange();
+    const std::vector<uint8_t> before = ReadBytes(res);
+    const std::vector<uint8_t> stale = ReadBytes(journal);
+    RunResult r = c.option == std::string("-r") ? Tool({"-r", res, "out.bmp", "1", "2"})
+                                                : Tool({"-w", res, font, "1", "2"});
+    EXPECT_EQ(ReadBytes(res), before) << c.name;
+    EXPECT_FALSE(Exists(journal)) << c.name;
+    EXPECT_EQ(ReadBytes(journal + ".orphaned"), stale) << c.name;
+    EXPECT_TRUE(Contains(r.err, "talvofont: " + journal + ": this journal ")) << c.name << r.err;
+    EXPECT_TRUE(Contains(r.err, "kept as " + journal + ".orphaned")) << c.name << r.err;
+    EXPECT_TRUE(AreDiagnostics(r.err)) << r.err;
+    if (c.option == std::string("-r")) {
+      EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << c.name << r.out;
+    }
+  }
+}
+
+// A file of the user's at the journal's name is kept, and the run goes on:
+// -r needs no write access for it (another reader holds the file all along),
+// and -w keeps its journal in the state folder.
+TEST_F(Hostile, AForeignFileAtTheJournalsNameIsKept) {
+  const std::string journal = res + "-journal";
+  WriteText(journal, "garbage\n");
+  const int reader = open(res.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(flock(reader, LOCK_SH), 0);
+  RunResult r = Tool({"-r", res, "out.bmp", "1", "2"});
+  close(reader);
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_EQ(r.err, "talvofont: " + journal +
+                       ": is not a journal of this tool and was left alone; move it away so that "
+                       "imports can keep their journal there\n");
+  r = Tool({"-w", res, font, "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_TRUE(Contains(r.err, "it was kept in " + dir.File("state/talvofont/journals/"))) << r.err;
+  EXPECT_EQ(talvo_test::ReadText(journal), "garbage\n");
+  EXPECT_NE(ReadBytes(res), file.bytes);  // the import was written
+  EXPECT_TRUE(fs::is_empty(dir.File("state/talvofont/journals")));
+}
+
+// Where the journal can go neither beside the file nor to the state folder
+// (here a regular file): with something in its way nothing is written; with
+// only a name too long for the system the frame is written unguarded. Either
+// way standard error names the journal and why.
+TEST_F(Hostile, AJournalThatCannotBeKeptAnywhereIsExplained) {
+  WriteText(dir.File("state"), "not a folder\n");
+  const std::string journal = res + "-journal";
+  WriteText(journal, "garbage\n");
+  RunResult r = Tool({"-w", res, font, "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, "Write File Fail.\r\n" + std::string(kFail) + "\r\n")) << r.out;
+  EXPECT_TRUE(Contains(r.err, "talvofont: -w: " + journal + " is in the way of the journal"))
+      << r.err;
+  EXPECT_TRUE(Contains(r.err, "Not a directory")) << r.err;
+  EXPECT_EQ(ReadBytes(res), file.bytes);
+
+  const std::string long_res = dir.File(std::string(250, 'r'));
+  WriteBytes(long_res, file.bytes);
+  r = Tool({"-w", long_res, font, "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_TRUE(Contains(r.err, "talvofont: -w: no journal could be created (" + long_res +
+                                  "-journal: File name too long; journal folder: "))
+      << r.err;
+  EXPECT_NE(ReadBytes(long_res), file.bytes);
+}
+
+// Sets or clears the append-only flag of a folder: entries may then be
+// created in it but not removed, even by root. False where the file system
+// or the process cannot.
+bool SetAppendOnly(const std::string& folder, bool on) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+  ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return ok;
+}
+
+// An import whose journal cannot be removed afterwards reports failure and
+// leaves the old frame, which the journal left behind agrees with: the next
+// run removes it and changes nothing.
+TEST_F(Hostile, AnImportWhoseJournalStaysIsNoSuccess) {
+  const std::string folder = dir.File("kept");
+  fs::create_directory(folder);
+  const std::string kept_res = folder + "/game.res";
+  WriteBytes(kept_res, file.bytes);
+  if (!SetAppendOnly(folder, true)) GTEST_SKIP() << "no append-only folders here";
+  RunResult r = Tool({"-w", kept_res, font, "1", "2"});
+  const bool journal_left = Exists(kept_res + "-journal");
+  ASSERT_TRUE(SetAppendOnly(folder, false));
+  EXPECT_TRUE(EndsWith(r.out, "Write File Fail.\r\n" + std::string(kFail) + "\r\n")) << r.out;
+  EXPECT_TRUE(
+      Contains(r.err, "talvofont: -w: the journal " + kept_res + "-journal cannot be removed"))
+      << r.err;
+  EXPECT_EQ(ReadBytes(kept_res), file.bytes);
+  EXPECT_TRUE(journal_left);
+  r = Tool({"-r", kept_res, "out.bmp", "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(Exists(kept_res + "-journal"));
+  EXPECT_EQ(ReadBytes(kept_res), file.bytes);
+}
+
+// A link at the journal's name, dangling or to a file of the user's: the
+// import is written, nothing is created where the link points and the file
+// it names is untouched.
+TEST_F(Hostile, NoJournalIsWrittenThroughALink) {
+  const std::string journal = res + "-journal";
+  WriteText(dir.File("precious"), "keep me\n");
+  for (const std::string& target : {dir.File("created"), dir.File("precious")}) {
+    fs::remove(journal);
+    WriteBytes(res, file.bytes);
+    fs::create_symlink(target, journal);
+    RunResult r = Tool({"-w", res, font, "1", "2"});
+    EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+    EXPECT_TRUE(AreDiagnostics(r.err)) << r.err;
+    EXPECT_NE(ReadBytes(res), file.bytes);
+    EXPECT_FALSE(Exists(dir.File("created")));
+    EXPECT_EQ(talvo_test::ReadText(dir.File("precious")), "keep me\n");
+    EXPECT_TRUE(fs::is_symlink(journal));
+    r = Tool({"-r", res, "out.bmp", "1", "2"});
+    EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  }
+}
+
+// A writable resource file in a folder the user cannot write: the journal
+// goes to the user's state folder and the import succeeds, leaving no
+// journal. Run as nobody in a child when the tests run as root.
+TEST_F(Hostile, AFolderTheUserCannotWriteKeepsTheImportPossible) {
+  const std::string folder = dir.File("media");
+  fs::create_directory(folder);
+  const std::string locked_res = folder + "/game.res";
+  WriteBytes(locked_res, file.bytes);
+  const std::string state = dir.File("userstate");
+  fs::create_directory(state);
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  if (uid == 0) {
+    struct passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "no user nobody to run as";
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+    ASSERT_EQ(chown(locked_res.c_str(), uid, gid), 0);
+    ASSERT_EQ(chown(state.c_str(), uid, gid), 0);
+    ASSERT_EQ(chown(font.c_str(), uid, gid), 0);
+  }
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  const std::vector<std::string> env = {"XDG_STATE_HOME=" + state, "HOME=/nonexistent"};
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0)) _exit(90);
+    RunResult r = RunWithin(kBound, exe, {"-w", locked_res, font, "1", "2"}, "", dir.path, env);
+    if (!EndsWith(r.out, std::string(kOk) + "\r\n")) _exit(91);
+    if (r.err.find("it was kept in " + state + "/talvofont/journals/") == std::string::npos)
+      _exit(92);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "90: no nobody, 91: the import failed, 92: no state journal";
+  EXPECT_NE(ReadBytes(locked_res), file.bytes);  // written
+  EXPECT_FALSE(Exists(locked_res + "-journal"));
+  EXPECT_TRUE(fs::is_empty(state + "/talvofont/journals"));
 }
 
 // ---- a signal during a save ----

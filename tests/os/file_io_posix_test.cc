@@ -425,5 +425,70 @@ TEST(FileIo, LockForUpdateFollowsASaveThatReplacedThePath) {
   EXPECT_EQ(waiter.get(), "new");
 }
 
+// ---- records that must never be written through a link ----
+
+// What a record's reader finds at a name: it never opens through a link,
+// never waits on a pipe, and takes a name nothing can have for no entry.
+TEST(RecordEntries, AreReadOnlyWhenTheNameIsARegularFile) {
+  talvo_test::TempDir dir;
+  WriteBytes(dir.File("plain"), {1, 2, 3});
+  std::filesystem::create_symlink(dir.File("plain"), dir.File("link"));
+  std::filesystem::create_symlink(dir.File("none"), dir.File("dangling"));
+  std::filesystem::create_directory(dir.File("folder"));
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    uint64_t max;
+    EntryReadOutcome outcome;
+  };
+  const Case cases[] = {
+      {"plain", 3, EntryReadOutcome::Read},
+      {"plain", 2, EntryReadOutcome::TooLarge},
+      {"none", 9, EntryReadOutcome::Missing},
+      {"plain/below", 9, EntryReadOutcome::Missing},
+      {std::string(300, 'n'), 9, EntryReadOutcome::Missing},
+      {"link", 9, EntryReadOutcome::NotRegular},
+      {"dangling", 9, EntryReadOutcome::NotRegular},
+      {"folder", 9, EntryReadOutcome::NotRegular},
+      {"pipe", 9, EntryReadOutcome::NotRegular},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out = {7};
+    EXPECT_EQ(ReadRegularEntry(dir.File(c.name), c.max, out).outcome, c.outcome) << c.name;
+    const std::vector<uint8_t> expect = c.outcome == EntryReadOutcome::Read
+                                            ? std::vector<uint8_t>{1, 2, 3}
+                                            : std::vector<uint8_t>{};
+    EXPECT_EQ(out, expect) << c.name;
+  }
+}
+
+TEST(RecordEntries, AreCreatedOnlyWhereNothingHasTheName) {
+  talvo_test::TempDir dir;
+  WriteBytes(dir.File("plain"), {1});
+  std::filesystem::create_symlink(dir.File("target"), dir.File("dangling"));
+  const uint8_t data[] = {4, 5};
+  for (const char* name : {"plain", "dangling"}) {
+    NewFileResult r = CreateFileDurably(dir.File(name), data, sizeof data);
+    EXPECT_EQ(r.outcome, NewFileOutcome::Taken) << name;
+  }
+  EXPECT_FALSE(talvo_test::Exists(dir.File("target")));
+  EXPECT_EQ(ReadBytes(dir.File("plain")), std::vector<uint8_t>{1});
+  NewFileResult r = CreateFileDurably(dir.File("no/folder"), data, sizeof data);
+  EXPECT_EQ(r.outcome, NewFileOutcome::Failed);
+  EXPECT_EQ(r.reason, strerror(ENOENT));
+  ASSERT_EQ(CreateFileDurably(dir.File("new"), data, sizeof data).outcome, NewFileOutcome::Created);
+  EXPECT_EQ(ReadBytes(dir.File("new")), (std::vector<uint8_t>{4, 5}));
+  // Moved aside only onto a free name.
+  bool taken = false;
+  std::string reason;
+  EXPECT_FALSE(RenameNoReplace(dir.File("new"), dir.File("plain"), taken, reason));
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(RenameNoReplace(dir.File("new"), dir.File("aside"), taken, reason));
+  EXPECT_EQ(ReadBytes(dir.File("aside")), (std::vector<uint8_t>{4, 5}));
+  EXPECT_EQ(ReadBytes(dir.File("plain")), std::vector<uint8_t>{1});
+  EXPECT_TRUE(CreateFolders(dir.File("a/b/c"), reason));
+  EXPECT_FALSE(CreateFolders(dir.File("plain/d"), reason));
+}
+
 }  // namespace
 }  // namespace talvo

@@ -1,6 +1,6 @@
-// The rollback journal: its record, the rollback a later run does after an
-// import was cut short (the journal built here as a crash would leave it),
-// and the journaled write itself.
+// The rollback journal: its record, whether it belongs to a file, the
+// rollback a later run does after an import was cut short (the journal built
+// here as a crash would leave it), and the journaled write itself.
 #include "resfile/patch_journal.h"
 
 #include <filesystem>
@@ -26,130 +26,315 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
   return v;
 }
 
-TEST(PatchJournal, RecordsRoundTripAndEveryCutOrChangeIsRefused) {
-  const std::vector<uint8_t> old = Pattern(37, 5);
-  const std::vector<uint8_t> bytes = EncodeJournal(5000, 1234, old.data(), old.size());
+JournalRecord Record(uint64_t file_size, uint64_t offset, FileIdentity identity,
+                     std::vector<uint8_t> old_bytes, std::vector<uint8_t> new_bytes) {
   JournalRecord r;
-  ASSERT_TRUE(DecodeJournal(bytes.data(), bytes.size(), r));
+  r.file_size = file_size;
+  r.offset = offset;
+  r.identity = identity;
+  r.old_bytes = std::move(old_bytes);
+  r.new_bytes = std::move(new_bytes);
+  return r;
+}
+
+TEST(PatchJournal, RecordsRoundTripAndEveryCutOrChangeIsTold) {
+  const JournalRecord record = Record(5000, 1234, {7, 99}, Pattern(37, 5), Pattern(37, 6));
+  const std::vector<uint8_t> bytes = EncodeJournal(record);
+  JournalRecord r;
+  ASSERT_EQ(DecodeJournal(bytes.data(), bytes.size(), r), JournalFormat::Current);
   EXPECT_EQ(r.file_size, 5000u);
   EXPECT_EQ(r.offset, 1234u);
-  EXPECT_EQ(r.old_bytes, old);
+  EXPECT_TRUE(r.identity == (FileIdentity{7, 99}));
+  EXPECT_EQ(r.old_bytes, record.old_bytes);
+  EXPECT_EQ(r.new_bytes, record.new_bytes);
+  // Every cut (an empty file too) is what a killed run leaves.
   for (size_t cut = 0; cut < bytes.size(); ++cut)
-    EXPECT_FALSE(DecodeJournal(bytes.data(), cut, r)) << cut;
+    EXPECT_EQ(DecodeJournal(bytes.data(), cut, r), JournalFormat::CutShort) << cut;
   std::vector<uint8_t> longer = bytes;
   longer.push_back(0);
-  EXPECT_FALSE(DecodeJournal(longer.data(), longer.size(), r));
+  EXPECT_EQ(DecodeJournal(longer.data(), longer.size(), r), JournalFormat::CutShort);
+  // A changed magic is no journal of ours; any other change is damage.
   for (size_t i = 0; i < bytes.size(); ++i) {
     std::vector<uint8_t> changed = bytes;
     changed[i] ^= 0x10;
-    EXPECT_FALSE(DecodeJournal(changed.data(), changed.size(), r)) << i;
+    EXPECT_EQ(DecodeJournal(changed.data(), changed.size(), r),
+              i < 8 ? JournalFormat::Foreign : JournalFormat::CutShort)
+        << i;
   }
-  std::vector<uint8_t> zeroed = bytes;  // what a power cut may leave of the data
-  std::fill(zeroed.begin() + 40, zeroed.end(), 0);
-  EXPECT_FALSE(DecodeJournal(zeroed.data(), zeroed.size(), r));
-  const std::vector<uint8_t> empty = EncodeJournal(10, 10, nullptr, 0);
-  ASSERT_TRUE(DecodeJournal(empty.data(), empty.size(), r));
+  std::vector<uint8_t> older = bytes;
+  older[7] = '1';
+  EXPECT_EQ(DecodeJournal(older.data(), older.size(), r), JournalFormat::Older);
+  const std::vector<uint8_t> text = {'g', 'a', 'r', 'b', 'a', 'g', 'e', '\n'};
+  EXPECT_EQ(DecodeJournal(text.data(), text.size(), r), JournalFormat::Foreign);
+  EXPECT_EQ(DecodeJournal(text.data(), 3, r), JournalFormat::Foreign);
+  const std::vector<uint8_t> empty = EncodeJournal(Record(10, 10, {}, {}, {}));
+  ASSERT_EQ(DecodeJournal(empty.data(), empty.size(), r), JournalFormat::Current);
   EXPECT_TRUE(r.old_bytes.empty());
+}
+
+TEST(PatchJournal, FitsOnlyItsOwnFileAndImport) {
+  const std::vector<uint8_t> old_file = Pattern(64, 1);
+  const std::vector<uint8_t> fresh = Pattern(20, 50);
+  const FileIdentity id = {3, 4};
+  const JournalRecord record =
+      Record(64, 10, id, {old_file.begin() + 10, old_file.begin() + 30}, fresh);
+  auto with = [&](size_t new_up_to, int foreign_at) {
+    std::vector<uint8_t> f = old_file;
+    std::copy(fresh.begin(), fresh.begin() + static_cast<long>(new_up_to), f.begin() + 10);
+    if (foreign_at >= 0) f[10 + static_cast<size_t>(foreign_at)] ^= 0xFF;
+    return f;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    FileIdentity identity;
+    JournalFit fit;
+  };
+  const Case cases[] = {
+      {"untouched", old_file, id, JournalFit::Unchanged},
+      {"torn", with(7, -1), id, JournalFit::RollBack},
+      {"wholly new", with(20, -1), id, JournalFit::RollBack},
+      {"another frame in the region", with(7, 12), id, JournalFit::OtherImport},
+      {"another inode", with(7, -1), {3, 5}, JournalFit::OtherFile},
+      {"another device", with(7, -1), {2, 4}, JournalFit::OtherFile},
+      {"another size", std::vector<uint8_t>(old_file.begin(), old_file.end() - 1), id,
+       JournalFit::OtherFile},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitJournal(record, c.identity, SourceFromBytes(c.file.data(), c.file.size())), c.fit)
+        << c.name;
+  }
+  JournalRecord outside = record;
+  outside.offset = 50;
+  outside.file_size = 64;
+  EXPECT_EQ(FitJournal(outside, id, SourceFromBytes(old_file.data(), old_file.size())),
+            JournalFit::OtherFile);
 }
 
 struct RollbackTest : testing::Test {
   TempDir dir;
   std::string res = dir.File("game.res");
   std::string journal = JournalPath(res);
+  std::string state = dir.File("state/journals");
   std::vector<uint8_t> old_file = Pattern(4096, 1);
+  std::vector<uint8_t> fresh = Pattern(kLength, 99);
   static constexpr size_t kAt = 1000, kLength = 1500;
 
+  void SetUp() override { WriteBytes(res, old_file); }
+  FileIdentity Identity() {
+    LockedFile file;
+    FileIdentity id;
+    EXPECT_TRUE(OpenLocked(res, LockMode::Shared, file) && IdentityOf(file, id));
+    return id;
+  }
   // The file as a kill in the middle of the patch leaves it: the first part
-  // of the region new, the rest old, and the journal in place.
+  // of the region new, the rest old.
   std::vector<uint8_t> Torn() {
     std::vector<uint8_t> torn = old_file;
-    std::vector<uint8_t> fresh = Pattern(kLength, 99);
     std::copy(fresh.begin(), fresh.begin() + 700, torn.begin() + kAt);
     return torn;
   }
-  std::vector<uint8_t> Journal(uint64_t file_size) {
-    return EncodeJournal(file_size, kAt, old_file.data() + kAt, kLength);
+  std::vector<uint8_t> Written() {
+    std::vector<uint8_t> done = old_file;
+    std::copy(fresh.begin(), fresh.end(), done.begin() + kAt);
+    return done;
   }
-  // Opens the file as -r (Shared) or -w (Exclusive) does; what it found.
-  bool Open(LockMode mode, Rollback& found) {
+  std::vector<uint8_t> Journal(uint64_t file_size, FileIdentity id) {
+    return EncodeJournal(Record(file_size, kAt, id,
+                                {old_file.begin() + kAt, old_file.begin() + kAt + kLength}, fresh));
+  }
+  std::vector<uint8_t> Journal() { return Journal(old_file.size(), Identity()); }
+  // Opens the file as -r (Shared) or -w (Exclusive) does.
+  OpenRolledBackResult Open(LockMode mode) {
     LockedFile file;
-    return OpenRolledBack(res, mode, file, found);
+    return OpenRolledBack(res, state, mode, file);
+  }
+  static std::vector<JournalFinding> Findings(const OpenRolledBackResult& r) {
+    std::vector<JournalFinding> f;
+    for (const JournalNote& n : r.notes) f.push_back(n.finding);
+    return f;
   }
 };
 
-TEST_F(RollbackTest, AnInterruptedImportIsRolledBackWhollyBeforeAReadOrAWrite) {
-  for (LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
-    WriteBytes(res, Torn());
-    WriteBytes(journal, Journal(old_file.size()));
-    Rollback found;
-    ASSERT_TRUE(Open(mode, found));
-    EXPECT_EQ(ReadBytes(res), old_file);
-    EXPECT_FALSE(Exists(journal));
-    EXPECT_EQ(found, Rollback::Restored);
-    // Once rolled back, the next open finds nothing to do.
-    ASSERT_TRUE(Open(mode, found));
-    EXPECT_EQ(found, Rollback::None);
+TEST_F(RollbackTest, AnInterruptedImportIsRolledBackWhollyFromEitherPlace) {
+  fs::create_directories(state);
+  for (bool in_state : {false, true}) {
+    for (LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
+      WriteBytes(res, Torn());
+      const std::string at = in_state ? StateJournalPath(state, Identity()) : journal;
+      WriteBytes(at, Journal());
+      OpenRolledBackResult r = Open(mode);
+      ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+      EXPECT_EQ(ReadBytes(res), old_file);
+      EXPECT_FALSE(Exists(at));
+      EXPECT_EQ(Findings(r), std::vector<JournalFinding>{JournalFinding::Restored});
+      // Once rolled back, the next open finds nothing to do.
+      r = Open(mode);
+      ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+      EXPECT_TRUE(r.notes.empty());
+    }
   }
 }
 
-// A journal cut short means the run ended before the file was touched; one
-// recorded for a file of another size is not this file's. Both are dropped.
-TEST_F(RollbackTest, AJournalThatCannotBeTrustedIsRemovedAndTheFileLeftAlone) {
-  const std::vector<uint8_t> whole = Journal(old_file.size());
-  const std::vector<std::vector<uint8_t>> journals = {
-      {},
-      std::vector<uint8_t>(whole.begin(), whole.begin() + 20),
-      std::vector<uint8_t>(whole.begin(), whole.end() - 1),
-      Journal(old_file.size() + 1),
-      EncodeJournal(old_file.size(), old_file.size() - 10, old_file.data(), 11)};
+// A journal that cannot be shown to be this file's and this import's is never
+// applied: the file keeps every byte, the journal is kept aside, never over
+// an earlier one.
+TEST_F(RollbackTest, AJournalOfAnotherFileOrImportIsSetAsideAndTheFileLeftAlone) {
+  std::vector<uint8_t> older_frame = Torn();
+  older_frame[kAt + 1200] ^= 0x55;  // a backup holding a frame of its own
+  std::vector<uint8_t> older_format = Journal();
+  older_format[7] = '1';
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file, journal;
+    SetAsideWhy why;
+  };
+  const FileIdentity id = Identity();
+  const Case cases[] = {
+      {"another inode", Torn(), Journal(old_file.size(), {id.volume, id.index + 1}),
+       SetAsideWhy::OtherFile},
+      {"another size", Torn(), Journal(old_file.size() + 1, id), SetAsideWhy::OtherFile},
+      {"a restored backup", older_frame, Journal(), SetAsideWhy::OtherImport},
+      {"the older format", Torn(), older_format, SetAsideWhy::OlderFormat},
+  };
+  WriteBytes(journal + ".orphaned", {1, 2, 3});  // an earlier one, kept
+  int round = 0;
+  for (const Case& c : cases) {
+    for (LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
+      ++round;
+      WriteBytes(res, c.file);
+      WriteBytes(journal, c.journal);
+      OpenRolledBackResult r = Open(mode);
+      ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened) << c.name;
+      EXPECT_EQ(ReadBytes(res), c.file) << c.name;
+      EXPECT_FALSE(Exists(journal)) << c.name;
+      ASSERT_EQ(Findings(r), std::vector<JournalFinding>{JournalFinding::SetAside}) << c.name;
+      EXPECT_EQ(r.notes[0].why, c.why) << c.name;
+      EXPECT_EQ(r.notes[0].set_aside, journal + ".orphaned-" + std::to_string(round)) << c.name;
+      EXPECT_EQ(ReadBytes(r.notes[0].set_aside), c.journal) << c.name;
+    }
+  }
+  EXPECT_EQ(ReadBytes(journal + ".orphaned"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// Cut short: the run ended while writing it, before any byte of the file
+// changed. Whole but the region still old: the same. Both are removed.
+TEST_F(RollbackTest, AJournalThatNeverChangedTheFileIsRemovedUnused) {
+  const std::vector<uint8_t> whole = Journal();
+  const std::vector<std::vector<uint8_t>> journals = {{},
+                                                      {'T', 'V', 'F'},
+                                                      {whole.begin(), whole.begin() + 20},
+                                                      {whole.begin(), whole.end() - 1},
+                                                      whole};
   for (size_t i = 0; i < journals.size(); ++i) {
     WriteBytes(res, old_file);
     WriteBytes(journal, journals[i]);
-    Rollback found;
-    ASSERT_TRUE(Open(LockMode::Shared, found)) << i;
+    OpenRolledBackResult r = Open(LockMode::Shared);
+    ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened) << i;
     EXPECT_EQ(ReadBytes(res), old_file) << i;
     EXPECT_FALSE(Exists(journal)) << i;
-    EXPECT_EQ(found, Rollback::None) << i;
+    EXPECT_TRUE(r.notes.empty()) << i;
   }
+}
+
+// Anything at the journal's name that is no journal of ours stays where it
+// is, and the run goes on: a read needs no write access for it.
+TEST_F(RollbackTest, WhatIsNoJournalIsLeftAloneAndTheRunGoesOn) {
+  for (LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
+    WriteBytes(journal, {'g', 'a', 'r', 'b', 'a', 'g', 'e', '\n'});
+    OpenRolledBackResult r = Open(mode);
+    ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+    EXPECT_EQ(Findings(r), std::vector<JournalFinding>{JournalFinding::InTheWay});
+    EXPECT_EQ(ReadBytes(journal), (std::vector<uint8_t>{'g', 'a', 'r', 'b', 'a', 'g', 'e', '\n'}));
+    fs::remove(journal);
+    fs::create_directory(journal);
+    r = Open(mode);
+    ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+    EXPECT_EQ(Findings(r), std::vector<JournalFinding>{JournalFinding::InTheWay});
+    EXPECT_TRUE(fs::is_directory(journal));
+    fs::remove(journal);
+  }
+  EXPECT_EQ(ReadBytes(res), old_file);
 }
 
 TEST_F(RollbackTest, ARollbackThatCannotBeDoneRefusesTheFile) {
   WriteBytes(res, Torn());
-  WriteBytes(journal, Journal(old_file.size()));
+  WriteBytes(journal, Journal());
   LockedFile reader;  // another run reading: the rollback cannot have the file
   ASSERT_TRUE(OpenLocked(res, LockMode::Shared, reader));
-  Rollback found;
-  EXPECT_FALSE(Open(LockMode::Shared, found));
-  EXPECT_EQ(found, Rollback::NoWriteAccess);
-  EXPECT_FALSE(Open(LockMode::Exclusive, found));
+  OpenRolledBackResult r = Open(LockMode::Shared);
+  EXPECT_EQ(r.outcome, OpenRolledBackOutcome::Refused);
+  EXPECT_EQ(Findings(r), std::vector<JournalFinding>{JournalFinding::NoWriteAccess});
+  EXPECT_EQ(Open(LockMode::Exclusive).outcome, OpenRolledBackOutcome::CannotOpen);
   CloseLocked(reader);
   EXPECT_EQ(ReadBytes(res), Torn());
   EXPECT_TRUE(Exists(journal));
 }
 
-TEST_F(RollbackTest, AJournaledWriteLeavesTheNewBytesAndNoJournal) {
-  WriteBytes(res, old_file);
+// The exclusive lock a read takes to roll back is let go of at once: another
+// reader may come while the first still reads, and a writer may not.
+TEST_F(RollbackTest, AReadThatRollsBackSharesTheFileAfterwards) {
+  WriteBytes(res, Torn());
+  WriteBytes(journal, Journal());
   LockedFile file;
-  ASSERT_TRUE(OpenLocked(res, LockMode::Exclusive, file));
-  const std::vector<uint8_t> fresh = Pattern(kLength, 99);
-  ASSERT_TRUE(JournaledWrite(res, file, kAt, fresh.data(), fresh.size()));
-  std::vector<uint8_t> expect = old_file;
-  std::copy(fresh.begin(), fresh.end(), expect.begin() + kAt);
-  EXPECT_EQ(ReadBytes(res), expect);
-  EXPECT_FALSE(Exists(journal));
+  OpenRolledBackResult r = OpenRolledBack(res, state, LockMode::Shared, file);
+  ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+  EXPECT_EQ(Findings(r), std::vector<JournalFinding>{JournalFinding::Restored});
+  LockedFile other;
+  EXPECT_TRUE(OpenLocked(res, LockMode::Shared, other));
+  CloseLocked(other);
+  EXPECT_FALSE(OpenLocked(res, LockMode::Exclusive, other));
 }
 
-TEST_F(RollbackTest, AJournaledWriteWhoseJournalCannotBeWrittenChangesNothing) {
-  WriteBytes(res, old_file);
-  fs::create_directory(journal);  // nothing can be written there
+struct WriteCase : RollbackTest {
+  JournaledWriteResult Write(const std::string& state_folder) {
+    LockedFile file;
+    EXPECT_TRUE(OpenLocked(res, LockMode::Exclusive, file));
+    return JournaledWrite(res, state_folder, file, kAt, fresh.data(), fresh.size());
+  }
+};
+
+TEST_F(WriteCase, AJournaledWriteLeavesTheNewBytesAndNoJournal) {
+  JournaledWriteResult r = Write(state);
+  EXPECT_EQ(r.outcome, JournaledWriteOutcome::Written);
+  EXPECT_EQ(r.journal, journal);
+  EXPECT_FALSE(r.in_state_folder);
+  EXPECT_EQ(ReadBytes(res), Written());
+  EXPECT_FALSE(Exists(journal));
+  EXPECT_FALSE(fs::exists(state));  // never needed, never made
+}
+
+// Something in the journal's way beside the file sends it to the state
+// folder; with no state folder nothing is written.
+TEST_F(WriteCase, AJournalThatCannotLieBesideTheFileGoesToTheStateFolder) {
+  for (bool folder : {false, true}) {
+    WriteBytes(res, old_file);
+    if (folder) fs::create_directory(journal);
+    else WriteBytes(journal, {'x'});
+    JournaledWriteResult r = Write(state);
+    EXPECT_EQ(r.outcome, JournaledWriteOutcome::Written);
+    EXPECT_TRUE(r.in_state_folder);
+    EXPECT_EQ(r.journal, StateJournalPath(state, Identity()));
+    EXPECT_FALSE(r.beside_reason.empty());
+    EXPECT_EQ(ReadBytes(res), Written());
+    EXPECT_FALSE(Exists(r.journal));
+    EXPECT_TRUE(fs::is_directory(state));
+
+    WriteBytes(res, old_file);
+    r = Write("");
+    EXPECT_EQ(r.outcome, JournaledWriteOutcome::JournalBlocked);
+    EXPECT_EQ(ReadBytes(res), old_file);
+    EXPECT_EQ(fs::is_directory(journal), folder);
+    fs::remove(journal);
+  }
+}
+
+TEST_F(WriteCase, NothingToJournalPastTheEndAndNothingWritten) {
   LockedFile file;
   ASSERT_TRUE(OpenLocked(res, LockMode::Exclusive, file));
-  const std::vector<uint8_t> fresh = Pattern(kLength, 99);
-  EXPECT_FALSE(JournaledWrite(res, file, kAt, fresh.data(), fresh.size()));
-  EXPECT_EQ(ReadBytes(res), old_file);
-  // Past the end: nothing to journal, nothing written.
-  fs::remove(journal);
-  EXPECT_FALSE(JournaledWrite(res, file, old_file.size() - 10, fresh.data(), fresh.size()));
+  JournaledWriteResult r =
+      JournaledWrite(res, state, file, old_file.size() - 10, fresh.data(), fresh.size());
+  EXPECT_EQ(r.outcome, JournaledWriteOutcome::CannotRead);
   EXPECT_EQ(ReadBytes(res), old_file);
   EXPECT_FALSE(Exists(journal));
 }

@@ -44,6 +44,8 @@ std::vector<uint8_t> WhiteBmp(int width, int height, int bits) {
   return MakeBmp(bmp);
 }
 
+bool Saved(const ReadFontFromResResult& r) { return r.outcome == ReadFontFromResOutcome::Saved; }
+
 struct ExportTest : testing::Test {
   talvo_test::TempDir dir;
   std::string res = dir.File("game.res");
@@ -58,20 +60,20 @@ TEST_F(ExportTest, EightBitFrameGivesItsBytesUnderTheGrayRamp) {
   Write(BuildResFile({{1, {Frame(4, 4, 24, 7)}}, {2, frames}}));
   for (int32_t n = 1; n <= 3; ++n) {
     WriteBytes(font, std::vector<uint8_t>(5000, 0x5A));
-    ASSERT_TRUE(ReadFontFromRes(res, font, 1, n)) << n;
+    ASSERT_TRUE(Saved(ReadFontFromRes(res, font, 1, n, ""))) << n;
     EXPECT_EQ(ReadBytes(font), GrayBmp(frames[n - 1])) << n;
   }
   // Pixel value 200 shows as gray 200, the first row at the top.
   EXPECT_EQ(frames[1].rows[0], 200);
-  ASSERT_TRUE(ReadFontFromRes(res, font, 1, 2));
+  ASSERT_TRUE(Saved(ReadFontFromRes(res, font, 1, 2, "")));
   EXPECT_EQ(talvo_test::BmpPixel(ReadBytes(font), 0, 0), (Bgr{200, 200, 200}));
 }
 
 TEST_F(ExportTest, TrueColourFramesGiveWhiteImagesOfTheirDepth) {
   Write(BuildResFile({{2, {Frame(40, 30, 24, 1), Frame(7, 5, 32, 2), Frame(3, 3, 8, 3)}}}));
-  ASSERT_TRUE(ReadFontFromRes(res, font, 0, 1));
+  ASSERT_TRUE(Saved(ReadFontFromRes(res, font, 0, 1, "")));
   EXPECT_EQ(ReadBytes(font), WhiteBmp(40, 30, 24));
-  ASSERT_TRUE(ReadFontFromRes(res, font, 0, 2));
+  ASSERT_TRUE(Saved(ReadFontFromRes(res, font, 0, 2, "")));
   EXPECT_EQ(ReadBytes(font), WhiteBmp(7, 5, 32));
 }
 
@@ -83,10 +85,10 @@ TEST_F(ExportTest, OtherDepthsGiveWhiteImagesInTheNewImageFormat) {
                         Frame(2, 3, 8, 5)}}}));
   const int sizes[][2] = {{3, 2}, {5, 1}, {2, 2}, {4, 3}};
   for (int n = 1; n <= 4; ++n) {
-    ASSERT_TRUE(ReadFontFromRes(res, font, 0, n)) << n;
+    ASSERT_TRUE(Saved(ReadFontFromRes(res, font, 0, n, ""))) << n;
     EXPECT_EQ(ReadBytes(font), WhiteBmp(sizes[n - 1][0], sizes[n - 1][1], 32)) << n;
   }
-  ASSERT_TRUE(ReadFontFromRes(res, font, 0, 5));  // the walk got past them all
+  ASSERT_TRUE(Saved(ReadFontFromRes(res, font, 0, 5, "")));  // the walk got past them all
   EXPECT_EQ(talvo_test::BmpField32(ReadBytes(font), 18), 2);
 }
 
@@ -94,7 +96,7 @@ TEST_F(ExportTest, FrameZeroOrBelowSavesAnEmptyFile) {
   Write(BuildResFile({{2, {Frame(3, 2, 8, 1)}}}));
   for (int32_t frame_id : {0, -1, -7, INT32_MIN}) {
     WriteBytes(font, {1, 2, 3});
-    ASSERT_TRUE(ReadFontFromRes(res, font, 0, frame_id)) << frame_id;
+    ASSERT_TRUE(Saved(ReadFontFromRes(res, font, 0, frame_id, ""))) << frame_id;
     EXPECT_TRUE(Exists(font));
     EXPECT_EQ(ReadBytes(font).size(), 0u) << frame_id;
   }
@@ -102,7 +104,7 @@ TEST_F(ExportTest, FrameZeroOrBelowSavesAnEmptyFile) {
   Write(BuildResFile({{2, {Frame(9, 0, 8, 1), Frame(0, 9, 24, 2)}}}));
   for (int32_t frame_id : {1, 2}) {
     WriteBytes(font, {1, 2, 3});
-    ASSERT_TRUE(ReadFontFromRes(res, font, 0, frame_id));
+    ASSERT_TRUE(Saved(ReadFontFromRes(res, font, 0, frame_id, "")));
     EXPECT_EQ(ReadBytes(font).size(), 0u) << frame_id;
   }
 }
@@ -115,18 +117,20 @@ TEST_F(ExportTest, RefusalsLeaveFontFileAlone) {
     int32_t res_id, frame_id;
     uint16_t claim_width, claim_height;  // patched into frame 2 when not 0
     uint8_t claim_bits;
+    ReadFontFromResOutcome outcome;
   };
+  using O = ReadFontFromResOutcome;
   const Case cases[] = {
-      {"Kind 1", 1, 0, 1, 0, 0, 0},
-      {"Kind 3", 3, 0, 1, 0, 0, 0},
-      {"Kind 0", 0, 0, 0, 0, 0, 0},
-      {"ResID beyond the file", 2, 5000, 1, 0, 0, 0},
-      {"ResID wrapping past the end", 2, -3, 1, 0, 0, 0},
-      {"FrameID beyond the last frame", 2, 0, 3, 0, 0, 0},
-      {"huge FrameID", 2, 0, INT32_MAX, 0, 0, 0},
-      {"8-bit frame larger than the file", 2, 0, 2, 65535, 65535, 8},
-      {"24-bit frame larger than the file", 2, 0, 2, 65535, 65535, 24},
-      {"32-bit frame larger than the file", 2, 0, 2, 300, 300, 32},
+      {"Kind 1", 1, 0, 1, 0, 0, 0, O::NoImageResource},
+      {"Kind 3", 3, 0, 1, 0, 0, 0, O::NoImageResource},
+      {"Kind 0", 0, 0, 0, 0, 0, 0, O::NoImageResource},
+      {"ResID beyond the file", 2, 5000, 1, 0, 0, 0, O::NoImageResource},
+      {"ResID wrapping past the end", 2, -3, 1, 0, 0, 0, O::NoImageResource},
+      {"FrameID beyond the last frame", 2, 0, 3, 0, 0, 0, O::FramePastEnd},
+      {"huge FrameID", 2, 0, INT32_MAX, 0, 0, 0, O::FramePastEnd},
+      {"8-bit frame larger than the file", 2, 0, 2, 65535, 65535, 8, O::FramePastEnd},
+      {"24-bit frame larger than the file", 2, 0, 2, 65535, 65535, 24, O::FramePastEnd},
+      {"32-bit frame larger than the file", 2, 0, 2, 300, 300, 32, O::FramePastEnd},
   };
   for (const Case& c : cases) {
     BuiltFile file = BuildResFile({{c.kind, {Frame(3, 2, 8, 1), Frame(4, 4, 8, 2)}}});
@@ -140,10 +144,10 @@ TEST_F(ExportTest, RefusalsLeaveFontFileAlone) {
     }
     Write(file);
     std::remove(font.c_str());
-    EXPECT_FALSE(ReadFontFromRes(res, font, c.res_id, c.frame_id)) << c.name;
+    EXPECT_EQ(ReadFontFromRes(res, font, c.res_id, c.frame_id, "").outcome, c.outcome) << c.name;
     EXPECT_FALSE(Exists(font)) << c.name;
     WriteBytes(font, {9, 8, 7});
-    EXPECT_FALSE(ReadFontFromRes(res, font, c.res_id, c.frame_id)) << c.name;
+    EXPECT_FALSE(Saved(ReadFontFromRes(res, font, c.res_id, c.frame_id, ""))) << c.name;
     EXPECT_EQ(ReadBytes(font), (std::vector<uint8_t>{9, 8, 7})) << c.name;
     EXPECT_EQ(ReadBytes(res), file.bytes) << c.name;
   }
@@ -155,7 +159,7 @@ TEST_F(ExportTest, EveryCutOfTheFileBeforeTheRowsEndFails) {
   for (size_t length = 0; length <= file.bytes.size(); ++length) {
     WriteBytes(res, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + length));
     std::remove(font.c_str());
-    bool ok = ReadFontFromRes(res, font, 0, 2);
+    bool ok = Saved(ReadFontFromRes(res, font, 0, 2, ""));
     ASSERT_EQ(ok, length >= rows_end) << length;
     ASSERT_EQ(Exists(font), ok) << length;
   }
@@ -163,24 +167,31 @@ TEST_F(ExportTest, EveryCutOfTheFileBeforeTheRowsEndFails) {
 
 TEST_F(ExportTest, MissingOrLockedResourceFileIsRefused) {
   Write(BuildResFile({{2, {Frame(3, 2, 8, 1)}}}));
-  EXPECT_FALSE(ReadFontFromRes(dir.File("none.res"), font, 0, 1));
-  EXPECT_FALSE(ReadFontFromRes(dir.path, font, 0, 1));  // a folder is no file
+  EXPECT_EQ(ReadFontFromRes(dir.File("none.res"), font, 0, 1, "").outcome,
+            ReadFontFromResOutcome::NoResFile);
+  EXPECT_EQ(ReadFontFromRes(dir.path, font, 0, 1, "").outcome,  // a folder is no file
+            ReadFontFromResOutcome::NoResFile);
   LockedFile held;
   ASSERT_TRUE(OpenLocked(res, LockMode::Exclusive, held));  // an import running
-  EXPECT_FALSE(ReadFontFromRes(res, font, 0, 1));
+  EXPECT_EQ(ReadFontFromRes(res, font, 0, 1, "").outcome, ReadFontFromResOutcome::CannotLock);
   EXPECT_FALSE(Exists(font));
   CloseLocked(held);
   // Readers share the file.
   ASSERT_TRUE(OpenLocked(res, LockMode::Shared, held));
-  EXPECT_TRUE(ReadFontFromRes(res, font, 0, 1));
+  EXPECT_TRUE(Saved(ReadFontFromRes(res, font, 0, 1, "")));
   CloseLocked(held);
 }
 
-TEST_F(ExportTest, FontFileThatCannotBeCreatedThrows) {
+// The image services' refusal is an outcome with their reason, never a throw.
+TEST_F(ExportTest, FontFileThatCannotBeCreatedIsASaveFailure) {
   Write(BuildResFile({{2, {Frame(3, 2, 8, 1)}}}));
   WriteBytes(dir.File("plain"), {1});
   for (std::string target : {dir.File("no/such/folder/font.bmp"), dir.File("plain/font.bmp")}) {
-    EXPECT_THROW(ReadFontFromRes(res, target, 0, 1), Error) << target;
+    ReadFontFromResResult r;
+    ASSERT_NO_THROW(r = ReadFontFromRes(res, target, 0, 1, "")) << target;
+    EXPECT_EQ(r.outcome, ReadFontFromResOutcome::SaveFailed) << target;
+    EXPECT_STREQ(r.error_kind, "EFCreateError") << target;
+    EXPECT_NE(r.reason.find(target), std::string::npos) << r.reason;
     EXPECT_FALSE(Exists(target));
   }
   // The resource file was released: an import can lock it now.

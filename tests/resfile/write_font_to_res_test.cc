@@ -90,7 +90,7 @@ struct ImportTest : testing::Test {
   std::string font = dir.File("font.bmp");
 
   Outcome Import(int32_t res_id, int32_t frame_id = 2) {
-    FrameImportResult r = WriteFontToRes(res, res_id, frame_id, font);
+    FrameImportResult r = WriteFontToRes(res, res_id, frame_id, font, "");
     return Outcome{r.outcome == FrameImportOutcome::Written, r};
   }
 };
@@ -273,7 +273,7 @@ TEST_F(ImportTest, TheDeclaredSizeIsCheckedBeforeThePixelsAreRead) {
 TEST_F(ImportTest, ExportThenImportKeepsRowsAndSetsTheGrayRamp) {
   BuiltFile file = GameFile();
   WriteBytes(res, file.bytes);
-  ASSERT_TRUE(ReadFontFromRes(res, font, 1, 2));
+  ASSERT_EQ(ReadFontFromRes(res, font, 1, 2, "").outcome, ReadFontFromResOutcome::Saved);
   ASSERT_TRUE(Import(1).ok);
   BmpSpec same = IndexedImage(6, 4, 256);
   same.indices = Frame(6, 4, 8, 3).rows;
