@@ -158,7 +158,10 @@ void RasterImage::SaveToFile(const std::string& path) const {
     ok = SafeWriteFile(path, start, n + PixelBytes(s), reason);
   }
   if (!ok) {
-    if (IsWriteFailure(reason)) throw StreamWriteError();
+    // The kind says a write failed; the message keeps which file and why.
+    if (IsWriteFailure(reason))
+      throw Error(StreamWriteError().Kind(),
+                  path + ": " + StreamWriteError().what() + " (" + reason + ")");
     throw FileCreateError(path, reason);
   }
 }
