@@ -70,6 +70,17 @@ void BuildAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int64
   a.count = static_cast<int>(last - first);
   a.src_first.reserve(static_cast<size_t>(a.count));
   a.tap_begin.reserve(static_cast<size_t>(a.count) + 1);
+  // The taps are counted first and allocated at once: one request, refused
+  // at once when memory cannot hold them, rather than a vector doubling.
+  uint64_t taps = 0;
+  for (int64_t x = first; x < last; ++x) {
+    const int64_t i = mirror ? d - 1 - (x - dst_low) : x - dst_low;
+    const int64_t j0 = i * s / d, j1 = (i * s + s - 1) / d;
+    const int64_t c0 = std::max(j0, -src_low), c1 = std::min(j1, src_limit - 1 - src_low);
+    if (c0 <= c1) taps += static_cast<uint64_t>(c1 - c0 + 1);
+  }
+  if (taps > a.weight.max_size()) throw std::bad_alloc();
+  a.weight.reserve(static_cast<size_t>(taps));
   a.tap_begin.push_back(0);
   a.src_lo = src_limit;
   a.src_hi = 0;

@@ -200,6 +200,31 @@ TEST_F(ZoomFixture, ThirtyTwoBitSourceGivesAThirtyTwoBitFile) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(BmpPixel(out, x, y), s.pixels[y * 2 + x]);
 }
 
+TEST_F(ZoomFixture, ATrueColourSourceKeepsTheColourTableItsFileCarries) {
+  BmpSpec s = Pattern24(2, 2);
+  s.palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  WriteBytes(src, MakeBmp(s));
+  BmpSpec target = Solid24(3, 3, {50, 60, 70});
+  target.bits = 8;
+  target.palette = {{50, 60, 70}};
+  target.indices.assign(9, 0);
+  for (bool size_mode : {true, false}) {
+    WriteBytes(dst, MakeBmp(target));
+    ZoomResult r =
+        size_mode ? ZoomImageSize(src, dst, 2, 2) : ZoomImageRect(src, dst, 0, 0, 2, 2, 0, 0, 2, 2);
+    ASSERT_EQ(r.outcome, ZoomOutcome::Saved) << size_mode;
+    std::vector<uint8_t> out = ReadBytes(dst);
+    EXPECT_EQ(talvo_test::BmpField16(out, 28), 24) << size_mode;
+    EXPECT_EQ(talvo_test::BmpField32(out, 46), 3) << size_mode;        // colours used
+    EXPECT_EQ(talvo_test::BmpField32(out, 10), 54 + 12) << size_mode;  // the table before the data
+    const std::vector<uint8_t> table = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), out.begin() + 54)) << size_mode;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        EXPECT_EQ(BmpPixel(out, x, y), s.pixels[y * 2 + x]) << size_mode << " " << x << "," << y;
+  }
+}
+
 // A 2 x 2 file of bits a pixel with bit-field masks (compression 3, the
 // three masks between header and pixels).
 std::vector<uint8_t> BitFields(uint16_t bits, const uint8_t (&masks)[12]) {
@@ -291,6 +316,9 @@ TEST_F(ZoomFixture, ConsoleBytesOfBothModes) {
   } cases[] = {
       {{"-z", src, dst, "2", "2", "/s", "junk", "ignored"}, wait + ok},
       {{"-z", src, dst, "0", "0", "2", "2", "0", "0", "4", "4"}, wait + ok},
+      {{"-z", src, dst, "-5", "0", "/s"}, wait + ok},
+      {{"-z", src, dst, "0", "-5", "/s"}, wait + ok},
+      {{"-z", src, dst, "-5", "2", "/s"}, wait + fail},
       {{"-z", src, dst, "2", "2", "/S"}, wait + fail},
       {{"-z", src, dst, "0", "0", "2", "2", "0", "0", "4"}, wait + fail},
       {{"-z", src, dst, "x", "2", "/s"}, fail},
