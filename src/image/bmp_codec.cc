@@ -37,7 +37,7 @@
 #include "base/errors.h"
 
 #include "image/packed_index.h"
-#include "image/pixel_convert.h"
+#include "image/pixel_rows.h"
 
 namespace talvo {
 

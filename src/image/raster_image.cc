@@ -12,8 +12,11 @@
 #include "os/file_io.h"
 
 #include "image/bmp_codec.h"
-#include "image/pixel_convert.h"
+#include "image/convert_store.h"
+#include "image/pixel_rows.h"
 #include "image/pixel_store.h"
+#include "image/remap_palette.h"
+#include "image/resize_fill.h"
 
 namespace talvo {
 

@@ -39,7 +39,7 @@ class RasterImage {
   // Red, green and blue masks of a bit-field layout (pf15bit, pf16bit,
   // pfCustom); all 0 for other formats. Never fails.
   void GetColorMasks(uint32_t masks[3]) const;
-  // Converts every pixel (rules in pixel_convert.cc). Throws
+  // Converts every pixel (rules in convert_store.h). Throws
   // InvalidPixelFormat() for pfCustom, ImageTooLarge() when memory runs out;
   // the image is then unchanged.
   void SetPixelFormat(PixelFormat format);

@@ -31,7 +31,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "image/pixel_convert.h"
+#include "image/pixel_rows.h"
 
 namespace talvo {
 
