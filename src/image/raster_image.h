@@ -83,7 +83,8 @@ class RasterImage {
   // The same from bytes in memory (no FileOpenError).
   void LoadFromMemory(const uint8_t* data, size_t size);
   // Writes through a temporary file renamed into place; throws FileCreateError
-  // or StreamWriteError and leaves an existing file whole on failure.
+  // or StreamWriteError (a full disk, an I/O error), both naming path and the
+  // system's reason, and leaves an existing file whole on failure.
   void SaveToFile(const std::string& path) const;
   // The exact bytes SaveToFile writes (empty for an image without pixels).
   // Never fails but for memory.
