@@ -18,11 +18,13 @@ namespace {
 
 bool IsKind(const Error& e, const Error& kind) { return std::strcmp(e.Kind(), kind.Kind()) == 0; }
 
-// The image services put "<path>: " or "Cannot open file "<path>". " before
-// their words; the result names the file apart, so only the words are kept.
+// The image services put "<path>: " or "Cannot open (create) file "<path>". "
+// before their words; the result names the file apart, so only the words are
+// kept.
 std::string WordsOf(const Error& e, const std::string& file) {
   std::string text = e.what();
-  for (const std::string& lead : {file + ": ", "Cannot open file \"" + file + "\". "})
+  for (const std::string& lead : {file + ": ", "Cannot open file \"" + file + "\". ",
+                                  "Cannot create file \"" + file + "\". "})
     if (text.compare(0, lead.size(), lead) == 0) return text.substr(lead.size());
   return text;
 }

@@ -294,6 +294,7 @@ TEST_F(ZoomFixture, EveryFailureLeavesTheTargetAsItWas) {
   ZoomResult unwritable = ZoomImageSize(good, dir.File("no/such/folder.bmp"), 2, 2);
   EXPECT_EQ(unwritable.outcome, ZoomOutcome::SaveFailed);
   EXPECT_FALSE(unwritable.reason.empty());
+  EXPECT_EQ(unwritable.reason.find("folder.bmp"), std::string::npos) << unwritable.reason;
   EXPECT_EQ(ZoomImageSize(good, good + "/inside.bmp", 2, 2).outcome, ZoomOutcome::SaveFailed);
   EXPECT_EQ(ZoomImageRect(good, dir.File("new.bmp"), 0, 0, 2, 2, 0, 0, 2, 2).outcome,
             ZoomOutcome::TargetMissing);
@@ -329,6 +330,10 @@ TEST_F(ZoomFixture, ConsoleBytesOfBothModes) {
     talvo_test::RunResult r = talvo_test::Run(exe, c.args);
     EXPECT_EQ(r.out, c.out) << c.args[3] << " " << c.args[5];
     EXPECT_EQ(r.exit_code, 0);
+    // Standard error: nothing after < OK >, one line saying why after <FAIL>.
+    const bool failed = c.out.find("<FAIL>") != std::string::npos;
+    if (failed) EXPECT_TRUE(talvo_test::IsOneDiagnostic(r.err)) << r.err;
+    else EXPECT_EQ(r.err, "") << c.args[3] << " " << c.args[5];
   }
 }
 
