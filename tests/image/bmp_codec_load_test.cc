@@ -278,18 +278,31 @@ TEST(BmpLoad, RefusesLayoutsItCannotRead) {
 }
 
 TEST(BmpLoad, RefusesMasksThatAreEmptyOverlappingOrScattered) {
-  const std::vector<uint32_t> bad[] = {
-      {0xFF00, 0xFF, 0}, {0xF800, 0x0FE0, 0x1F}, {0xF0F0, 0x0F00, 0x000F}, {0x1F0000, 0x7E0, 0x1F}};
-  for (const auto& masks : bad) {
+  struct Case {
+    uint16_t bits;
+    uint32_t header_size;  // masks after a 40-byte header, inside a 108-byte one
+    std::vector<uint32_t> masks;
+  } cases[] = {
+      {16, 40, {0xFF00, 0xFF, 0}},                // empty
+      {16, 40, {0xF800, 0x0FE0, 0x1F}},           // red and green share a bit
+      {16, 40, {0xF0F0, 0x0F00, 0x000F}},         // scattered
+      {16, 40, {0x1F0000, 0x7E0, 0x1F}},          // past the pixel
+      {32, 40, {0xFF0000, 0x01FF00, 0xFF}},       // red and green share a bit
+      {32, 108, {0xFF0000, 0xFF00, 0x1FF}},       // green and blue share a bit
+      {32, 108, {0xFFFFFF, 0xFF00, 0xFF000000}},  // red holds all of green
+      {16, 108, {0x7C00, 0x03E0, 0x7C00, 0}},     // red and blue the same
+  };
+  for (const Case& c : cases) {
     RawBmp b;
-    b.bits = 16;
+    b.header_size = c.header_size;
+    b.bits = c.bits;
     b.width = 2;
     b.height = 1;
     b.compression = 3;
-    b.masks = masks;
-    b.pixels.assign(4, 0);
+    b.masks = c.masks;
+    b.pixels.assign(8, 0);
     EXPECT_EQ(ErrorKind(Build(b)), kNotValid)
-        << std::hex << masks[0] << " " << masks[1] << " " << masks[2];
+        << c.bits << " bits: " << std::hex << c.masks[0] << " " << c.masks[1] << " " << c.masks[2];
   }
 }
 
