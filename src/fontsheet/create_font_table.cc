@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "base/errors.h"
+
 #include "os/file_io.h"
 
 #include "image/raster_image.h"
@@ -62,12 +64,15 @@ void DrawCode(RasterImage& sheet, RasterImage& canvas, Font& font, const CopyRec
               const StretchPlan& plan, const std::string& text, CellPoint cell, uint8_t cell_size) {
   canvas.FillRect(0, 0, rect.canvas_width, rect.canvas_height);
   TextOut(canvas, font, rect.text_x, rect.text_y, text);
+  StretchResult drawn;
   if (PlanFitsAt(plan, sheet, cell.x, cell.y)) {
-    ApplyStretch(plan, sheet, cell.x, cell.y, canvas);
+    drawn = ApplyStretch(plan, sheet, cell.x, cell.y, canvas);
   } else {  // a cell cut by the sheet's edge
-    HalftoneStretch(sheet, cell.x, cell.y, cell_size, cell_size, canvas, rect.left, rect.top,
-                    rect.width, rect.height);
+    drawn = HalftoneStretch(sheet, cell.x, cell.y, cell_size, cell_size, canvas, rect.left,
+                            rect.top, rect.width, rect.height);
   }
+  // A cell left undrawn is no success.
+  if (drawn.outcome == StretchOutcome::OutOfMemory) throw ImageTooLarge();
 }
 
 void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRequest& request,

@@ -1,8 +1,10 @@
 // What the loader reads:
 // - a 14-byte file header "BM", then a core header (12 bytes) or an info
-//   header of 40, 52, 56, 64, 108 or 124 bytes with a planes field of 1;
+//   header of 40 bytes or more with a planes field of 1: the 40-byte fields
+//   are read and the rest of a longer header skipped;
 // - 1, 4, 8, 16, 24 or 32 bits a pixel, uncompressed; bit fields at 16 and
-//   32 bits (masks after a 40- or 64-byte header, inside a longer one);
+//   32 bits (masks inside a header of 52 bytes or more but the 64-byte OS/2
+//   one, after any other);
 //   RLE8 at 8 and RLE4 at 4 bits, bottom-up only. A run or delta that leaves
 //   a row or the image is cut there; pixels no code reaches are index 0.
 //   RLE8 files load as pf8bit and RLE4 files as pf4bit.
@@ -35,7 +37,7 @@
 #include "base/errors.h"
 
 #include "image/packed_index.h"
-#include "image/pixel_convert.h"
+#include "image/pixel_rows.h"
 
 namespace talvo {
 
@@ -47,7 +49,8 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kOs2HeaderSize = 64;  // an info header followed by OS/2 fields, no masks
 constexpr size_t kMaskBytes = 12;
 constexpr size_t kMaxTableEntries = 256;  // one byte indexes the table
-// The file header, the longest info header and masks after a 64-byte one.
+// Bytes read from a file's start: the file header, the longest header whose
+// fields are read, and room for masks after a shorter one.
 constexpr size_t kHeadBytes = kFileHeaderSize + 124 + kMaskBytes;
 
 // Run-length data can describe far more pixels than it has bytes, so a small
@@ -85,17 +88,17 @@ struct BmpLayout {
   PixelFormat format = PixelFormat::pfDevice;
 };
 
-bool KnownHeaderSize(uint32_t size) {
-  switch (size) {
-    case kCoreHeaderSize:
-    case kInfoHeaderSize:
-    case 52:
-    case 56:
-    case kOs2HeaderSize:
-    case 108:
-    case 124: return true;
-    default: return false;
-  }
+// A core header, or an info header of 40 bytes or more: the fields of the
+// 40-byte header are read and whatever a longer one adds past them is skipped
+// (only the masks of a header that holds them are read). Whether a file's
+// header size fits in the file is checked where the size is used.
+bool KnownHeaderSize(uint32_t size) { return size == kCoreHeaderSize || size >= kInfoHeaderSize; }
+
+// Bit-field masks lie inside a header long enough to hold them (52 bytes and
+// up: the red, green and blue masks follow the 40-byte fields), except the
+// 64-byte OS/2 header, whose extra fields are no masks; after any other.
+bool MasksInsideHeader(uint32_t size) {
+  return size >= kInfoHeaderSize + kMaskBytes && size != kOs2HeaderSize;
 }
 
 bool ValidDepth(int bits) {
@@ -198,7 +201,7 @@ BmpLayout ParseLayout(const uint8_t* head, size_t head_size, uint64_t file_size)
 
   l.table_offset = kFileHeaderSize + l.header_size;
   if (l.compression == kBiBitFields) {
-    bool after_header = l.header_size == kInfoHeaderSize || l.header_size == kOs2HeaderSize;
+    const bool after_header = !MasksInsideHeader(l.header_size);
     ByteReader m = MakeReader(head, head_size);
     Seek(m, after_header ? l.table_offset : kFileHeaderSize + kInfoHeaderSize);
     for (uint32_t& mask : l.masks) mask = ReadU32(m);

@@ -1,6 +1,6 @@
 #include "image/pixel_store.h"
 
-#include "os/pixel_memory.h"
+#include "os/large_block.h"
 
 namespace talvo {
 

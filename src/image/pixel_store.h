@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "os/pixel_memory.h"
+#include "os/large_block.h"
 
 #include "image/palette.h"
 #include "image/pixel_format.h"

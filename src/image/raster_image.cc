@@ -11,8 +11,11 @@
 #include "os/file_io.h"
 
 #include "image/bmp_codec.h"
-#include "image/pixel_convert.h"
+#include "image/convert_store.h"
+#include "image/pixel_rows.h"
 #include "image/pixel_store.h"
+#include "image/remap_palette.h"
+#include "image/resize_fill.h"
 
 namespace talvo {
 
@@ -150,7 +153,10 @@ FileResult RasterImage::SaveToFile(const std::string& path) const {
     std::memcpy(start, headers, n);
     saved = SafeWriteFile(path, start, n + PixelBytes(s));
   }
-  if (saved.outcome == FileOutcome::WriteFailed) throw StreamWriteError();
+  // The kind says a write failed; the message keeps which file and why.
+  if (saved.outcome == FileOutcome::WriteFailed)
+    throw Error(StreamWriteError().Kind(),
+                path + ": " + StreamWriteError().what() + " (" + DescribeFailure(saved) + ")");
   if (!saved) throw FileCreateError(path, DescribeFailure(saved));
   return saved;
 }

@@ -39,7 +39,7 @@ class RasterImage {
   // Red, green and blue masks of a bit-field layout (pf15bit, pf16bit,
   // pfCustom); all 0 for other formats. Never fails.
   void GetColorMasks(uint32_t masks[3]) const;
-  // Converts every pixel (rules in pixel_convert.cc). Throws
+  // Converts every pixel (rules in convert_store.h). Throws
   // InvalidPixelFormat() for pfCustom, ImageTooLarge() when memory runs out;
   // the image is then unchanged.
   void SetPixelFormat(PixelFormat format);
@@ -84,8 +84,9 @@ class RasterImage {
   void LoadFromMemory(const uint8_t* data, size_t size);
   // Writes through a temporary file renamed into place (SafeWriteFile: the
   // result says when it had to be written in place); throws FileCreateError
-  // (a read-only or unreachable file) or StreamWriteError (a failed write)
-  // and leaves an existing file whole on failure.
+  // (a read-only or unreachable file) or StreamWriteError (a full disk, an I/O
+  // error), both naming path and the system's reason, and leaves an existing
+  // file whole on failure.
   FileResult SaveToFile(const std::string& path) const;
   // The exact bytes SaveToFile writes (empty for an image without pixels).
   // Never fails but for memory.

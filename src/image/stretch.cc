@@ -28,9 +28,10 @@
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
-#include "image/pixel_convert.h"
+#include "image/pixel_rows.h"
 
 namespace talvo {
 
@@ -69,6 +70,17 @@ void BuildAxis(int64_t dst_origin, int64_t dst_extent, int64_t src_origin, int64
   a.count = static_cast<int>(last - first);
   a.src_first.reserve(static_cast<size_t>(a.count));
   a.tap_begin.reserve(static_cast<size_t>(a.count) + 1);
+  // The taps are counted first and allocated at once: one request, refused
+  // at once when memory cannot hold them, rather than a vector doubling.
+  uint64_t taps = 0;
+  for (int64_t x = first; x < last; ++x) {
+    const int64_t i = mirror ? d - 1 - (x - dst_low) : x - dst_low;
+    const int64_t j0 = i * s / d, j1 = (i * s + s - 1) / d;
+    const int64_t c0 = std::max(j0, -src_low), c1 = std::min(j1, src_limit - 1 - src_low);
+    if (c0 <= c1) taps += static_cast<uint64_t>(c1 - c0 + 1);
+  }
+  if (taps > a.weight.max_size()) throw std::bad_alloc();
+  a.weight.reserve(static_cast<size_t>(taps));
   a.tap_begin.push_back(0);
   a.src_lo = src_limit;
   a.src_hi = 0;
@@ -115,7 +127,9 @@ const uint8_t* Segment(SourceRows& s, int64_t y, int64_t lo, int64_t hi, int64_t
   return s.line.data();
 }
 
-void PrepareSource(const RasterImage& src, bool same_image, SourceRows& s) {
+// Columns [lo, hi) of the source are all that is read: a source of another
+// format is decoded into a line of that many colours, not of its whole width.
+void PrepareSource(const RasterImage& src, bool same_image, int64_t lo, int64_t hi, SourceRows& s) {
   const PixelFormat f = src.Format();
   const int bits = src.BitsPerPixel();
   s.direct = (bits == 24 || bits == 32) && f != PixelFormat::pfCustom;
@@ -135,7 +149,7 @@ void PrepareSource(const RasterImage& src, bool same_image, SourceRows& s) {
     uint32_t masks[3];
     src.GetColorMasks(masks);
     s.layout = MakeLayout(f, bits, masks, src.HasPalette() ? &src.GetPalette() : nullptr);
-    s.line.resize(static_cast<size_t>(src.Width()) * 4);
+    s.line.resize(static_cast<size_t>(std::max<int64_t>(hi - lo, 0)) * 4);
   }
 }
 
@@ -236,7 +250,6 @@ const Sum* SumsOf(RowSums<Sum>& cache, SourceRows& src, const Axis& ax, int64_t 
   const int slot = cache.next;
   cache.next ^= 1;
   cache.key[slot] = y;
-  cache.sums[slot].resize(static_cast<size_t>(ax.count) * 3);
   int64_t origin = 0;
   const uint8_t* row = Segment(src, y, ax.src_lo, ax.src_hi, origin);
   SumRow(ax, row, origin, src.bytes_per_pixel, cache.sums[slot].data());
@@ -249,7 +262,10 @@ void StretchAreas(const Axis& ax, const Axis& ay, SourceRows& src, const Target&
   const int dst_bpp = dst.view.bytes_per_pixel;
   const size_t n = static_cast<size_t>(ax.count) * 3;
   std::vector<Acc> acc(n);
+  // Both rows' sums are allocated before anything is drawn, so that memory
+  // running out leaves the destination as it was.
   RowSums<Sum> cache;
+  for (std::vector<Sum>& sums : cache.sums) sums.resize(n);
   for (int k = 0; k < ay.count; ++k) {
     std::fill(acc.begin(), acc.end(), Acc{0});
     if (ax.src_lo < ax.src_hi) {
@@ -563,38 +579,46 @@ bool PlanFitsAt(const StretchPlan& plan, const RasterImage& dst, int offset_x, i
          y + h <= dst.Height();
 }
 
-void ApplyStretch(const StretchPlan& plan, RasterImage& dst, int offset_x, int offset_y,
-                  const RasterImage& src) {
+StretchResult ApplyStretch(const StretchPlan& plan, RasterImage& dst, int offset_x, int offset_y,
+                           const RasterImage& src) {
   dst.MarkCanvasUsed();
   Target target;
-  if (!TrueColourView(dst, target.view)) return;
+  if (!TrueColourView(dst, target.view)) return {};
   target.offset_x = offset_x;
   target.offset_y = offset_y;
-  SourceRows rows;
   try {
-    if (plan.rects.has_source) PrepareSource(src, false, rows);
+    SourceRows rows;
+    if (plan.rects.has_source) PrepareSource(src, false, plan.ax.src_lo, plan.ax.src_hi, rows);
     Apply(plan, target, rows);
   } catch (const std::bad_alloc&) {
-    // A source line that memory cannot hold: nothing is drawn.
+    return {StretchOutcome::OutOfMemory};
+  } catch (const std::length_error&) {
+    return {StretchOutcome::OutOfMemory};
   }
+  return {};
 }
 
-void HalftoneStretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h,
-                     const RasterImage& src, int src_x, int src_y, int src_w, int src_h) {
+StretchResult HalftoneStretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h,
+                              const RasterImage& src, int src_x, int src_y, int src_w, int src_h) {
   dst.MarkCanvasUsed();
   Target target;
-  if (!TrueColourView(dst, target.view)) return;
+  if (!TrueColourView(dst, target.view)) return {};
   try {
     StretchPlan plan;
     plan.rects = RectsFor(dst, dst_x, dst_y, dst_w, dst_h, src, src_x, src_y, src_w, src_h);
     Plan(plan);
-    if (plan.path == StretchPath::Nothing) return;
+    if (plan.path == StretchPath::Nothing) return {};
     SourceRows rows;
-    if (plan.rects.has_source) PrepareSource(src, plan.rects.same_image, rows);
+    if (plan.rects.has_source)
+      PrepareSource(src, plan.rects.same_image, plan.ax.src_lo, plan.ax.src_hi, rows);
     Apply(plan, target, rows);
   } catch (const std::bad_alloc&) {
-    // Weights for absurd extents that memory cannot hold: nothing is drawn.
+    // Weights for extents that memory cannot hold, or a line of colours.
+    return {StretchOutcome::OutOfMemory};
+  } catch (const std::length_error&) {
+    return {StretchOutcome::OutOfMemory};
   }
+  return {};
 }
 
 }  // namespace talvo

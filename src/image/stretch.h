@@ -7,14 +7,26 @@
 
 namespace talvo {
 
+enum class StretchOutcome {
+  Done,         // drawn (which may be nothing: a zero extent, or no part inside dst)
+  OutOfMemory,  // weights or a line of source colours could not be allocated; dst unchanged
+};
+
+struct StretchResult {
+  StretchOutcome outcome = StretchOutcome::Done;
+};
+
 // SetStretchBltMode(HALFTONE) + StretchBlt(SRCCOPY): the source rectangle
 // resampled by exact area averaging into the destination rectangle; opposite
 // signs mirror, zero extents draw nothing, pixels outside dst are not drawn
 // and source pixels outside src read as black. dst must be pf24bit, pf32bit or
 // pfDevice (any other dst is left as it is); src may be any format, and may be
-// dst itself. Marks dst's canvas as used. Never throws.
-void HalftoneStretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h,
-                     const RasterImage& src, int src_x, int src_y, int src_w, int src_h);
+// dst itself. Scratch memory grows with the destination rectangle and the
+// columns of the source rectangle that are read, never with the source's
+// whole width. Marks dst's canvas as used. Throws nothing: memory that runs out
+// is OutOfMemory, with nothing drawn.
+StretchResult HalftoneStretch(RasterImage& dst, int dst_x, int dst_y, int dst_w, int dst_h,
+                              const RasterImage& src, int src_x, int src_y, int src_w, int src_h);
 
 // A stretch made once and applied many times: a font sheet scales the same
 // rectangle of one glyph canvas into every cell, so the per-axis weights, the
@@ -47,8 +59,9 @@ bool PlanFitsAt(const StretchPlan& plan, const RasterImage& dst, int offset_x, i
 
 // Draws the plan into dst moved by the offset, reading src, which must have
 // the planned size and depth (the caller checks PlanFitsAt first). Marks
-// dst's canvas as used. Never throws.
-void ApplyStretch(const StretchPlan& plan, RasterImage& dst, int offset_x, int offset_y,
-                  const RasterImage& src);
+// dst's canvas as used. Throws nothing: memory that runs out is
+// OutOfMemory, with nothing drawn.
+StretchResult ApplyStretch(const StretchPlan& plan, RasterImage& dst, int offset_x, int offset_y,
+                           const RasterImage& src);
 
 }  // namespace talvo

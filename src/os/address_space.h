@@ -1,4 +1,4 @@
-// Address space for large pixel blocks: reserved once with room to grow,
+// Address space for large blocks: reserved once with room to grow,
 // memory committed as a block grows into it and given back as it shrinks.
 #pragma once
 

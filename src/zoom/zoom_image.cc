@@ -1,6 +1,9 @@
 #include "zoom/zoom_image.h"
 
+#include <cstring>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "base/errors.h"
 
@@ -13,70 +16,155 @@ namespace talvo {
 
 namespace {
 
+bool IsKind(const Error& e, const Error& kind) { return std::strcmp(e.Kind(), kind.Kind()) == 0; }
+
+// The image services put "<path>: " or "Cannot open (create) file "<path>". "
+// before their words; the result names the file apart, so only the words are
+// kept.
+std::string WordsOf(const Error& e, const std::string& file) {
+  std::string text = e.what();
+  for (const std::string& lead : {file + ": ", "Cannot open file \"" + file + "\". ",
+                                  "Cannot create file \"" + file + "\". "})
+    if (text.compare(0, lead.size(), lead) == 0) return text.substr(lead.size());
+  return text;
+}
+
+// The outcome of an error thrown while step was done to file.
+ZoomResult FromError(const Error& e, const std::string& file, const char* step) {
+  ZoomResult r;
+  r.file = file;
+  r.step = step;
+  r.reason = WordsOf(e, file);
+  if (IsKind(e, FileOpenError("", ""))) r.outcome = ZoomOutcome::CannotOpen;
+  else if (IsKind(e, BitmapNotValid()) || IsKind(e, StreamReadError()))
+    r.outcome = ZoomOutcome::NotValid;
+  else if (IsKind(e, ImageTooLarge())) r.outcome = ZoomOutcome::OutOfMemory;
+  else if (IsKind(e, InvalidPixelFormat())) r.outcome = ZoomOutcome::FormatNotSet;
+  else if (IsKind(e, FileCreateError("", "")) || IsKind(e, StreamWriteError()))
+    r.outcome = ZoomOutcome::SaveFailed;
+  else r.outcome = ZoomOutcome::Failed;
+  return r;
+}
+
+ZoomResult Outcome(ZoomOutcome outcome, const std::string& file, const char* step = "") {
+  ZoomResult r;
+  r.outcome = outcome;
+  r.file = file;
+  r.step = step;
+  return r;
+}
+
+// Runs one step of an operation, turning whatever it throws into a result;
+// Saved when it went through.
+template <typename Step>
+ZoomResult Try(const std::string& file, const char* step, Step&& run) {
+  try {
+    run();
+    return {};
+  } catch (const Error& e) {
+    return FromError(e, file, step);
+  } catch (const std::bad_alloc&) {
+    return Outcome(ZoomOutcome::OutOfMemory, file, step);
+  } catch (const std::length_error&) {
+    return Outcome(ZoomOutcome::OutOfMemory, file, step);
+  } catch (const std::exception& e) {
+    ZoomResult r = Outcome(ZoomOutcome::Failed, file, step);
+    r.reason = e.what();
+    return r;
+  }
+}
+
+// The stretch reports memory that runs out instead of throwing it.
+ZoomResult Stretched(const StretchResult& s, const std::string& file) {
+  if (s.outcome == StretchOutcome::OutOfMemory)
+    return Outcome(ZoomOutcome::OutOfMemory, file, "scaling the rectangle");
+  return {};
+}
+
 // The target takes the source's format, then its palette (or loses its own).
-void TakeSourceFormat(RasterImage& target, const RasterImage& source) {
-  target.SetPixelFormat(source.Format());
-  target.SetPalette(source.HasPalette() ? &source.GetPalette() : nullptr);
+ZoomResult TakeSourceFormat(RasterImage& target, const RasterImage& source,
+                            const std::string& dst_file) {
+  return Try(dst_file, "converting to the source's format", [&] {
+    target.SetPixelFormat(source.Format());
+    target.SetPalette(source.HasPalette() ? &source.GetPalette() : nullptr);
+  });
 }
 
-bool Fail(std::string* error, const std::string& reason) {
-  if (error != nullptr) *error = reason;
-  return false;
-}
+bool Failed(const ZoomResult& r) { return r.outcome != ZoomOutcome::Saved; }
 
-bool MissingFile(const std::string& path, std::string* error) {
-  return Fail(error, "\"" + path + "\" is not an existing file");
+// Saves target as dst_file, saying whether it had to be written in place.
+ZoomResult Saved(const RasterImage& target, const std::string& dst_file) {
+  bool in_place = false;
+  ZoomResult r = Try(dst_file, "saving", [&] { in_place = target.SaveToFile(dst_file).in_place; });
+  r.file = dst_file;
+  r.saved_in_place = in_place;
+  return r;
 }
 
 }  // namespace
 
-bool ZoomImageRect(const std::string& src_file, const std::string& dst_file, int32_t dst_x,
-                   int32_t dst_y, int32_t dst_w, int32_t dst_h, int32_t src_x, int32_t src_y,
-                   int32_t src_w, int32_t src_h, std::string* error, bool* saved_in_place) {
-  if (!FileExists(src_file)) return MissingFile(src_file, error);
-  if (!FileExists(dst_file)) return MissingFile(dst_file, error);
-  try {
-    RasterImage source;
-    RasterImage target;
-    source.LoadFromFile(src_file);
-    // Held from the load to the save's rename, so that another run copying
-    // into the same file works on this one's result instead of losing it.
-    LockedFile held;
-    FileResult locked = LockForUpdate(dst_file, kUpdateLockWaitMs, held);
-    if (!locked) return Fail(error, FileOpenError(dst_file, DescribeFailure(locked)).what());
+ZoomResult ZoomImageRect(const std::string& src_file, const std::string& dst_file, int32_t dst_x,
+                         int32_t dst_y, int32_t dst_w, int32_t dst_h, int32_t src_x, int32_t src_y,
+                         int32_t src_w, int32_t src_h) {
+  if (!FileExists(src_file)) return Outcome(ZoomOutcome::SourceMissing, src_file);
+  if (!FileExists(dst_file)) return Outcome(ZoomOutcome::TargetMissing, dst_file);
+  RasterImage source;
+  RasterImage target;
+  ZoomResult r = Try(src_file, "loading", [&] { source.LoadFromFile(src_file); });
+  if (Failed(r)) return r;
+  // Held from the load to the save's rename, so that another run copying
+  // into the same file works on this one's result instead of losing it.
+  LockedFile held;
+  const FileResult locked = LockForUpdate(dst_file, kUpdateLockWaitMs, held);
+  if (!locked) {
+    r = Outcome(ZoomOutcome::CannotLock, dst_file);
+    r.reason = DescribeFailure(locked);
+    return r;
+  }
+  r = Try(dst_file, "loading", [&] {
     target.LoadFromOpenFile(held, dst_file);
     EndReading(held);
-    target.SetPixelFormat(PixelFormat::pf24bit);
-    HalftoneStretch(target, dst_x, dst_y, dst_w, dst_h, source, src_x, src_y, src_w, src_h);
-    TakeSourceFormat(target, source);
-    const FileResult saved = target.SaveToFile(dst_file);
-    if (saved_in_place != nullptr) *saved_in_place = saved.in_place;
-    return true;
-  } catch (const std::exception& e) {
-    return Fail(error, e.what());
-  }
+  });
+  if (Failed(r)) return r;
+  r = Try(dst_file, "converting to 24 bits", [&] { target.SetPixelFormat(PixelFormat::pf24bit); });
+  if (Failed(r)) return r;
+  r = Stretched(
+      HalftoneStretch(target, dst_x, dst_y, dst_w, dst_h, source, src_x, src_y, src_w, src_h),
+      dst_file);
+  if (Failed(r)) return r;
+  r = TakeSourceFormat(target, source, dst_file);
+  if (Failed(r)) return r;
+  return Saved(target, dst_file);
 }
 
-bool ZoomImageSize(const std::string& src_file, const std::string& dst_file, int32_t new_width,
-                   int32_t new_height, std::string* error, bool* saved_in_place) {
-  if (!FileExists(src_file)) return MissingFile(src_file, error);
-  if (new_width < 0 || new_height < 0) return Fail(error, "a new size cannot be negative");
-  try {
-    RasterImage source;
-    RasterImage target;
-    source.LoadFromFile(src_file);
+ZoomResult ZoomImageSize(const std::string& src_file, const std::string& dst_file,
+                         int32_t new_width, int32_t new_height) {
+  if (!FileExists(src_file)) return Outcome(ZoomOutcome::SourceMissing, src_file);
+  // An image holds no pixels while either size is 0, so a negative other size
+  // makes no difference there; beside a non-zero size it is refused.
+  if (new_width == 0 || new_height == 0) {
+    new_width = new_width < 0 ? 0 : new_width;
+    new_height = new_height < 0 ? 0 : new_height;
+  } else if (new_width < 0 || new_height < 0) {
+    return Outcome(ZoomOutcome::NegativeSize, dst_file);
+  }
+  RasterImage source;
+  RasterImage target;
+  ZoomResult r = Try(src_file, "loading", [&] { source.LoadFromFile(src_file); });
+  if (Failed(r)) return r;
+  r = Try(dst_file, "creating the new image", [&] {
     target.SetWidth(new_width);
     target.SetHeight(new_height);
     target.SetPixelFormat(PixelFormat::pf24bit);
-    HalftoneStretch(target, 0, 0, new_width, new_height, source, 0, 0, source.Width(),
-                    source.Height());
-    TakeSourceFormat(target, source);
-    const FileResult saved = target.SaveToFile(dst_file);
-    if (saved_in_place != nullptr) *saved_in_place = saved.in_place;
-    return true;
-  } catch (const std::exception& e) {
-    return Fail(error, e.what());
-  }
+  });
+  if (Failed(r)) return r;
+  r = Stretched(HalftoneStretch(target, 0, 0, new_width, new_height, source, 0, 0, source.Width(),
+                                source.Height()),
+                dst_file);
+  if (Failed(r)) return r;
+  r = TakeSourceFormat(target, source, dst_file);
+  if (Failed(r)) return r;
+  return Saved(target, dst_file);
 }
 
 }  // namespace talvo

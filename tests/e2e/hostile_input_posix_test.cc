@@ -1,6 +1,7 @@
 // The tool run as a hostile user would run it: named pipes where files are
 // read or written, run-length bombs, two runs into one file at once, a kill
-// in the middle of an import, a signal in the middle of a save, link loops.
+// in the middle of an import, a signal in the middle of a save, link loops,
+// a source far wider than memory allows.
 // Every run is bounded in time, so that a hang fails the test instead of
 // holding it.
 #include <algorithm>
@@ -11,14 +12,19 @@
 #include <functional>
 #include <future>
 #include <linux/fs.h>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -814,6 +820,107 @@ TEST_F(Saves, AFileInAFolderTheUserCannotWriteIsSavedInPlace) {
     EXPECT_EQ(talvo_test::BmpField32(ReadBytes(target), 0) & 0xFFFF, 0x4D42) << run.what;
     EXPECT_EQ(Names(dir.path), before) << run.what;
   }
+}
+
+// ---- memory ----
+
+// Runs the tool in folder with its address space capped at limit_bytes (set
+// in the child before exec) and an alarm that ends it after kBound seconds.
+RunResult RunCapped(const std::string& exe, const std::vector<std::string>& args,
+                    const std::string& folder, rlim_t limit_bytes) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const struct rlimit cap = {limit_bytes, limit_bytes};
+    if (setrlimit(RLIMIT_AS, &cap) != 0 || chdir(folder.c_str()) != 0) _exit(126);
+    alarm(static_cast<unsigned>(kBound));
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  // The tool writes a few lines: read all of stdout, then all of stderr.
+  RunResult r;
+  char buffer[4096];
+  for (auto [fd, text] : {std::pair{out[0], &r.out}, std::pair{err[0], &r.err}}) {
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, static_cast<size_t>(n));
+    close(fd);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.timed_out = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+  return r;
+}
+
+// A 1-bit BMP 2^29 pixels wide and one row high, all index 0 (black): 64 MB
+// of pixels, stored as a sparse file.
+void WriteWideOneBitBmp(const std::string& path) {
+  const uint32_t width = 1u << 29, stride = width / 8, offset = 14 + 40 + 8;
+  std::vector<uint8_t> f = {'B', 'M'};
+  auto put = [&f](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  for (uint32_t v : {offset + stride, 0u, offset, 40u, width, 1u}) put(v, 4);
+  put(1, 2);  // planes
+  put(1, 2);  // bits
+  for (uint32_t v : {0u, stride, 0u, 0u, 2u, 0u}) put(v, 4);
+  for (uint32_t v : {0x000000u, 0xFFFFFFu}) put(v, 4);  // black, white
+  WriteBytes(path, f);
+  ASSERT_EQ(truncate(path.c_str(), offset + stride), 0);
+}
+
+TEST_F(Hostile, AWideSourceUnderAMemoryCapIsCopiedOrFailsNeverAFalseOk) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space cap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under an address-space cap";
+#endif
+#endif
+  constexpr rlim_t kCap = rlim_t{1500}
+                          << 20;  // far below the 2 GB one source line of colours takes
+  WriteWideOneBitBmp(dir.File("wide.bmp"));
+  const std::vector<uint8_t> white = MakeBmp(Solid(16, 16, {255, 255, 255}));
+
+  // A small rectangle of it reads only its own columns: drawn, and OK.
+  WriteBytes(dir.File("dst.bmp"), white);
+  RunResult r = RunCapped(
+      exe, {"-z", "wide.bmp", "dst.bmp", "0", "0", "8", "8", "0", "0", "8", "1"}, dir.path, kCap);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out << r.err;
+  // Saved at 1 bit with the source's black and white: black in the
+  // rectangle's 8 x 8 pixels at the top left, white everywhere else.
+  const std::vector<uint8_t> out = ReadBytes(dir.File("dst.bmp"));
+  ASSERT_EQ(talvo_test::BmpField16(out, 28), 1);
+  const size_t pixels = static_cast<size_t>(talvo_test::BmpField32(out, 10));
+  ASSERT_EQ(out.size(), pixels + 16 * 4);
+  for (int y = 0; y < 16; ++y) {
+    const uint8_t* row = out.data() + pixels + static_cast<size_t>(15 - y) * 4;
+    EXPECT_EQ(row[0], y < 8 ? 0x00 : 0xFF) << "row " << y;
+    EXPECT_EQ(row[1], 0xFF) << "row " << y;
+  }
+
+  // The whole width shrunk into the rectangle needs more than the cap: FAIL,
+  // a reason, and the target as it was.
+  WriteBytes(dir.File("dst.bmp"), white);
+  r = RunCapped(exe, {"-z", "wide.bmp", "dst.bmp", "0", "0", "8", "8", "0", "0", "536870912", "1"},
+                dir.path, kCap);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_TRUE(EndsWith(r.out, std::string(kFail) + "\r\n")) << r.out;
+  EXPECT_TRUE(talvo_test::IsOneDiagnostic(r.err)) << r.err;
+  EXPECT_NE(r.err.find("memory"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(dir.File("dst.bmp")), white);
 }
 
 // ---- links and names ----

@@ -38,7 +38,7 @@ struct RawBmp {
   uint32_t colors_used = 0;
   int32_t x_ppm = 0;
   int32_t y_ppm = 0;
-  std::vector<uint32_t> masks;  // after a 40-byte header, inside a longer one
+  std::vector<uint32_t> masks;  // after a short header, inside one that holds them
   std::vector<uint8_t> table;   // raw colour table bytes
   std::vector<uint8_t> pixels;  // raw pixel bytes
   size_t gap = 0;               // bytes between table and pixels
@@ -68,12 +68,14 @@ std::vector<uint8_t> Build(const RawBmp& b) {
     Put(h, static_cast<uint32_t>(b.y_ppm), 4);
     Put(h, b.colors_used, 4);
     Put(h, 0, 4);
-    if (b.header_size > 40) {
+    // Masks lie inside a header that holds them (52 bytes and up, but the
+    // 64-byte OS/2 header), after any other.
+    const bool inside = b.header_size >= 52 && b.header_size != 64;
+    if (inside)
       for (uint32_t m : b.masks) Put(h, m, 4);
-      h.resize(b.header_size, 0);
-    } else {
+    h.resize(std::max<size_t>(h.size(), b.header_size), 0);
+    if (!inside)
       for (uint32_t m : b.masks) Put(h, m, 4);
-    }
   }
   const size_t pixel_start = 14 + h.size() + b.table.size() + b.gap;
   std::vector<uint8_t> f = {'B', 'M'};
@@ -188,6 +190,38 @@ TEST(BmpLoad, PicksFormatsByDepthAndMasks) {
   }
 }
 
+TEST(BmpLoad, ReadsAnyInfoHeaderOf40BytesOrMore) {
+  // The fields of the 40-byte header are read and the rest skipped; bit-field
+  // masks follow a header too short to hold them and sit inside a longer one.
+  for (uint32_t size : {40u, 41u, 44u, 51u, 52u, 56u, 64u, 66u, 108u, 124u, 200u, 4000u}) {
+    RawBmp gray = Gray8();
+    gray.header_size = size;
+    std::vector<uint8_t> f = Build(gray);
+    RasterImage image;
+    ASSERT_EQ(ErrorKind(f), "loaded") << size;
+    image.LoadFromMemory(f.data(), f.size());
+    EXPECT_EQ(image.Format(), PixelFormat::pf8bit) << size;
+    EXPECT_EQ(image.GetPalette().entries.size(), 8u) << size;
+    EXPECT_EQ(image.PixelColor(1, 0), (Rgb{50, 100, 150})) << size;
+    EXPECT_EQ(image.PixelColor(3, 1), (Rgb{30, 60, 90})) << size;
+
+    RawBmp fields;
+    fields.header_size = size;
+    fields.bits = 16;
+    fields.width = 2;
+    fields.height = 1;
+    fields.compression = 3;
+    fields.masks = {0xF800, 0x7E0, 0x1F};
+    fields.pixels = {0x00, 0xF8, 0x1F, 0x00};  // pure red, pure blue
+    f = Build(fields);
+    ASSERT_EQ(ErrorKind(f), "loaded") << size;
+    image.LoadFromMemory(f.data(), f.size());
+    EXPECT_EQ(image.Format(), PixelFormat::pf16bit) << size;
+    EXPECT_EQ(image.PixelColor(0, 0), (Rgb{255, 0, 0})) << size;
+    EXPECT_EQ(image.PixelColor(1, 0), (Rgb{0, 0, 255})) << size;
+  }
+}
+
 TEST(BmpLoad, RefusesLayoutsItCannotRead) {
   struct Case {
     const char* name;
@@ -198,7 +232,8 @@ TEST(BmpLoad, RefusesLayoutsItCannotRead) {
       {"2 bits", [](RawBmp& b) { b.bits = 2; }, kNotValid},
       {"64 bits", [](RawBmp& b) { b.bits = 64; }, kNotValid},
       {"header 16", [](RawBmp& b) { b.header_size = 16; }, kNotValid},
-      {"header 66", [](RawBmp& b) { b.header_size = 66; }, kNotValid},
+      {"header 39", [](RawBmp& b) { b.header_size = 39; }, kNotValid},
+      {"header 0", [](RawBmp& b) { b.header_size = 0; }, kNotValid},
       {"width 0", [](RawBmp& b) { b.width = 0; }, kNotValid},
       {"width negative", [](RawBmp& b) { b.width = -4; }, kNotValid},
       {"height 0", [](RawBmp& b) { b.height = 0; }, kNotValid},
@@ -234,21 +269,40 @@ TEST(BmpLoad, RefusesLayoutsItCannotRead) {
     EXPECT_EQ(ErrorKind(Build(b)), c.error) << c.name;
   }
   EXPECT_EQ(ErrorKind({'B', 'N', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0}), kNotValid);
+  // A header longer than the file: the file ends inside it.
+  std::vector<uint8_t> f = Build(Gray8());
+  for (uint32_t size : {0x7FFFFFFFu, 0xFFFFFFFFu, static_cast<uint32_t>(f.size())}) {
+    for (int i = 0; i < 4; ++i) f[14 + i] = static_cast<uint8_t>(size >> (8 * i));
+    EXPECT_EQ(ErrorKind(f), kReadError) << size;
+  }
 }
 
 TEST(BmpLoad, RefusesMasksThatAreEmptyOverlappingOrScattered) {
-  const std::vector<uint32_t> bad[] = {
-      {0xFF00, 0xFF, 0}, {0xF800, 0x0FE0, 0x1F}, {0xF0F0, 0x0F00, 0x000F}, {0x1F0000, 0x7E0, 0x1F}};
-  for (const auto& masks : bad) {
+  struct Case {
+    uint16_t bits;
+    uint32_t header_size;  // masks after a 40-byte header, inside a 108-byte one
+    std::vector<uint32_t> masks;
+  } cases[] = {
+      {16, 40, {0xFF00, 0xFF, 0}},                // empty
+      {16, 40, {0xF800, 0x0FE0, 0x1F}},           // red and green share a bit
+      {16, 40, {0xF0F0, 0x0F00, 0x000F}},         // scattered
+      {16, 40, {0x1F0000, 0x7E0, 0x1F}},          // past the pixel
+      {32, 40, {0xFF0000, 0x01FF00, 0xFF}},       // red and green share a bit
+      {32, 108, {0xFF0000, 0xFF00, 0x1FF}},       // green and blue share a bit
+      {32, 108, {0xFFFFFF, 0xFF00, 0xFF000000}},  // red holds all of green
+      {16, 108, {0x7C00, 0x03E0, 0x7C00, 0}},     // red and blue the same
+  };
+  for (const Case& c : cases) {
     RawBmp b;
-    b.bits = 16;
+    b.header_size = c.header_size;
+    b.bits = c.bits;
     b.width = 2;
     b.height = 1;
     b.compression = 3;
-    b.masks = masks;
-    b.pixels.assign(4, 0);
+    b.masks = c.masks;
+    b.pixels.assign(8, 0);
     EXPECT_EQ(ErrorKind(Build(b)), kNotValid)
-        << std::hex << masks[0] << " " << masks[1] << " " << masks[2];
+        << c.bits << " bits: " << std::hex << c.masks[0] << " " << c.masks[1] << " " << c.masks[2];
   }
 }
 
@@ -271,19 +325,28 @@ TEST(BmpLoad, ReadsPixelsAtTheDataOffset) {
 }
 
 TEST(BmpLoad, ShortImpliedTableEndsAtTheDataOffset) {
-  RawBmp b;
-  b.header_size = 12;
-  b.width = 2;
-  b.height = 1;
-  b.bits = 8;
-  for (int i = 0; i < 3; ++i) b.table.insert(b.table.end(), {uint8_t(i), uint8_t(i), uint8_t(i)});
-  b.pixels = {2, 1, 0, 0};
-  std::vector<uint8_t> f = Build(b);
-  RasterImage image;
-  image.LoadFromMemory(f.data(), f.size());
-  EXPECT_EQ(image.GetPalette().entries.size(), 3u);
-  EXPECT_EQ(image.ScanLine(0)[0], 2);
-  EXPECT_EQ(image.ScanLine(0)[1], 1);
+  // No colour count: 2^8 entries are implied, but the data offset says the
+  // pixels start after the third; the table ends there, whatever the header.
+  for (uint32_t header_size : {12u, 40u, 124u}) {
+    RawBmp b;
+    b.header_size = header_size;
+    b.width = 2;
+    b.height = 1;
+    b.bits = 8;
+    const int entry = header_size == 12 ? 3 : 4;
+    for (int i = 0; i < 3; ++i) {
+      b.table.insert(b.table.end(), {uint8_t(10 * i), uint8_t(20 * i), uint8_t(30 * i)});
+      if (entry == 4) b.table.push_back(0);
+    }
+    b.pixels = {2, 1, 0, 0};
+    std::vector<uint8_t> f = Build(b);
+    RasterImage image;
+    image.LoadFromMemory(f.data(), f.size());
+    EXPECT_EQ(image.GetPalette().entries.size(), 3u) << header_size;
+    EXPECT_EQ(image.ScanLine(0)[0], 2) << header_size;
+    EXPECT_EQ(image.ScanLine(0)[1], 1) << header_size;
+    EXPECT_EQ(image.PixelColor(0, 0), (Rgb{60, 40, 20})) << header_size;
+  }
 }
 
 TEST(BmpLoad, DecodesRunLengthCodesWithClipping) {
@@ -332,7 +395,10 @@ TEST(BmpLoad, RunLengthFilesMayDeclareOnlyWhatTheirCodesCouldPaint) {
       {8, 32768, 32768, 2, false},     // the 1 KB bomb
       {4, 32768, 32768, 2, false},     // the 120-byte bomb
       {8, 4096, 4096, 131072, true},   // exactly 128 pixels a byte
+      {8, 4096, 4096, 131071, false},  // one byte short of it
       {8, 4096, 4096, 131070, false},  // two bytes short of it
+      {8, 4097, 4096, 131104, true},   // 4097 x 4096 = 128 x 131104
+      {8, 4097, 4096, 131103, false},  // one pixel more than 128 a byte
       {4, 4096, 4096, 131072, true},
       {8, 16384, 16384, 1 << 20, false},  // a 1 MB file declaring 256 M pixels
   };
@@ -540,7 +606,7 @@ TEST(BmpCorpus, BadFilesAreRefusedOrClipped) {
   const std::map<std::string, std::string> expect = {
       {"badbitcount.bmp", kNotValid},     {"badbitssize.bmp", "loaded"},
       {"baddens1.bmp", "loaded"},         {"baddens2.bmp", "loaded"},
-      {"badfilesize.bmp", "loaded"},      {"badheadersize.bmp", kNotValid},
+      {"badfilesize.bmp", "loaded"},      {"badheadersize.bmp", "loaded"},
       {"badpalettesize.bmp", kReadError}, {"badplanes.bmp", kNotValid},
       {"badrle.bmp", "loaded"},           {"badrle4.bmp", "loaded"},
       {"badrle4bis.bmp", "loaded"},       {"badrle4ter.bmp", "loaded"},

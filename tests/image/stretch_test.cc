@@ -91,7 +91,9 @@ std::vector<Rgb> Expected(const RasterImage& before, const RasterImage& src, Rec
 
 void ExpectStretch(RasterImage& dst, const RasterImage& src, Rect d, Rect s, const char* what) {
   std::vector<Rgb> expect = Expected(dst, src, d, s);
-  HalftoneStretch(dst, d.x, d.y, d.w, d.h, src, s.x, s.y, s.w, s.h);
+  EXPECT_EQ(HalftoneStretch(dst, d.x, d.y, d.w, d.h, src, s.x, s.y, s.w, s.h).outcome,
+            StretchOutcome::Done)
+      << what;
   int wrong = 0;
   for (int y = 0; y < dst.Height(); ++y)
     for (int x = 0; x < dst.Width(); ++x) {
@@ -115,6 +117,12 @@ TEST(Stretch, AgreesWithExactAreaMeans) {
       {"7 to 3 and 12 to 5", {0, 0, 3, 5}, {1, 1, 7, 12}},
       {"enlarge 3 to 7", {0, 0, 7, 11}, {4, 4, 3, 5}},
       {"mixed: shrink x, enlarge y", {0, 0, 4, 12}, {0, 0, 17, 5}},
+      // Twice as wide but not twice as tall (and the other way): each axis
+      // by its own ratio, never a 2:1 halving in both directions.
+      {"2:1 across, 1:1 down", {0, 0, 6, 8}, {0, 0, 12, 8}},
+      {"1:1 across, 2:1 down", {0, 0, 8, 5}, {2, 0, 8, 10}},
+      {"2:1 across, 3:1 down", {0, 0, 7, 5}, {0, 0, 14, 15}},
+      {"2:1 across, 3:2 down", {0, 0, 9, 4}, {1, 1, 18, 6}},
       {"mirror x", {11, 0, -9, 7}, {0, 0, 13, 7}},
       {"mirror y by the source", {0, 0, 8, 8}, {0, 12, 16, -12}},
       {"both negative: no mirror", {10, 10, -5, -5}, {20, 14, -10, -10}},

@@ -42,7 +42,7 @@ struct ZoomFixture : testing::Test {
 TEST_F(ZoomFixture, HalfSizeIsTheMeanOfEachTwoByTwoBlock) {
   BmpSpec s = Pattern24(4, 2);
   WriteBytes(src, MakeBmp(s));
-  ASSERT_TRUE(ZoomImageSize(src, dst, 2, 1));
+  ASSERT_EQ(ZoomImageSize(src, dst, 2, 1).outcome, ZoomOutcome::Saved);
   std::vector<uint8_t> out = ReadBytes(dst);
   ASSERT_EQ(talvo_test::BmpField32(out, 18), 2);
   ASSERT_EQ(talvo_test::BmpField32(out, 22), 1);
@@ -70,7 +70,7 @@ TEST_F(ZoomFixture, NonIntegerRatioWeighsPixelsByTheirOverlap) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) s.pixels.push_back(Bgr{v[x], v[y], 60});
   WriteBytes(src, MakeBmp(s));
-  ASSERT_TRUE(ZoomImageSize(src, dst, 2, 2));
+  ASSERT_EQ(ZoomImageSize(src, dst, 2, 2).outcome, ZoomOutcome::Saved);
   std::vector<uint8_t> out = ReadBytes(dst);
   // (0 + 90 / 2) / 1.5 = 30 and (90 / 2 + 30) / 1.5 = 50, along each axis.
   EXPECT_EQ(BmpPixel(out, 0, 0), (Bgr{30, 30, 60}));
@@ -88,7 +88,7 @@ TEST_F(ZoomFixture, EqualSizeCopyKeepsEveryOtherByteOfA24BitTarget) {
   WriteBytes(dst, before);
   BmpSpec s = Pattern24(4, 4);
   WriteBytes(src, MakeBmp(s));
-  ASSERT_TRUE(ZoomImageRect(src, dst, 2, 1, 3, 2, 1, 2, 3, 2));
+  ASSERT_EQ(ZoomImageRect(src, dst, 2, 1, 3, 2, 1, 2, 3, 2).outcome, ZoomOutcome::Saved);
   std::vector<uint8_t> after = ReadBytes(dst);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(talvo_test::BmpField32(after, 22), -5);  // still top-down
@@ -107,7 +107,7 @@ TEST_F(ZoomFixture, EqualSizeCopyKeepsEveryOtherByteOfA24BitTarget) {
 TEST_F(ZoomFixture, RegionCopiedInsideOneFile) {
   BmpSpec s = Pattern24(4, 2);
   WriteBytes(src, MakeBmp(s));
-  ASSERT_TRUE(ZoomImageRect(src, src, 2, 0, 2, 2, 0, 0, 2, 2));
+  ASSERT_EQ(ZoomImageRect(src, src, 2, 0, 2, 2, 0, 0, 2, 2).outcome, ZoomOutcome::Saved);
   std::vector<uint8_t> out = ReadBytes(src);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(BmpPixel(out, x, y), s.pixels[y * 4 + x % 2]);
@@ -118,7 +118,7 @@ TEST_F(ZoomFixture, OppositeSignsMirror) {
   WriteBytes(src, MakeBmp(s));
   WriteBytes(dst, MakeBmp(Solid24(4, 1, {9, 9, 9})));
   // A negative width runs leftward from the origin, the origin excluded.
-  ASSERT_TRUE(ZoomImageRect(src, dst, 3, 0, -3, 1, 0, 0, 3, 1));
+  ASSERT_EQ(ZoomImageRect(src, dst, 3, 0, -3, 1, 0, 0, 3, 1).outcome, ZoomOutcome::Saved);
   std::vector<uint8_t> out = ReadBytes(dst);
   EXPECT_EQ(BmpPixel(out, 0, 0), s.pixels[2]);
   EXPECT_EQ(BmpPixel(out, 1, 0), s.pixels[1]);
@@ -139,7 +139,8 @@ TEST_F(ZoomFixture, NothingDrawnStillSavesInTheSourceFormat) {
   } cases[] = {{100, 0, 2, 2, 3, 3}, {0, 0, 0, 2, 3, 3}, {0, 0, 2, 2, 0, 3}, {-5, -5, 2, 2, 3, 3}};
   for (const Case& c : cases) {
     WriteBytes(dst, MakeBmp(target));
-    ASSERT_TRUE(ZoomImageRect(src, dst, c.dx, c.dy, c.dw, c.dh, 0, 0, c.sw, c.sh));
+    ASSERT_EQ(ZoomImageRect(src, dst, c.dx, c.dy, c.dw, c.dh, 0, 0, c.sw, c.sh).outcome,
+              ZoomOutcome::Saved);
     std::vector<uint8_t> out = ReadBytes(dst);
     EXPECT_EQ(talvo_test::BmpField16(out, 28), 24);  // the source's format
     EXPECT_EQ(talvo_test::BmpField32(out, 10), 54);  // no colour table
@@ -149,11 +150,22 @@ TEST_F(ZoomFixture, NothingDrawnStillSavesInTheSourceFormat) {
 }
 
 TEST_F(ZoomFixture, ZeroSizeLeavesAnEmptyFile) {
-  WriteBytes(src, MakeBmp(Pattern24(3, 3)));
-  WriteBytes(dst, MakeBmp(Pattern24(3, 3)));
-  ASSERT_TRUE(ZoomImageSize(src, dst, 0, 7));
-  EXPECT_TRUE(ReadBytes(dst).empty());
-  EXPECT_TRUE(talvo_test::Exists(dst));
+  // While either size is 0 the image holds no pixels, whatever the other one
+  // is, a negative one included.
+  const int sizes[][2] = {{0, 7}, {7, 0}, {0, 0}, {-5, 0}, {0, -5}};
+  for (const auto& size : sizes) {
+    WriteBytes(src, MakeBmp(Pattern24(3, 3)));
+    WriteBytes(dst, MakeBmp(Pattern24(3, 3)));
+    EXPECT_EQ(ZoomImageSize(src, dst, size[0], size[1]).outcome, ZoomOutcome::Saved)
+        << size[0] << " x " << size[1];
+    EXPECT_TRUE(ReadBytes(dst).empty());
+    EXPECT_TRUE(talvo_test::Exists(dst));
+  }
+  // A file that does not exist yet is created empty.
+  const std::string fresh = dir.File("fresh.bmp");
+  EXPECT_EQ(ZoomImageSize(src, fresh, -5, 0).outcome, ZoomOutcome::Saved);
+  EXPECT_TRUE(talvo_test::Exists(fresh));
+  EXPECT_TRUE(ReadBytes(fresh).empty());
 }
 
 TEST_F(ZoomFixture, GraySourceIntoAGrayTargetGoesThroughTheHalftonePalette) {
@@ -168,7 +180,7 @@ TEST_F(ZoomFixture, GraySourceIntoAGrayTargetGoesThroughTheHalftonePalette) {
   WriteBytes(src, MakeBmp(gray));
   WriteBytes(dst, MakeBmp(gray));
   // Draws nothing: every pixel still passes through the 8-bit conversion.
-  ASSERT_TRUE(ZoomImageRect(src, dst, 0, 0, 0, 0, 0, 0, 0, 0));
+  ASSERT_EQ(ZoomImageRect(src, dst, 0, 0, 0, 0, 0, 0, 0, 0).outcome, ZoomOutcome::Saved);
   std::vector<uint8_t> out = ReadBytes(dst);
   EXPECT_EQ(talvo_test::BmpField16(out, 28), 8);
   EXPECT_EQ(talvo_test::BmpField32(out, 10), 1078);
@@ -181,11 +193,36 @@ TEST_F(ZoomFixture, ThirtyTwoBitSourceGivesAThirtyTwoBitFile) {
   BmpSpec s = Pattern24(2, 2);
   s.bits = 32;
   WriteBytes(src, MakeBmp(s));
-  ASSERT_TRUE(ZoomImageSize(src, dst, 2, 2));
+  ASSERT_EQ(ZoomImageSize(src, dst, 2, 2).outcome, ZoomOutcome::Saved);
   std::vector<uint8_t> out = ReadBytes(dst);
   EXPECT_EQ(talvo_test::BmpField16(out, 28), 32);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) EXPECT_EQ(BmpPixel(out, x, y), s.pixels[y * 2 + x]);
+}
+
+TEST_F(ZoomFixture, ATrueColourSourceKeepsTheColourTableItsFileCarries) {
+  BmpSpec s = Pattern24(2, 2);
+  s.palette = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  WriteBytes(src, MakeBmp(s));
+  BmpSpec target = Solid24(3, 3, {50, 60, 70});
+  target.bits = 8;
+  target.palette = {{50, 60, 70}};
+  target.indices.assign(9, 0);
+  for (bool size_mode : {true, false}) {
+    WriteBytes(dst, MakeBmp(target));
+    ZoomResult r =
+        size_mode ? ZoomImageSize(src, dst, 2, 2) : ZoomImageRect(src, dst, 0, 0, 2, 2, 0, 0, 2, 2);
+    ASSERT_EQ(r.outcome, ZoomOutcome::Saved) << size_mode;
+    std::vector<uint8_t> out = ReadBytes(dst);
+    EXPECT_EQ(talvo_test::BmpField16(out, 28), 24) << size_mode;
+    EXPECT_EQ(talvo_test::BmpField32(out, 46), 3) << size_mode;        // colours used
+    EXPECT_EQ(talvo_test::BmpField32(out, 10), 54 + 12) << size_mode;  // the table before the data
+    const std::vector<uint8_t> table = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), out.begin() + 54)) << size_mode;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        EXPECT_EQ(BmpPixel(out, x, y), s.pixels[y * 2 + x]) << size_mode << " " << x << "," << y;
+  }
 }
 
 // A 2 x 2 file of bits a pixel with bit-field masks (compression 3, the
@@ -227,32 +264,43 @@ TEST_F(ZoomFixture, EveryFailureLeavesTheTargetAsItWas) {
     std::string source;
     bool size_mode;
     int w, h;
+    ZoomOutcome outcome;
   } cases[] = {
-      {"missing source", dir.File("none.bmp"), true, 2, 2},
-      {"missing source", dir.File("none.bmp"), false, 2, 2},
-      {"not a bitmap", junk, true, 2, 2},
-      {"not a bitmap", junk, false, 2, 2},
-      {"bit-field source", fields, true, 2, 2},
-      {"bit-field source", fields, false, 2, 2},
-      {"5-5-5 bit-field source", fields555, true, 2, 2},
-      {"5-5-5 bit-field source", fields555, false, 2, 2},
-      {"negative size", good, true, -2, 2},
-      {"absurd size", good, true, 2000000000, 2000000000},
+      {"missing source", dir.File("none.bmp"), true, 2, 2, ZoomOutcome::SourceMissing},
+      {"missing source", dir.File("none.bmp"), false, 2, 2, ZoomOutcome::SourceMissing},
+      {"not a bitmap", junk, true, 2, 2, ZoomOutcome::NotValid},
+      {"not a bitmap", junk, false, 2, 2, ZoomOutcome::NotValid},
+      {"bit-field source", fields, true, 2, 2, ZoomOutcome::FormatNotSet},
+      {"bit-field source", fields, false, 2, 2, ZoomOutcome::FormatNotSet},
+      {"5-5-5 bit-field source", fields555, true, 2, 2, ZoomOutcome::FormatNotSet},
+      {"5-5-5 bit-field source", fields555, false, 2, 2, ZoomOutcome::FormatNotSet},
+      {"negative width", good, true, -2, 2, ZoomOutcome::NegativeSize},
+      {"negative height", good, true, 2, -2, ZoomOutcome::NegativeSize},
+      {"both negative", good, true, -2, -2, ZoomOutcome::NegativeSize},
+      {"absurd size", good, true, 2000000000, 2000000000, ZoomOutcome::OutOfMemory},
   };
   for (const Case& c : cases) {
     WriteBytes(dst, original);
-    bool ok = c.size_mode ? ZoomImageSize(c.source, dst, c.w, c.h)
-                          : ZoomImageRect(c.source, dst, 0, 0, 2, 2, 0, 0, 2, 2);
-    EXPECT_FALSE(ok) << c.what;
+    ZoomResult r = c.size_mode ? ZoomImageSize(c.source, dst, c.w, c.h)
+                               : ZoomImageRect(c.source, dst, 0, 0, 2, 2, 0, 0, 2, 2);
+    EXPECT_EQ(r.outcome, c.outcome) << c.what;
     EXPECT_EQ(ReadBytes(dst), original) << c.what;
   }
+  // The loader's words come without the file name, which the result holds.
+  ZoomResult junk_result = ZoomImageSize(junk, dst, 2, 2);
+  EXPECT_EQ(junk_result.file, junk);
+  EXPECT_EQ(junk_result.reason, "Bitmap image is not valid");
   // A target that cannot be written, or does not exist for a rectangle copy.
-  EXPECT_FALSE(ZoomImageSize(good, dir.File("no/such/folder.bmp"), 2, 2));
-  EXPECT_FALSE(ZoomImageSize(good, good + "/inside.bmp", 2, 2));
-  EXPECT_FALSE(ZoomImageRect(good, dir.File("new.bmp"), 0, 0, 2, 2, 0, 0, 2, 2));
+  ZoomResult unwritable = ZoomImageSize(good, dir.File("no/such/folder.bmp"), 2, 2);
+  EXPECT_EQ(unwritable.outcome, ZoomOutcome::SaveFailed);
+  EXPECT_FALSE(unwritable.reason.empty());
+  EXPECT_EQ(unwritable.reason.find("folder.bmp"), std::string::npos) << unwritable.reason;
+  EXPECT_EQ(ZoomImageSize(good, good + "/inside.bmp", 2, 2).outcome, ZoomOutcome::SaveFailed);
+  EXPECT_EQ(ZoomImageRect(good, dir.File("new.bmp"), 0, 0, 2, 2, 0, 0, 2, 2).outcome,
+            ZoomOutcome::TargetMissing);
   EXPECT_FALSE(talvo_test::Exists(dir.File("new.bmp")));
   // Junk as target of a rectangle copy stays junk.
-  EXPECT_FALSE(ZoomImageRect(good, junk, 0, 0, 2, 2, 0, 0, 2, 2));
+  EXPECT_EQ(ZoomImageRect(good, junk, 0, 0, 2, 2, 0, 0, 2, 2).outcome, ZoomOutcome::NotValid);
   EXPECT_EQ(talvo_test::ReadText(junk), "not a bitmap at all");
 }
 
@@ -269,6 +317,9 @@ TEST_F(ZoomFixture, ConsoleBytesOfBothModes) {
   } cases[] = {
       {{"-z", src, dst, "2", "2", "/s", "junk", "ignored"}, wait + ok},
       {{"-z", src, dst, "0", "0", "2", "2", "0", "0", "4", "4"}, wait + ok},
+      {{"-z", src, dst, "-5", "0", "/s"}, wait + ok},
+      {{"-z", src, dst, "0", "-5", "/s"}, wait + ok},
+      {{"-z", src, dst, "-5", "2", "/s"}, wait + fail},
       {{"-z", src, dst, "2", "2", "/S"}, wait + fail},
       {{"-z", src, dst, "0", "0", "2", "2", "0", "0", "4"}, wait + fail},
       {{"-z", src, dst, "x", "2", "/s"}, fail},
@@ -279,6 +330,10 @@ TEST_F(ZoomFixture, ConsoleBytesOfBothModes) {
     talvo_test::RunResult r = talvo_test::Run(exe, c.args);
     EXPECT_EQ(r.out, c.out) << c.args[3] << " " << c.args[5];
     EXPECT_EQ(r.exit_code, 0);
+    // Standard error: nothing after < OK >, one line saying why after <FAIL>.
+    const bool failed = c.out.find("<FAIL>") != std::string::npos;
+    if (failed) EXPECT_TRUE(talvo_test::IsOneDiagnostic(r.err)) << r.err;
+    else EXPECT_EQ(r.err, "") << c.args[3] << " " << c.args[5];
   }
 }
 

@@ -1,7 +1,10 @@
-// Memory for pixel arrays. Large arrays are the hot path of loading, saving,
-// converting and stretching whole images, so the system is asked to back
-// them with large pages where it can, and to leave them room to grow where
-// they lie (an image converted to a deeper format keeps its pages).
+// Blocks of memory too large for the heap, taken from the system's address
+// space. A block from a few megabytes up gets a range of its own with room
+// behind it, backed by large pages where the system gives them, so that it
+// grows or shrinks where it lies (an image converted to a deeper format keeps
+// its pages); smaller blocks come from the C library's heap. The caller sees
+// one kind of block either way. Pixel arrays are its users: loading, saving,
+// converting and stretching whole images move them.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,10 @@
-// Reading and writing pixels of every format through a common row of colours
-// (blue, green, red, 0 a pixel), and the whole-image operations built on it:
-// format conversion, palette remapping, resizing and filling.
+// Reading and writing the pixels of every format through a common row of
+// colours: blue, green, red, 0 a pixel. An indexed pixel reads as its palette
+// entry (black for an index past the table), a bit-field pixel as its
+// channels scaled to 0..255 with rounding (halves up). Writing reduces each
+// channel to the nearest level its field holds, and an indexed pixel takes
+// the nearest palette entry (the smallest squared distance, the lowest index
+// on a tie), through the halftone tables when the palette is the halftone one.
 #pragma once
 
 #include <cstdint>
@@ -55,32 +59,15 @@ void EncodeRow(PixelEncoder& encoder, const uint8_t* bgrx, int count, uint8_t* r
 
 // The standard masks of pf15bit (5-5-5) and pf16bit (5-6-5); zeros otherwise.
 void StandardMasks(PixelFormat format, uint32_t masks[3]);
-// The palette an indexed format takes when an image is converted to it.
-const Palette& ConversionPalette(PixelFormat format);
 
-// The image at another settable format, as a new store (see the .cc for the
-// rules). Throws ImageTooLarge when the new pixels cannot be allocated.
-PixelStore ConvertStore(const PixelStore& from, PixelFormat format);
+// The palette index the encoder gives the colour at bgrx. Never fails.
+uint8_t EncodeIndex(PixelEncoder& encoder, const uint8_t* bgrx);
 
-// ConvertStore's result in the store's own memory, for the conversions a
-// font sheet makes of its whole image: indexed 8-bit to 24 or 32 bits, and
-// 24 or 32 bits to 8. Reusing the pixels' pages spares the system handing out
-// and clearing new ones. Returns false, the store unchanged, for any other
-// conversion, a top-down store, or when the block cannot grow (ConvertStore
-// then does the work, or throws).
-bool ConvertInPlace(PixelStore& store, PixelFormat format);
-
-// Gives an indexed store a new colour table and moves every pixel to the
-// entry nearest its former colour; a true-colour store only gets the palette
-// attached. Never fails.
-void RemapToPalette(PixelStore& store, const Palette& palette);
-
-// The store at a new size, pixels kept from the top-left, new ones in fill.
-// Throws ImageTooLarge when the new pixels cannot be allocated.
-PixelStore ResizeStore(const PixelStore& from, int width, int height, Rgb fill);
-
-// Fills [left, right) x [top, bottom), clipped to the image. Never fails.
-void FillArea(PixelStore& store, int left, int top, int right, int bottom, Rgb color);
+// 24 bits, or 32 bits without bit fields: pixels whose bytes are blue,
+// green, red (and a fourth byte).
+inline bool IsPlainTrueColour(const PixelStore& store) {
+  return store.bits == 24 || (store.bits == 32 && store.format != PixelFormat::pfCustom);
+}
 
 // The colour of pixel (x, y), which must lie inside the image.
 Rgb ColorAt(const PixelStore& store, int x, int y);

@@ -1,4 +1,4 @@
-#include "os/pixel_memory.h"
+#include "os/large_block.h"
 
 #include <algorithm>
 #include <cstdint>
