@@ -43,11 +43,6 @@ void WriteFontLines(const FontTableRequest& request) {
   ConsoleFlush();
 }
 
-// How often the percentage reaches a reader that is no terminal (a terminal
-// sees every update): often enough to look live, rarely enough that tens of
-// thousands of codes do not cost as many system calls.
-constexpr auto kProgressFlushInterval = std::chrono::milliseconds(50);
-
 struct Progress {
   std::string shown;
   std::chrono::steady_clock::time_point flushed;
@@ -61,7 +56,7 @@ void UpdateProgress(Progress& progress, uint32_t done, uint32_t total) {
   update += progress.shown;
   ConsoleWrite(update);
   const auto now = std::chrono::steady_clock::now();
-  if (done == 0 || done == total || now - progress.flushed >= kProgressFlushInterval) {
+  if (ProgressFlushDue(done, total, now - progress.flushed)) {
     ConsoleFlush();
     progress.flushed = now;
   }
