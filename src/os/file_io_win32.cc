@@ -26,6 +26,10 @@ constexpr int kTempNameTries = 100;
 // Other programs may read, write and rename the file while we hold it, as
 // they may on Linux; our own runs keep off through the lock.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// How long a save's rename waits out a brief hold of its target (a waiting
+// run reading the target's identity, a scanner): half a second in all.
+constexpr int kRenameTries = 50;
+constexpr DWORD kRenameRetryMs = 10;
 
 // The C library's text for the errors a caller tells apart (a full disk is a
 // write failure, not a file that cannot be created); the system's own text
@@ -258,11 +262,25 @@ FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t si
     result.outcome = FileOutcome::WriteFailed;
   }
   // The replacement is atomic; it fails (and leaves the old file) while
-  // another program holds the target open without sharing its deletion.
-  if (ok && !MoveFileExA(SystemPath(temp), SystemPath(path),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ok = false;
-    error = GetLastError();
+  // another program holds the target open without sharing its deletion. A
+  // run waiting for this one's update lock opens the target for a moment at
+  // a time to learn its identity, as do scanners of the system: such a brief
+  // hold is waited out.
+  if (ok) {
+    for (int tries = 1;; ++tries) {
+      if (MoveFileExA(SystemPath(temp), SystemPath(path),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        break;
+      error = GetLastError();
+      const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+      if (!held || tries >= kRenameTries || MarkedReadOnly(path)) {
+        ok = false;
+        break;
+      }
+      Sleep(kRenameRetryMs);
+    }
+  }
+  if (!ok && result) {
     // Denied over a file that may be written: another program has it open.
     result = error == ERROR_ACCESS_DENIED && !MarkedReadOnly(path)
                  ? FromError(ERROR_SHARING_VIOLATION)
@@ -374,7 +392,7 @@ constexpr DWORD kLockRetryMs = 10;
 
 // The file a handle has open, as the volume and the file's index on it name
 // it: the same for every path to the file, and for every run.
-bool FileIdentity(HANDLE h, std::string& identity) {
+bool IdentityText(HANDLE h, std::string& identity) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(h, &info)) return false;
   char text[32];
@@ -388,11 +406,11 @@ bool FileIdentity(HANDLE h, std::string& identity) {
 
 // The identity of the file path names now, through a handle that is let go
 // at once: a handle kept open would stand in the way of the holder's save.
-FileResult IdentityOf(const std::string& path, std::string& identity) {
+FileResult IdentityTextOf(const std::string& path, std::string& identity) {
   LockedFile probe;
   FileResult opened = OpenLocked(path, LockMode::Shared, probe);
   if (!opened) return opened;
-  if (!FileIdentity(HandleOf(probe), identity)) return FromError(GetLastError());
+  if (!IdentityText(HandleOf(probe), identity)) return FromError(GetLastError());
   return opened;
 }
 
@@ -413,7 +431,7 @@ FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file)
   const ULONGLONG deadline = begun + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
   for (;;) {
     std::string identity;
-    FileResult found = IdentityOf(path, identity);
+    FileResult found = IdentityTextOf(path, identity);
     HANDLE h = INVALID_HANDLE_VALUE;
     DWORD error = ERROR_SUCCESS;
     if (found) {
@@ -434,7 +452,7 @@ FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file)
       std::string now_identity;
       // The holder may have replaced the file while this run waited: the lock
       // must then be the new file's.
-      if (opened && FileIdentity(HandleOf(target), now_identity) && now_identity == identity) {
+      if (opened && IdentityText(HandleOf(target), now_identity) && now_identity == identity) {
         file.fd = target.fd;
         file.guard = guard;
         target.fd = -1;
