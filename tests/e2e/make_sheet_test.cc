@@ -479,10 +479,10 @@ TEST_F(SheetFixture, ExampleStylesDrawEachScript) {
     const char* rect;
     std::vector<uint8_t> codes;
   } cases[] = {
-      {"Japanese", "Cell48", {0x88, 0x9F, 0x82, 0xA0}},            // kanji a, hiragana a
-      {"Korean", "Cell48Nanum", {0xB0, 0xA1, 0xC7, 0xD1}},         // ga, han
-      {"TraditionalChinese", "Cell48", {0xA4, 0xA4, 0xB0, 0xA9}},  // middle, bone
-      {"SimplifiedChinese", "Cell48Centred", {0xD6, 0xD0, 0xB9, 0xC7}},
+      {"Japanese", "JapaneseCell", {0x88, 0x9F, 0x82, 0xA0}},  // kanji a, hiragana a
+      {"Korean", "KoreanCell", {0xB0, 0xA1, 0xC7, 0xD1}},      // ga, han
+      {"TraditionalChinese", "TraditionalChineseCell", {0xA4, 0xA4, 0xB0, 0xA9}},  // middle, bone
+      {"SimplifiedChinese", "SimplifiedChineseCell", {0xD6, 0xD0, 0xB9, 0xC7}},
   };
   for (const Case& k : cases) {
     Table("two.bin", k.codes);
