@@ -4,11 +4,11 @@
 // The run checks that the code table and the sheet are there, takes the
 // sheet's update lock and loads it, reads the table and checks the range,
 // opens the font, with Fit=1 measures the range's ink to choose the text
-// offset (fit_text_offset.h), then draws each code of the range on a glyph canvas and
-// scales the canvas's copy rectangle into the code's cell, and saves the sheet
-// through a temporary file renamed over it while the lock is still held. What
-// goes wrong is returned as an outcome with the facts for its message; the
-// sheet is unchanged by every outcome but Saved.
+// offset (fit_text_offset.h), then draws each code of the range on a glyph
+// canvas and scales the canvas's copy rectangle into the code's cell, and
+// saves the sheet through a temporary file renamed over it while the lock is
+// still held. What goes wrong is returned as an outcome with the facts for its
+// message; the sheet is unchanged by every outcome but Saved.
 #pragma once
 
 #include <cstdint>
