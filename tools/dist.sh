@@ -13,12 +13,19 @@ version=$3
 mkdir -p "$root/dist"
 stage=$(mktemp -d "$root/dist/.stage-XXXXXX")
 trap 'rm -rf "$stage"' EXIT
+# The shipped code tables, by name: a build folder may hold others.
+tables=(gb2312 gbk big5 sjis ksx1001)
+copy_tables() {
+  mkdir "$2/CodeTable"
+  for t in "${tables[@]}"; do cp "$1/CodeTable/$t.bin" "$2/CodeTable/"; done
+}
 
 linux=talvofont-$version-linux-x86_64
 mkdir "$stage/$linux"
 cp "$build/talvofont" "$stage/$linux/"
 strip "$stage/$linux/talvofont"
-cp -r "$build/CodeTable" "$root/examples/TalvoFont.ini" "$stage/$linux/"
+copy_tables "$build" "$stage/$linux"
+cp "$root/examples/TalvoFont.ini" "$stage/$linux/"
 cp "$root/tools/dist/README-linux.txt" "$stage/$linux/README.txt"
 tar -C "$stage" -czf "$root/dist/$linux.tar.gz" "$linux"
 
@@ -26,7 +33,7 @@ windows=talvofont-$version-windows-x86_64
 mkdir "$stage/$windows"
 cp "$build_win/talvofont.exe" "$stage/$windows/"
 x86_64-w64-mingw32-strip "$stage/$windows/talvofont.exe"
-cp -r "$build_win/CodeTable" "$stage/$windows/"
+copy_tables "$build_win" "$stage/$windows"
 # Windows editors expect CR LF line ends.
 sed 's/$/\r/' "$root/examples/windows/TalvoFont.ini" > "$stage/$windows/TalvoFont.ini"
 sed 's/$/\r/' "$root/tools/dist/README-windows.txt" > "$stage/$windows/README.txt"
@@ -39,9 +46,12 @@ check=$stage/check
 mkdir "$check"
 (cd "$check" && tar -xzf "$root/dist/$linux.tar.gz" && cmake -E tar xf "$root/dist/$windows.zip")
 fail() { echo "dist.sh: $*" >&2; exit 1; }
-for t in gb2312 gbk big5 sjis ksx1001; do
+for t in "${tables[@]}"; do
   [ -s "$check/$linux/CodeTable/$t.bin" ] || fail "$linux.tar.gz lacks CodeTable/$t.bin"
   [ -s "$check/$windows/CodeTable/$t.bin" ] || fail "$windows.zip lacks CodeTable/$t.bin"
+done
+for d in "$check/$linux" "$check/$windows"; do
+  [ "$(ls "$d/CodeTable" | wc -l)" -eq ${#tables[@]} ] || fail "$(basename "$d"): CodeTable holds more"
 done
 [ -x "$check/$linux/talvofont" ] || fail "$linux.tar.gz lacks talvofont"
 [ -s "$check/$windows/talvofont.exe" ] || fail "$windows.zip lacks talvofont.exe"
