@@ -469,11 +469,13 @@ TEST_F(SheetFixture, FitSaysTheOffsetItChoseAndThatOffsetPinsIt) {
       << cramped.err;
 }
 
+// Both shipped settings files, the Linux one naming Debian's faces and the
+// Windows one naming Windows' (which stand-ins or the font mapper replace
+// where they are missing): each style with its rectangle draws its script
+// whole and near the middle of the cell, without a word about the settings.
 TEST_F(SheetFixture, ExampleStylesDrawEachScript) {
   std::string source = __FILE__;
   source = source.substr(0, source.rfind("/tests/"));
-  talvo_test::WriteText(dir.File("TalvoFont.ini"),
-                        talvo_test::ReadText(source + "/examples/TalvoFont.ini"));
   struct Case {
     const char* style;
     const char* rect;
@@ -483,19 +485,25 @@ TEST_F(SheetFixture, ExampleStylesDrawEachScript) {
       {"Korean", "KoreanCell", {0xB0, 0xA1, 0xC7, 0xD1}},      // ga, han
       {"TraditionalChinese", "TraditionalChineseCell", {0xA4, 0xA4, 0xB0, 0xA9}},  // middle, bone
       {"SimplifiedChinese", "SimplifiedChineseCell", {0xD6, 0xD0, 0xB9, 0xC7}},
+      {"SimplifiedChineseBold", "SimplifiedChineseBoldCell", {0xD6, 0xD0, 0xB9, 0xC7}},
   };
-  for (const Case& k : cases) {
-    Table("two.bin", k.codes);
-    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(96, 48, 0)));
-    auto r = Make({"two.bin", "sheet.bmp", "0", "1", k.style, k.rect, "48"});
-    EXPECT_EQ(r.exit_code, 0);
-    std::vector<uint8_t> out = ReadBytes(sheet);
-    for (int cell = 0; cell < 2; ++cell) {
-      Ink ink = InkOf(out, cell * 48, 0, 48);
-      EXPECT_GE(ink.Width(), 30) << k.style << " " << cell;
-      EXPECT_GE(ink.Height(), 30) << k.style << " " << cell;
-      EXPECT_NEAR(ink.left + ink.right, 2 * cell * 48 + 47, 6) << k.style << " " << cell;
-      EXPECT_NEAR(ink.top + ink.bottom, 47, 6) << k.style << " " << cell;
+  for (const char* ini : {"/examples/TalvoFont.ini", "/examples/windows/TalvoFont.ini"}) {
+    talvo_test::WriteText(dir.File("TalvoFont.ini"), talvo_test::ReadText(source + ini));
+    for (const Case& k : cases) {
+      Table("two.bin", k.codes);
+      WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(96, 48, 0)));
+      auto r = Make({"two.bin", "sheet.bmp", "0", "1", k.style, k.rect, "48"});
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.err.find("no section"), std::string::npos) << ini << " " << r.err;
+      std::vector<uint8_t> out = ReadBytes(sheet);
+      for (int cell = 0; cell < 2; ++cell) {
+        Ink ink = InkOf(out, cell * 48, 0, 48);
+        EXPECT_GE(ink.Width(), 30) << ini << " " << k.style << " " << cell;
+        EXPECT_GE(ink.Height(), 30) << ini << " " << k.style << " " << cell;
+        EXPECT_NEAR(ink.left + ink.right, 2 * cell * 48 + 47, 6)
+            << ini << " " << k.style << " " << cell;
+        EXPECT_NEAR(ink.top + ink.bottom, 47, 6) << ini << " " << k.style << " " << cell;
+      }
     }
   }
 }
