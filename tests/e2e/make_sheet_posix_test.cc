@@ -1,9 +1,9 @@
 // The sheet builder with a font file named in its style: a named pipe there
 // is refused at once with a reason, and a real file draws without a word
 // about the face name the style also gives.
-#include <sys/stat.h>
-
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
