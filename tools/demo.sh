@@ -29,7 +29,7 @@ run "$build/make_demo_res" "$demo/sample.res" 384 11184
 # take it out again to see what the game now holds.
 run $tool -r "$demo/sample.res" font.bmp 1 2
 start=$(date +%s.%N)
-run $tool -m gb2312.bin font.bmp 0 65535 SimplifiedChinese Cell48Centred 24
+run $tool -m gb2312.bin font.bmp 0 65535 SimplifiedChinese SimplifiedChineseCell 24
 end=$(date +%s.%N)
 run $tool -w "$demo/sample.res" font.bmp 1 2
 run $tool -r "$demo/sample.res" font-from-game.bmp 1 2

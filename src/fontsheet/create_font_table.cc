@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "base/errors.h"
 
@@ -113,6 +114,16 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
   return start;
 }
 
+// Fit=1: measures the range with a font of its own, so that the run's count of
+// borrowed and missing characters stays that of the drawing, and returns the
+// offset to draw with.
+FitResult FitRange(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
+                   uint32_t last) {
+  FontPtr measuring = OpenGlyphFont(request.style);
+  return CentreInk(MeasureRangeInk(*measuring, table, first, last, request.style.blank_code),
+                   request.copy_rect);
+}
+
 FontTableResult Failure(FontTableOutcome outcome, const std::string& file,
                         const std::string& reason) {
   FontTableResult result;
@@ -159,12 +170,27 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
   } catch (const std::exception& e) {
     return Failure(FontTableOutcome::FontUnavailable, request.style.font_file, e.what());
   }
+  FontTableRequest drawn = request;
+  FitResult fit;
+  if (request.copy_rect.fit) {
+    try {
+      fit = FitRange(request, table, start_id, last_id);
+    } catch (const std::bad_alloc& e) {
+      return Failure(FontTableOutcome::DrawingFailed, sheet_file, e.what());
+    } catch (const std::exception& e) {
+      return Failure(FontTableOutcome::FontUnavailable, request.style.font_file, e.what());
+    }
+    drawn.copy_rect.text_x = fit.text_x;
+    drawn.copy_rect.text_y = fit.text_y;
+  }
   if (status.drawing_begins) {
-    status.drawing_begins(
-        DescribeStart(sheet, table, GetFontInfo(*font), start_id, last_id, request));
+    FontTableStart start =
+        DescribeStart(sheet, table, GetFontInfo(*font), start_id, last_id, request);
+    if (request.copy_rect.fit) start.fit = &fit;
+    status.drawing_begins(start);
   }
   try {
-    DrawRange(sheet, table, request, *font, start_id, last_id, status);
+    DrawRange(sheet, table, drawn, *font, start_id, last_id, status);
   } catch (const std::exception& e) {
     return Failure(FontTableOutcome::DrawingFailed, sheet_file, e.what());
   }

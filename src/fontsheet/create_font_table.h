@@ -3,11 +3,12 @@
 //
 // The run checks that the code table and the sheet are there, takes the
 // sheet's update lock and loads it, reads the table and checks the range,
-// opens the font, then draws each code of the range on a glyph canvas and
-// scales the canvas's copy rectangle into the code's cell, and saves the sheet
-// through a temporary file renamed over it while the lock is still held. What
-// goes wrong is returned as an outcome with the facts for its message; the
-// sheet is unchanged by every outcome but Saved.
+// opens the font, with Fit=1 measures the range's ink to choose the text
+// offset (fit_text_offset.h), then draws each code of the range on a glyph
+// canvas and scales the canvas's copy rectangle into the code's cell, and
+// saves the sheet through a temporary file renamed over it while the lock is
+// still held. What goes wrong is returned as an outcome with the facts for its
+// message; the sheet is unchanged by every outcome but Saved.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 
 #include "settings/copy_rect.h"
 #include "settings/font_style.h"
+
+#include "fontsheet/fit_text_offset.h"
 
 namespace talvo {
 
@@ -46,6 +49,7 @@ struct FontTableStart {
   int sheet_height = 0;
   bool double_byte_codes = false;  // some code of the range has a lead byte
   bool canvas_oversized = false;   // a side of the glyph canvas exceeds kLargestUsefulCanvasSide
+  const FitResult* fit = nullptr;  // Fit=1: the offset chosen and where the ink lies; else null
 };
 
 // What the sheet builder tells its caller while it works; empty members are

@@ -1,6 +1,8 @@
 // A copy-rectangle section of the settings file: the glyph canvas a character
 // is drawn on, and the part of it that is scaled into the character's cell.
-// The keys keep their letters: sw, sh, sx, sy, SL, ST, SR, SB.
+// The keys keep their letters: sw, sh, sx, sy, SL, ST, SR, SB. Fit=1 asks the
+// sheet builder to choose sx and sy itself, from the ink of the codes drawn,
+// leaving FitMargin pixels between that ink and the part taken where it can.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,8 @@ struct CopyRect {
   int32_t top = 0;             // ST
   int32_t width = 48;          // SR: a width, although its key reads "right"
   int32_t height = 48;         // SB: a height, although its key reads "bottom"
+  bool fit = false;            // Fit=1: sx and sy are chosen to centre the ink in the part taken
+  int32_t fit_margin = 0;      // FitMargin: pixels wanted between that ink and the part's edges
 };
 
 // The rectangle of a section, every missing or invalid key at its default.

@@ -1,6 +1,8 @@
 // The sheet builder with a font file named in its style: a named pipe there
 // is refused at once with a reason, and a real file draws without a word
 // about the face name the style also gives.
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -33,9 +35,13 @@ talvo_test::BmpSpec BlackSheet(int w, int h) {
 
 struct FontFileSheet : testing::Test {
   talvo_test::TempDir dir;
-  std::string exe = talvo_test::InstallTool(dir.path);
+  std::string exe;
   std::string sheet = dir.File("sheet.bmp");
   void SetUp() override {
+    // A code table folder of its own: the installed tool would otherwise link
+    // the build's, and the table written here would end up in the package.
+    std::filesystem::create_directory(dir.File("CodeTable"));
+    exe = talvo_test::InstallTool(dir.path);
     WriteBytes(dir.File("CodeTable/latin.bin"), {0x00, 0x41, 0x00, 0x42});
     WriteBytes(sheet, talvo_test::MakeBmp(BlackSheet(16 * 24, 24)));
   }

@@ -1,6 +1,7 @@
 // The sheet builder run as a user runs it: a copy of the tool with its own
 // settings file and code tables, console bytes compared exactly.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -440,33 +441,78 @@ TEST_F(SheetFixture, AHugeGlyphCanvasIsSaid) {
 
 // The example settings file's styles for the CJK scripts draw with the
 // faces the setup installs: each code's glyph fills its cell, about its middle.
+// Fit=1 says the offset it chose; pinned with sx= and sy= that offset draws the
+// same sheet, and the console output is the same as without Fit. A rectangle
+// too small for the ink is said with its cut per edge.
+TEST_F(SheetFixture, FitSaysTheOffsetItChoseAndThatOffsetPinsIt) {
+  Table("strokes.bin", {0xD2, 0xBB, 0xD8, 0xAD, 0xD6, 0xD0});
+  auto draw = [&](const std::string& rect_keys) {
+    Ini("[Cjk]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n" + rect_keys);
+    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16 * 24, 24, 0)));
+    return Make({"strokes.bin", "sheet.bmp", "0", "2", "Cjk", "R", "24"});
+  };
+  auto fitted = draw("Fit=1\r\nFitMargin=1\r\n");
+  EXPECT_EQ(fitted.exit_code, 0);
+  const std::vector<uint8_t> fitted_sheet = ReadBytes(sheet);
+  const std::string said = "talvofont: Fit chose sx=";
+  const size_t at = fitted.err.find(said);
+  ASSERT_NE(at, std::string::npos) << fitted.err;
+  int sx = 0, sy = 0;
+  ASSERT_EQ(std::sscanf(fitted.err.c_str() + at + said.size(), "%d sy=%d", &sx, &sy), 2);
+  EXPECT_NE(fitted.err.find("for [R]: the ink of the range is "), std::string::npos) << fitted.err;
+  EXPECT_EQ(fitted.err.find("cut"), std::string::npos) << fitted.err;
+  EXPECT_EQ(std::count(fitted.err.begin(), fitted.err.end(), '\n'), 1) << fitted.err;
+
+  auto pinned = draw("sx=" + std::to_string(sx) + "\r\nsy=" + std::to_string(sy) + "\r\n");
+  EXPECT_EQ(pinned.err, "");
+  EXPECT_EQ(pinned.out, fitted.out);
+  EXPECT_EQ(ReadBytes(sheet), fitted_sheet);
+  // The ink is not where the default offset puts it: WenQuanYi sets its
+  // ideographs low in a 48-pixel square.
+  EXPECT_NE(sy, 0);
+
+  auto cramped = draw("Fit=1\r\nSL=4\r\nST=4\r\nSR=20\r\nSB=20\r\n");
+  EXPECT_NE(cramped.err.find("the ink is larger than the rectangle taken of [R]; centred anyway, "
+                             "it is cut left "),
+            std::string::npos)
+      << cramped.err;
+}
+
+// Both shipped settings files, the Linux one naming Debian's faces and the
+// Windows one naming Windows' (which stand-ins or the font mapper replace
+// where they are missing): each style with its rectangle draws its script
+// whole and near the middle of the cell, without a word about the settings.
 TEST_F(SheetFixture, ExampleStylesDrawEachScript) {
   std::string source = __FILE__;
   source = source.substr(0, source.rfind("/tests/"));
-  talvo_test::WriteText(dir.File("TalvoFont.ini"),
-                        talvo_test::ReadText(source + "/examples/TalvoFont.ini"));
   struct Case {
     const char* style;
     const char* rect;
     std::vector<uint8_t> codes;
   } cases[] = {
-      {"Japanese", "Cell48", {0x88, 0x9F, 0x82, 0xA0}},            // kanji a, hiragana a
-      {"Korean", "Cell48Nanum", {0xB0, 0xA1, 0xC7, 0xD1}},         // ga, han
-      {"TraditionalChinese", "Cell48", {0xA4, 0xA4, 0xB0, 0xA9}},  // middle, bone
-      {"SimplifiedChinese", "Cell48Centred", {0xD6, 0xD0, 0xB9, 0xC7}},
+      {"Japanese", "JapaneseCell", {0x88, 0x9F, 0x82, 0xA0}},  // kanji a, hiragana a
+      {"Korean", "KoreanCell", {0xB0, 0xA1, 0xC7, 0xD1}},      // ga, han
+      {"TraditionalChinese", "TraditionalChineseCell", {0xA4, 0xA4, 0xB0, 0xA9}},  // middle, bone
+      {"SimplifiedChinese", "SimplifiedChineseCell", {0xD6, 0xD0, 0xB9, 0xC7}},
+      {"SimplifiedChineseBold", "SimplifiedChineseBoldCell", {0xD6, 0xD0, 0xB9, 0xC7}},
   };
-  for (const Case& k : cases) {
-    Table("two.bin", k.codes);
-    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(96, 48, 0)));
-    auto r = Make({"two.bin", "sheet.bmp", "0", "1", k.style, k.rect, "48"});
-    EXPECT_EQ(r.exit_code, 0);
-    std::vector<uint8_t> out = ReadBytes(sheet);
-    for (int cell = 0; cell < 2; ++cell) {
-      Ink ink = InkOf(out, cell * 48, 0, 48);
-      EXPECT_GE(ink.Width(), 30) << k.style << " " << cell;
-      EXPECT_GE(ink.Height(), 30) << k.style << " " << cell;
-      EXPECT_NEAR(ink.left + ink.right, 2 * cell * 48 + 47, 6) << k.style << " " << cell;
-      EXPECT_NEAR(ink.top + ink.bottom, 47, 6) << k.style << " " << cell;
+  for (const char* ini : {"/examples/TalvoFont.ini", "/examples/windows/TalvoFont.ini"}) {
+    talvo_test::WriteText(dir.File("TalvoFont.ini"), talvo_test::ReadText(source + ini));
+    for (const Case& k : cases) {
+      Table("two.bin", k.codes);
+      WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(96, 48, 0)));
+      auto r = Make({"two.bin", "sheet.bmp", "0", "1", k.style, k.rect, "48"});
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.err.find("no section"), std::string::npos) << ini << " " << r.err;
+      std::vector<uint8_t> out = ReadBytes(sheet);
+      for (int cell = 0; cell < 2; ++cell) {
+        Ink ink = InkOf(out, cell * 48, 0, 48);
+        EXPECT_GE(ink.Width(), 30) << ini << " " << k.style << " " << cell;
+        EXPECT_GE(ink.Height(), 30) << ini << " " << k.style << " " << cell;
+        EXPECT_NEAR(ink.left + ink.right, 2 * cell * 48 + 47, 6)
+            << ini << " " << k.style << " " << cell;
+        EXPECT_NEAR(ink.top + ink.bottom, 47, 6) << ini << " " << k.style << " " << cell;
+      }
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "settings/copy_rect.h"
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,28 @@ TEST(CopyRect, ReadsEightKeysEachWithItsDefault) {
     CopyRect r = ReadCopyRect(SettingsFromText(c.ini), "Rect");
     EXPECT_EQ(Fields(r), c.want) << c.ini;
     EXPECT_EQ(r.section_found, c.found) << c.ini;
+  }
+}
+
+TEST(CopyRect, FitIsOffUnlessOneAndItsMarginNeverNegative) {
+  struct Case {
+    const char* keys;
+    bool fit;
+    int32_t margin;
+  } cases[] = {
+      {"", false, 0},
+      {"Fit=1\r\n", true, 0},
+      {"fit=1\r\nfitmargin=2\r\n", true, 2},
+      {"Fit=0\r\nFitMargin=3\r\n", false, 3},
+      {"Fit=2\r\n", false, 0},
+      {"Fit=yes\r\n", false, 0},
+      {"Fit=$1\r\nFitMargin=-4\r\n", true, 0},
+      {"Fit=1\r\nFitMargin=x\r\n", true, 0},
+  };
+  for (const Case& c : cases) {
+    CopyRect r = ReadCopyRect(SettingsFromText(std::string("[Rect]\r\n") + c.keys), "Rect");
+    EXPECT_EQ(r.fit, c.fit) << c.keys;
+    EXPECT_EQ(r.fit_margin, c.margin) << c.keys;
   }
 }
 
