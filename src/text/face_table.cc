@@ -21,36 +21,42 @@ struct ScriptFaces {
   std::initializer_list<const char*> kai;
 };
 
-// Best first: the region's own Noto/Source Han face, then the faces that
-// distributions ship for the script, then faces that merely cover it.
+// Best first: the script's Windows faces (on Windows the faces a settings file
+// names; elsewhere seldom installed), the region's own Noto/Source Han face,
+// then the faces that distributions ship for the script, then faces that
+// merely cover it.
 const ScriptFaces kScriptFaces[] = {
     {Script::kJapanese,
-     {"Noto Sans CJK JP", "Noto Sans JP", "Source Han Sans JP", "IPAGothic", "IPAexGothic",
-      "VL Gothic", "TakaoGothic", "IPAPGothic", "TakaoPGothic"},
-     {"Noto Serif CJK JP", "Noto Serif JP", "Source Han Serif JP", "IPAMincho", "IPAexMincho",
-      "TakaoMincho", "IPAPMincho", "TakaoPMincho"},
+     {"MS Gothic", "MS PGothic", "MS UI Gothic", "Meiryo", "Yu Gothic", "Noto Sans CJK JP",
+      "Noto Sans JP", "Source Han Sans JP", "IPAGothic", "IPAexGothic", "VL Gothic", "TakaoGothic",
+      "IPAPGothic", "TakaoPGothic"},
+     {"MS Mincho", "MS PMincho", "Yu Mincho", "Noto Serif CJK JP", "Noto Serif JP",
+      "Source Han Serif JP", "IPAMincho", "IPAexMincho", "TakaoMincho", "IPAPMincho",
+      "TakaoPMincho"},
      {}},
     {Script::kKorean,
-     {"Noto Sans CJK KR", "Noto Sans KR", "Source Han Sans KR", "NanumGothic", "NanumBarunGothic",
-      "UnDotum", "Baekmuk Gulim", "Baekmuk Dotum"},
-     {"Noto Serif CJK KR", "Noto Serif KR", "Source Han Serif KR", "NanumMyeongjo", "UnBatang",
-      "Baekmuk Batang"},
+     {"Gulim", "Dotum", "Malgun Gothic", "Noto Sans CJK KR", "Noto Sans KR", "Source Han Sans KR",
+      "NanumGothic", "NanumBarunGothic", "UnDotum", "Baekmuk Gulim", "Baekmuk Dotum"},
+     {"Batang", "Gungsuh", "Noto Serif CJK KR", "Noto Serif KR", "Source Han Serif KR",
+      "NanumMyeongjo", "UnBatang", "Baekmuk Batang"},
      {}},
     // A Ming face of the region comes before a Hei face of another: glyph forms
     // matter more to a reader than the stroke style.
     {Script::kTraditionalChinese,
-     {"Noto Sans CJK TC", "Noto Sans TC", "Source Han Sans TC", "Source Han Sans TW",
-      "AR PL UMing TW", "AR PL UKai TW", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei",
-      "Droid Sans Fallback"},
-     {"Noto Serif CJK TC", "Noto Serif TC", "Source Han Serif TC", "Source Han Serif TW",
-      "AR PL UMing TW", "AR PL Mingti2L Big5", "AR PL New Sung"},
-     {"AR PL UKai TW", "AR PL KaitiM Big5"}},
+     {"Microsoft JhengHei", "Noto Sans CJK TC", "Noto Sans TC", "Source Han Sans TC",
+      "Source Han Sans TW", "AR PL UMing TW", "AR PL UKai TW", "WenQuanYi Zen Hei",
+      "WenQuanYi Micro Hei", "Droid Sans Fallback"},
+     {"MingLiU", "PMingLiU", "MingLiU_HKSCS", "Noto Serif CJK TC", "Noto Serif TC",
+      "Source Han Serif TC", "Source Han Serif TW", "AR PL UMing TW", "AR PL Mingti2L Big5",
+      "AR PL New Sung"},
+     {"DFKai-SB", "AR PL UKai TW", "AR PL KaitiM Big5"}},
     {Script::kSimplifiedChinese,
-     {"Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC", "Source Han Sans CN",
-      "WenQuanYi Zen Hei", "WenQuanYi Micro Hei", "Droid Sans Fallback", "AR PL UMing CN"},
-     {"Noto Serif CJK SC", "Noto Serif SC", "Source Han Serif SC", "Source Han Serif CN",
-      "AR PL UMing CN", "AR PL SungtiL GB"},
-     {"AR PL UKai CN", "AR PL KaitiM GB"}},
+     {"SimHei", "Microsoft YaHei", "Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC",
+      "Source Han Sans CN", "WenQuanYi Zen Hei", "WenQuanYi Micro Hei", "Droid Sans Fallback",
+      "AR PL UMing CN"},
+     {"SimSun", "NSimSun", "Noto Serif CJK SC", "Noto Serif SC", "Source Han Serif SC",
+      "Source Han Serif CN", "AR PL UMing CN", "AR PL SungtiL GB"},
+     {"KaiTi", "AR PL UKai CN", "AR PL KaitiM GB"}},
 };
 
 struct WindowsFace {
@@ -109,12 +115,12 @@ const WindowsFace kWindowsFaces[] = {
     {{"Tahoma", "Verdana", "Segoe UI", "Microsoft Sans Serif", "MS Sans Serif"},
      Script::kLatin,
      Design::kSans,
-     {"DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"}},
+     {"Tahoma", "Segoe UI", "Arial", "DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"}},
     // Liberation and the Chrome OS faces have the metrics of these three.
     {{"Arial"},
      Script::kLatin,
      Design::kSans,
-     {"Liberation Sans", "Arimo", "DejaVu Sans", "Noto Sans", "FreeSans"}},
+     {"Liberation Sans", "Arimo", "Tahoma", "Segoe UI", "DejaVu Sans", "Noto Sans", "FreeSans"}},
     {{"Times New Roman"},
      Script::kLatin,
      Design::kSerif,
@@ -216,6 +222,19 @@ std::vector<std::string> StandInFamilies(const std::string& name, Script script)
 std::vector<std::string> ScriptFamilies(Script script) {
   std::vector<std::string> families;
   if (const ScriptFaces* faces = FacesOf(script)) AddDesign(families, *faces, Design::kSans);
+  return families;
+}
+
+std::vector<std::string> OtherScriptFamilies(Script script) {
+  std::vector<std::string> families;
+  for (const WindowsFace& face : kWindowsFaces) {
+    if (face.script != Script::kLatin) continue;
+    AddOnce(families, *face.names.begin());
+    AddAll(families, face.closest);
+  }
+  for (const ScriptFaces& faces : kScriptFaces) {
+    if (faces.script != script) AddDesign(families, faces, Design::kSans);
+  }
   return families;
 }
 

@@ -36,6 +36,11 @@ std::vector<std::string> StandInFamilies(const std::string& name, Script script)
 // Empty for Latin. Never fails.
 std::vector<std::string> ScriptFamilies(Script script);
 
+// The Latin faces of the table, then the faces of every script but this one:
+// the last faces tried for a character that the chosen face and its script's
+// faces lack (a symbol, a character of another script). Never fails.
+std::vector<std::string> OtherScriptFamilies(Script script);
+
 // True when two family names are the same, ignoring ASCII case and blanks, as
 // fontconfig compares them. Never fails.
 bool SameFamilyName(const std::string& a, const std::string& b);

@@ -53,6 +53,7 @@ struct FontInfo {
   bool script_face_found = true;
   // For a CJK script, when no face of the table was found (whether or not
   // some other face covers the language): a Debian package that brings one.
+  // Empty on Windows, whose faces come with the system's language supplements.
   std::string script_package;
   std::string family;           // family name of the face used
   std::string file;             // its font file

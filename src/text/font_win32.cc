@@ -1,8 +1,14 @@
-// Fonts on Windows: GDI's own font mapper picks the face, as it did for the
-// game's tools, and each glyph's coverage comes from GetGlyphOutlineW in 65
-// gray levels, blended by the same code as on every system. ExtTextOutA is
-// not used: its anti-aliasing follows the system's settings (under Wine only
-// 15 levels), so the same coverage would not give the same pixels.
+// Fonts on Windows: the face is created by name, character set and weight in
+// a memory DC; when GDI's mapper does not give the face named, the face
+// table's faces for the script decide among the installed ones, as on every
+// system. Each glyph's coverage comes from GetGlyphOutlineW in 65 gray levels,
+// blended by the same code as on every system. ExtTextOutA is not used: its
+// anti-aliasing follows the system's settings (under Wine only 15 levels), so
+// the same coverage would not give the same pixels. Glyph outlines come per
+// face, without the font linking of GDI's own text drawing, so a character the
+// face lacks is lent explicitly: by the face's font links, then by the table's
+// faces of the script, then by its other faces; each lending face is created
+// when first needed, in a DC of its own.
 #include <windows.h>
 // windows.h names its own DrawText for the A or W form; ours is text/font.h's.
 #undef DrawText
@@ -16,8 +22,10 @@
 
 #include "text/code_page.h"
 #include "text/code_page_decoder.h"
+#include "text/face_table.h"
 #include "text/font.h"
 #include "text/font_glyphs.h"
+#include "text/font_link.h"
 #include "text/glyph_blend.h"
 
 namespace talvo {
@@ -36,27 +44,57 @@ constexpr DWORD kWeightClassOffset = 4;
 constexpr int kSemiBoldWeight = FW_SEMIBOLD;
 // A glyph bitmap larger than this is not a glyph of any size we allow.
 constexpr DWORD kMaxGlyphBytes = DWORD{64} << 20;
+// GetGlyphIndicesW's mark for a character the face lacks.
+constexpr WORD kNoGlyph = 0xFFFF;
+// Where the system keeps each face's font links.
+constexpr wchar_t kSystemLinkKey[] =
+    L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink";
+// The largest font-link value read: Windows' own hold well under a kilobyte
+// each, so a larger one is damaged and is not loaded.
+constexpr DWORD kMaxFontLinkBytes = DWORD{64} << 10;
+
+// A face created in a memory DC of its own, as GetGlyphOutlineW reads it.
+struct SelectedFace {
+  HDC dc = nullptr;
+  HFONT handle = nullptr;
+  HGDIOBJ previous = nullptr;
+};
+
+void Release(SelectedFace& face) {
+  if (face.dc != nullptr) {
+    if (face.previous != nullptr) SelectObject(face.dc, face.previous);
+    DeleteDC(face.dc);
+  }
+  if (face.handle != nullptr) DeleteObject(face.handle);
+  face = SelectedFace{};
+}
+
+// A face that lends glyphs, created when first needed.
+struct Lender {
+  std::string family;  // as the table or the font link names it
+  bool tried = false;  // a face that could not be created is not tried again
+  SelectedFace face;
+};
 
 }  // namespace
 
 struct Font {
-  FontState state;  // GDI draws its own default glyph: nothing is counted in its stats
+  FontState state;
   bool symbol = false;
-  HDC dc = nullptr;
-  HFONT handle = nullptr;
-  HGDIOBJ previous = nullptr;
+  LONG weight = kRegularWeight;
+  Script script = Script::kLatin;
+  SelectedFace chosen;
   std::vector<uint8_t> gray;       // the last glyph's bitmap as GDI gives it
   std::vector<uint8_t> scaled;     // the same scaled to 0-255
   HANDLE private_faces = nullptr;  // a font file's faces, added for this run only
+  bool lenders_listed = false;     // the fallback order is made at the first missing character
+  std::vector<Lender> lenders;     // by place in the fallback order
 };
 
 void FontCloser::operator()(Font* font) const {
   if (font == nullptr) return;
-  if (font->dc != nullptr) {
-    if (font->previous != nullptr) SelectObject(font->dc, font->previous);
-    DeleteDC(font->dc);
-  }
-  if (font->handle != nullptr) DeleteObject(font->handle);
+  for (Lender& lender : font->lenders) Release(lender.face);
+  Release(font->chosen);
   if (font->private_faces != nullptr) RemoveFontMemResourceEx(font->private_faces);
   delete font;
 }
@@ -66,6 +104,27 @@ FontState& StateOf(Font& font) { return font.state; }
 const FontState& StateOf(const Font& font) { return font.state; }
 
 namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], length,
+                      nullptr, nullptr);
+  return utf8;
+}
 
 LOGFONTA Request(const FontRequest& request, int em_pixels) {
   LOGFONTA lf{};
@@ -79,6 +138,95 @@ LOGFONTA Request(const FontRequest& request, int em_pixels) {
   std::string name = request.name.substr(0, kMaxFaceNameBytes);
   std::memcpy(lf.lfFaceName, name.data(), name.size());
   return lf;
+}
+
+// The same request for a face of the table or a font link, by its family
+// name; false when the name does not fit a LOGFONT.
+bool RequestFamily(const std::wstring& family, LONG em_pixels, LONG weight, BYTE charset,
+                   LOGFONTW& lf) {
+  if (family.empty() || family.size() >= LF_FACESIZE) return false;
+  lf = LOGFONTW{};
+  lf.lfHeight = -em_pixels;
+  lf.lfWeight = weight;
+  lf.lfCharSet = charset;
+  lf.lfOutPrecision = OUT_TT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  std::memcpy(lf.lfFaceName, family.c_str(), (family.size() + 1) * sizeof(wchar_t));
+  return true;
+}
+
+int CALLBACK NoteOutlineFace(const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) {
+  if ((type & RASTER_FONTTYPE) != 0) return 1;  // a bitmap face has no outlines: go on
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+int CALLBACK NoteOutlineFaceA(const LOGFONTA*, const TEXTMETRICA*, DWORD type, LPARAM found) {
+  if ((type & RASTER_FONTTYPE) != 0) return 1;
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// Whether an outline face of the family (every family when empty) with the
+// character set is installed, as the system lists its faces.
+bool FaceListed(HDC dc, const std::wstring& family, BYTE charset) {
+  if (family.size() >= LF_FACESIZE) return false;
+  LOGFONTW lf{};
+  lf.lfCharSet = charset;
+  std::memcpy(lf.lfFaceName, family.c_str(), (family.size() + 1) * sizeof(wchar_t));
+  bool found = false;
+  EnumFontFamiliesExW(dc, &lf, NoteOutlineFace, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+// The same for the settings' name, whose bytes are in the ANSI code page.
+bool NamedFaceListed(HDC dc, const std::string& name) {
+  if (name.empty()) return false;
+  LOGFONTA lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::memcpy(lf.lfFaceName, name.data(), name.size());  // at most kMaxFaceNameBytes
+  bool found = false;
+  EnumFontFamiliesExA(dc, &lf, NoteOutlineFaceA, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+std::wstring TextFace(HDC dc) {
+  wchar_t face[LF_FACESIZE] = {};
+  int length = GetTextFaceW(dc, LF_FACESIZE, face);
+  return length > 0 ? std::wstring(face) : std::wstring();
+}
+
+// Creates the face in a new memory DC; false (nothing held) when GDI cannot.
+bool Select(HFONT handle, SelectedFace& face) {
+  face = SelectedFace{};
+  face.handle = handle;
+  if (face.handle == nullptr) return false;
+  face.dc = CreateCompatibleDC(nullptr);
+  if (face.dc != nullptr) face.previous = SelectObject(face.dc, face.handle);
+  if (face.dc == nullptr || face.previous == nullptr || face.previous == HGDI_ERROR) {
+    if (face.previous == HGDI_ERROR) face.previous = nullptr;
+    Release(face);
+    return false;
+  }
+  return true;
+}
+
+// The installed face of a family, created as asked; false when the family is
+// not installed or GDI's mapper gives another face for it.
+bool SelectFamily(HDC dc, const std::string& family, LONG em_pixels, LONG weight, BYTE charset,
+                  SelectedFace& face) {
+  const std::wstring wide = Wide(family);
+  LOGFONTW lf{};
+  if (!RequestFamily(wide, em_pixels, weight, charset, lf) || !FaceListed(dc, wide, charset))
+    return false;
+  if (!Select(CreateFontIndirectW(&lf), face)) return false;
+  if (!SameFamilyName(Utf8(TextFace(face.dc)), family)) {
+    Release(face);
+    return false;
+  }
+  return true;
 }
 
 // Whether the face chosen was designed bold; GDI emboldens a regular one.
@@ -110,6 +258,25 @@ HANDLE AddFontFileFaces(const std::string& file) {
   return added;
 }
 
+// When the mapper did not give the face named, the first installed face of the
+// table for the name and script takes its place; for Latin text with a name
+// the table does not know, the mapper's choice stands.
+void UseScriptFace(Font& font, const FontRequest& request) {
+  FontInfo& info = font.state.info;
+  const BYTE charset = static_cast<BYTE>(request.charset & 0xFF);
+  for (const std::string& family : StandInFamilies(info.requested_name, font.script)) {
+    SelectedFace face;
+    if (!SelectFamily(font.chosen.dc, family, info.em_pixels, font.weight, charset, face)) continue;
+    Release(font.chosen);
+    font.chosen = face;
+    info.script_face_found = true;
+    return;
+  }
+  info.script_face_found = false;
+  // Whether any face at all has the script's character set.
+  if (font.script != Script::kLatin) info.script_covered = FaceListed(font.chosen.dc, L"", charset);
+}
+
 }  // namespace
 
 FontPtr OpenFont(const FontRequest& request) {
@@ -123,27 +290,29 @@ FontPtr OpenFont(const FontRequest& request) {
   info.code_page = CodePageOfCharset(request.charset);
   font->state.decoder = OpenCodePageDecoder(info.code_page);
   font->symbol = info.code_page == kSymbolCodePage;
+  font->weight = request.bold ? kBoldWeight : kRegularWeight;
+  font->script = ScriptOfCodePage(info.code_page);
+  info.script = ScriptName(font->script);
   info.requested_name = request.name.substr(0, kMaxFaceNameBytes);
   if (!request.file.empty()) font->private_faces = AddFontFileFaces(request.file);
   LOGFONTA lf = Request(request, info.em_pixels);
-  font->dc = CreateCompatibleDC(nullptr);
-  if (font->dc == nullptr) throw FontError("Cannot create a device context for text");
-  font->handle = CreateFontIndirectA(&lf);
-  if (font->handle == nullptr) throw FontError("No usable font found for \"" + request.name + "\"");
-  font->previous = SelectObject(font->dc, font->handle);
-  char face[LF_FACESIZE] = {};
-  TEXTMETRICA metrics{};
-  if (font->previous == nullptr || GetTextFaceA(font->dc, sizeof face, face) == 0 ||
-      !GetTextMetricsA(font->dc, &metrics)) {
+  if (!Select(CreateFontIndirectA(&lf), font->chosen))
     throw FontError("No usable font found for \"" + request.name + "\"");
-  }
-  info.family = face;
+  char face[LF_FACESIZE] = {};
+  if (GetTextFaceA(font->chosen.dc, sizeof face, face) == 0)
+    throw FontError("No usable font found for \"" + request.name + "\"");
   info.from_file = !request.file.empty();
-  info.named_face_used = lstrcmpiA(face, info.requested_name.c_str()) == 0;
-  info.named_face_installed = info.named_face_used;
+  info.named_face_installed = NamedFaceListed(font->chosen.dc, info.requested_name);
+  info.named_face_used =
+      info.named_face_installed && lstrcmpiA(face, info.requested_name.c_str()) == 0;
+  if (!info.from_file && !info.named_face_used) UseScriptFace(*font, request);
+  TEXTMETRICW metrics{};
+  info.family = Utf8(TextFace(font->chosen.dc));
+  if (info.family.empty() || !GetTextMetricsW(font->chosen.dc, &metrics))
+    throw FontError("No usable font found for \"" + request.name + "\"");
   info.ascent = metrics.tmAscent;
   info.descent = metrics.tmDescent;
-  info.synthetic_bold = request.bold && !DesignedBold(font->dc);
+  info.synthetic_bold = request.bold && !DesignedBold(font->chosen.dc);
   return font;
 }
 
@@ -151,10 +320,14 @@ namespace {
 
 const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
-bool HasGlyph(HDC dc, WCHAR c) {
-  WORD index = 0;
-  return GetGlyphIndicesW(dc, &c, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
+// The face's glyph for a character; kNoGlyph when it has none.
+WORD GlyphIndex(HDC dc, WCHAR c) {
+  WORD index = kNoGlyph;
+  if (GetGlyphIndicesW(dc, &c, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) != 1) return kNoGlyph;
+  return index;
 }
+
+bool HasGlyph(HDC dc, WCHAR c) { return GlyphIndex(dc, c) != kNoGlyph; }
 
 // The UTF-16 unit GDI is asked for; false for a character outside the Basic
 // Multilingual Plane, which GetGlyphOutlineW cannot name.
@@ -162,22 +335,24 @@ bool CharacterToAsk(const Font& font, uint32_t code_point, WCHAR& c) {
   if (code_point > 0xFFFF) return false;
   c = static_cast<WCHAR>(code_point);
   // A symbol character the face lacks is asked for by its byte.
-  if (font.symbol && code_point >= 0xF000 && code_point <= 0xF0FF && !HasGlyph(font.dc, c)) {
+  if (font.symbol && code_point >= 0xF000 && code_point <= 0xF0FF && !HasGlyph(font.chosen.dc, c)) {
     c = static_cast<WCHAR>(code_point - 0xF000);
   }
   return true;
 }
 
 // Leaves the glyph's coverage, scaled to 0-255, in font.scaled; false when GDI
-// cannot give the glyph.
-bool RenderGdiGlyph(Font& font, WCHAR c, GLYPHMETRICS& gm, Coverage& coverage) {
-  DWORD size = GetGlyphOutlineW(font.dc, c, GGO_GRAY8_BITMAP, &gm, 0, nullptr, &kIdentity);
+// cannot give the glyph. what is a character, or a glyph index when format
+// holds GGO_GLYPH_INDEX.
+bool RenderGdiGlyph(Font& font, HDC dc, UINT what, UINT format, GLYPHMETRICS& gm,
+                    Coverage& coverage) {
+  format |= GGO_GRAY8_BITMAP;
+  DWORD size = GetGlyphOutlineW(dc, what, format, &gm, 0, nullptr, &kIdentity);
   if (size == GDI_ERROR || size > kMaxGlyphBytes) return false;
   coverage = Coverage{};
   if (size == 0) return true;  // a blank glyph: advance only
   font.gray.resize(size);
-  if (GetGlyphOutlineW(font.dc, c, GGO_GRAY8_BITMAP, &gm, size, font.gray.data(), &kIdentity) ==
-      GDI_ERROR)
+  if (GetGlyphOutlineW(dc, what, format, &gm, size, font.gray.data(), &kIdentity) == GDI_ERROR)
     return false;
   // Rows are padded to whole DWORDs, top row first.
   const int width = static_cast<int>(gm.gmBlackBoxX);
@@ -200,20 +375,103 @@ bool RenderGdiGlyph(Font& font, WCHAR c, GLYPHMETRICS& gm, Coverage& coverage) {
   return true;
 }
 
+// The faces a family's font links name, in order; none when the family has
+// no links or they cannot be read.
+std::vector<std::string> FontLinksOf(const std::string& family) {
+  const std::wstring name = Wide(family);
+  HKEY key = nullptr;
+  if (name.empty() ||
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSystemLinkKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return {};
+  std::vector<std::string> names;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      (type == REG_MULTI_SZ || type == REG_SZ) && size > 0 && size <= kMaxFontLinkBytes) {
+    std::vector<wchar_t> units(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD got = static_cast<DWORD>(units.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(units.data()),
+                         &got) == ERROR_SUCCESS &&
+        (type == REG_MULTI_SZ || type == REG_SZ) && got <= units.size() * sizeof(wchar_t)) {
+      std::u16string value(units.data(), units.data() + got / sizeof(wchar_t));
+      names = LinkedFaceNames(value);
+    }
+  }
+  RegCloseKey(key);
+  return names;
+}
+
+// The fallback order: the chosen face's font links, the table's faces for the
+// name and script, then the table's faces of every other script; each family
+// once, the chosen one left out.
+void ListLenders(Font& font) {
+  const FontInfo& info = font.state.info;
+  std::vector<std::string> families = FontLinksOf(info.family);
+  for (std::string& family : StandInFamilies(info.requested_name, font.script))
+    families.push_back(std::move(family));
+  for (std::string& family : OtherScriptFamilies(font.script))
+    families.push_back(std::move(family));
+  for (const std::string& family : families) {
+    bool known = SameFamilyName(family, info.family);
+    for (const Lender& lender : font.lenders)
+      known = known || SameFamilyName(lender.family, family);
+    if (!known) font.lenders.push_back(Lender{family, false, SelectedFace{}});
+  }
+}
+
+// The lender's face, created on first use; nullptr when it is not installed.
+HDC LenderDc(Font& font, Lender& lender) {
+  if (!lender.tried) {
+    lender.tried = true;
+    SelectFamily(font.chosen.dc, lender.family, font.state.info.em_pixels, font.weight,
+                 DEFAULT_CHARSET, lender.face);
+  }
+  return lender.face.dc;
+}
+
 }  // namespace
 
-// GDI draws its own default glyph for a character the face lacks.
-bool ChosenFaceHasGlyph(Font&, uint32_t) { return true; }
-
-FaceSlot FindLendingFace(Font&, uint32_t) { return kNoFace; }
-
-std::string LendingFamily(Font&, FaceSlot) { return std::string(); }
-
-bool RenderGlyph(Font& font, FaceSlot, uint32_t code_point, GlyphImage& glyph) {
+bool ChosenFaceHasGlyph(Font& font, uint32_t code_point) {
   WCHAR c = 0;
+  return CharacterToAsk(font, code_point, c) && HasGlyph(font.chosen.dc, c);
+}
+
+FaceSlot FindLendingFace(Font& font, uint32_t code_point) {
+  if (code_point > 0xFFFF) return kNoFace;
+  if (!font.lenders_listed) {
+    font.lenders_listed = true;
+    ListLenders(font);
+  }
+  const WCHAR c = static_cast<WCHAR>(code_point);
+  for (size_t place = 0; place < font.lenders.size(); ++place) {
+    HDC dc = LenderDc(font, font.lenders[place]);
+    if (dc != nullptr && HasGlyph(dc, c)) return static_cast<FaceSlot>(place);
+  }
+  return kNoFace;
+}
+
+std::string LendingFamily(Font& font, FaceSlot slot) {
+  return Utf8(TextFace(font.lenders[static_cast<size_t>(slot)].face.dc));
+}
+
+// A lent glyph and the .notdef box are asked for by glyph index, so that
+// nothing but the face named draws them.
+bool RenderGlyph(Font& font, FaceSlot slot, uint32_t code_point, GlyphImage& glyph) {
   GLYPHMETRICS gm{};
-  if (!CharacterToAsk(font, code_point, c) || !RenderGdiGlyph(font, c, gm, glyph.coverage))
-    return false;
+  bool rendered = false;
+  if (slot == kChosenFace) {
+    WCHAR c = 0;
+    rendered = CharacterToAsk(font, code_point, c) &&
+               RenderGdiGlyph(font, font.chosen.dc, c, 0, gm, glyph.coverage);
+  } else if (slot == kNoFace) {
+    rendered = RenderGdiGlyph(font, font.chosen.dc, 0, GGO_GLYPH_INDEX, gm, glyph.coverage);
+  } else {
+    HDC dc = font.lenders[static_cast<size_t>(slot)].face.dc;
+    WORD index = GlyphIndex(dc, static_cast<WCHAR>(code_point));
+    rendered =
+        index != kNoGlyph && RenderGdiGlyph(font, dc, index, GGO_GLYPH_INDEX, gm, glyph.coverage);
+  }
+  if (!rendered) return false;
   glyph.advance = gm.gmCellIncX;
   glyph.left = gm.gmptGlyphOrigin.x;
   glyph.top = gm.gmptGlyphOrigin.y;

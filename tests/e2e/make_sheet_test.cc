@@ -320,6 +320,38 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
   }
 }
 
+// Characters that the face lacks are drawn from another face, and those that
+// no face has as boxes; both are said, with the characters, on every system.
+// (The test machines have no Thai face.)
+TEST_F(SheetFixture, LentAndMissingCharactersAreSaid) {
+  struct Case {
+    const char* ini;
+    std::vector<uint8_t> codes;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"[S]\r\nname=MS Gothic\r\nCharset=128\r\n",
+       {0x88, 0x9F, 0x87, 0x94, 0x87, 0x94},  // kanji a, then the summation sign twice
+       {"\"MS Gothic\" is not installed; using IPA", "2 characters were drawn with other faces (",
+        "the first: U+2211 \xE2\x88\x91"}},
+      {"[S]\r\nname=DejaVu Sans\r\nCharset=222\r\n",
+       {0x00, 0x41, 0x00, 0xA1},  // A, then Thai ko kai
+       {"1 character has no glyph in any installed face and shows as a box, the first: "
+        "U+0E01 \xE0\xB8\x81"}},
+  };
+  for (const Case& k : cases) {
+    Table("few.bin", k.codes);
+    Ini(k.ini);
+    WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(96, 48, 0)));
+    auto r = Make({"few.bin", "sheet.bmp", "0", "9", "S", "R", "16"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+    for (const std::string& said : k.said)
+      EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
+    std::vector<uint8_t> out = ReadBytes(sheet);
+    EXPECT_GT(InkOf(out, 16, 0, 16).Width(), 4) << k.ini;  // lent glyph or box: drawn either way
+  }
+}
+
 // A cell is outside the sheet only when part of it is: a last column or
 // row that ends exactly on the sheet's edge is inside.
 TEST_F(SheetFixture, CellsEndingOnTheEdgeAreInside) {

@@ -83,6 +83,14 @@ TEST(FaceTable, StandInsInOrderOfPreference) {
       {"SimHei", Script::kSimplifiedChinese, "WenQuanYi Zen Hei", "AR PL UMing CN"},
       {"SimSun", Script::kSimplifiedChinese, "AR PL UMing CN", "WenQuanYi Zen Hei"},
       {"KaiTi", Script::kSimplifiedChinese, "AR PL UKai CN", "AR PL UMing CN"},
+      // The script's Windows faces come first: on Windows they are the ones installed.
+      {"MS Gothic", Script::kJapanese, "MS Gothic", "Noto Sans CJK JP"},
+      {"MS Mincho", Script::kJapanese, "Yu Mincho", "IPAMincho"},
+      {"Gulim", Script::kKorean, "Malgun Gothic", "NanumGothic"},
+      {"MingLiU", Script::kTraditionalChinese, "PMingLiU", "AR PL UMing TW"},
+      {"SimHei", Script::kSimplifiedChinese, "Microsoft YaHei", "WenQuanYi Zen Hei"},
+      {"Tahoma", Script::kKorean, "Dotum", "NanumGothic"},
+      {"Verdana", Script::kLatin, "Tahoma", "DejaVu Sans"},
       // A face of another script gives way to the script's face of its design.
       {"Tahoma", Script::kJapanese, "IPAGothic", "IPAMincho"},
       {"Times New Roman", Script::kJapanese, "IPAMincho", "IPAGothic"},
@@ -122,6 +130,20 @@ TEST(FaceTable, OnlyTheScriptsOwnFacesStandIn) {
   for (const std::string& family : StandInFamilies("Batang", Script::kKorean)) {
     EXPECT_LT(PlaceOf(all, family), all.size()) << family;
   }
+}
+
+// The last resort for a character the script's faces lack: Latin faces for
+// symbols, then the other scripts' faces, never the script's own again.
+TEST(FaceTable, OtherScriptsFacesComeLast) {
+  std::vector<std::string> others = OtherScriptFamilies(Script::kJapanese);
+  EXPECT_LT(PlaceOf(others, "Tahoma"), PlaceOf(others, "SimSun"));
+  EXPECT_LT(PlaceOf(others, "DejaVu Sans"), PlaceOf(others, "WenQuanYi Zen Hei"));
+  EXPECT_LT(PlaceOf(others, "NanumGothic"), others.size());
+  for (const std::string& family : ScriptFamilies(Script::kJapanese))
+    EXPECT_EQ(PlaceOf(others, family), others.size()) << family;
+  std::vector<std::string> for_latin = OtherScriptFamilies(Script::kLatin);
+  EXPECT_LT(PlaceOf(for_latin, "Arial"), PlaceOf(for_latin, "MS Gothic"));
+  EXPECT_LT(PlaceOf(for_latin, "MS Gothic"), for_latin.size());
 }
 
 TEST(FaceTable, FamilyNamesIgnoreCaseAndBlanks) {
