@@ -15,6 +15,7 @@
 
 #include "support/bmp_fixture.h"
 #include "support/res_builder.h"
+#include "support/test_registry_win32.h"
 #include "support/test_support.h"
 
 namespace {
@@ -100,6 +101,23 @@ TEST_F(UnicodePaths, NamesInEveryScriptFromTheCommandLineAndTheSettingsFile) {
   EXPECT_EQ(r.out, "Reading Resource [0001]........<WAIT>" + kFail);
   EXPECT_TRUE(talvo_test::IsOneDiagnostic(r.err)) << r.err;
   EXPECT_NE(r.err.find(root + u8"\\없는 파일.res"), std::string::npos) << r.err;
+}
+
+TEST_F(UnicodePaths, AnInstallFolderInAnyScriptIsImportedAndUsed) {
+  talvo_test::TestRegistryKey key;  // its name holds Chinese and Korean too
+  const std::string imported = root + u8"\\另一个 게임";
+  MakeFolders(imported + "\\media");
+  key.SetText("InstallInfo", imported);
+  RunResult r = Run({"-p", key.game});
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(
+      talvo_test::ReadText(tool_folder + "\\TalvoFont.ini").find("Default=" + imported + "\r\n"),
+      std::string::npos);
+  WriteBytes(imported + u8"\\media\\字库.res", GameFile());
+  r = Run({"-r", u8"字库.res", root + u8"\\导出.bmp", "1", "2"});
+  EXPECT_EQ(r.out, "Reading Resource [0001]........<WAIT>" + kOk);
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(UnicodePaths, PathsPastTwoHundredSixtyCharacters) {
