@@ -21,5 +21,14 @@ fi
 for face in Tahoma SimSun; do
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Zen Hei' /f >/dev/null
 done
+# Tests that run the tool under other system code pages need these locales
+# (Wine takes a process's code page from its Unix locale); they are made
+# once, inside the build folder (CMake points those tests' LOCPATH there). A
+# test whose locale is missing skips.
+locales=$build/locales
+for name in en_US zh_CN; do
+  [ -d "$locales/$name.UTF-8" ] || localedef -i "$name" -f UTF-8 "$locales/$name.UTF-8" \
+    >/dev/null 2>&1 || echo "Cannot make the locale $name.UTF-8: the tests under it skip"
+done
 cd "$build"
 ctest --output-on-failure -j "$jobs"

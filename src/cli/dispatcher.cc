@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 
+#include "os/command_line.h"
 #include "os/console.h"
 #include "os/file_io.h"
 #include "os/path_rules.h"
@@ -76,7 +77,12 @@ int RunTool(int argc, char** argv) {
     ToolPaths paths = PathsOfExecutable(ExecutablePath());
     const Settings settings = LoadSettings(paths.settings_file);
     paths.media_folder = MediaFolderOf(settings);
-    Dispatch(ArgumentsFromArgv(argc, argv), paths, settings);
+    // Where the system keeps the raw line (Windows), it is cut here, so that
+    // names in any script arrive whole whatever the system's code page.
+    std::u16string raw_line;
+    const Arguments args = RawCommandLine(raw_line) ? ArgumentsFromCommandLine(raw_line)
+                                                    : ArgumentsFromArgv(argc, argv);
+    Dispatch(args, paths, settings);
   } catch (const Error& e) {
     ReportUncaught(e.Kind(), e.what());
     return 1;

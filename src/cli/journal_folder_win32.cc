@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 
+#include "os/wide_text.h"
+
 namespace talvo {
 
 std::string UserJournalFolder() {
-  const char* local = std::getenv("LOCALAPPDATA");
-  if (local == nullptr || local[0] == '\0') return std::string();
-  std::string folder = local;
+  // The wide environment: a user name outside the ANSI code page is in it.
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  if (local == nullptr || local[0] == L'\0') return std::string();
+  std::string folder = Utf8FromWide(local);
   if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
   return folder + "TalvoFont\\journals";
 }

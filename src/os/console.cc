@@ -27,6 +27,7 @@ void ConsoleDiscardLine() {
 
 void ErrorWrite(std::string_view text) {
   PrepareConsoleStreams();
+  if (ErrorToConsole(text)) return;
   fwrite(text.data(), 1, text.size(), stderr);
   fflush(stderr);
 }

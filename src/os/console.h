@@ -15,13 +15,18 @@ void ConsoleFlush();
 // Reads one line from standard input and drops it; returns at a line feed or
 // at the end of input.
 void ConsoleDiscardLine();
-// Writes to standard error unbuffered.
+// Writes UTF-8 text to standard error unbuffered: as bytes, or as the
+// characters themselves where standard error is a console that takes them.
 void ErrorWrite(std::string_view text);
 
 // What differs by system. Where the C library would turn "\n" into "\r\n"
 // (Windows), standard output and standard error go to binary mode, once,
 // before the first write; elsewhere nothing happens. Never fails.
 void PrepareConsoleStreams();
+// Writes UTF-8 text to standard error as characters where it is a Windows
+// console, which would show UTF-8 bytes in its own code page; false (nothing
+// written) elsewhere, for the caller to write the bytes.
+bool ErrorToConsole(std::string_view text);
 // True when standard output is a terminal; never fails.
 bool StdoutIsTerminal();
 

@@ -7,6 +7,8 @@ namespace talvo {
 
 void PrepareConsoleStreams() {}
 
+bool ErrorToConsole(std::string_view) { return false; }
+
 bool StdoutIsTerminal() {
   static const bool terminal = isatty(STDOUT_FILENO) == 1;
   return terminal;

@@ -1,6 +1,8 @@
 // Files on Windows. A LockedFile keeps its handle as a C run-time descriptor
 // (_open_osfhandle), so that the shared header holds one kind of descriptor on
-// every system; the lock itself is a LockFileEx lock on the whole file.
+// every system; the lock itself is a LockFileEx lock on the whole file. Paths
+// are UTF-8 here and reach the system only through SystemPath and the
+// wide-character calls, so that any name works whatever the code page.
 #include "os/file_io.h"
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <windows.h>
 
 #include "os/path_rules.h"
+#include "os/wide_text.h"
 
 namespace talvo {
 
@@ -44,21 +47,19 @@ std::string ErrorText(DWORD error) {
     case ERROR_SHARING_VIOLATION: return std::strerror(EACCES);
     default: break;
   }
-  char buf[512];
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                           error, 0, buf, sizeof buf, nullptr);
-  std::string text(buf, n);
+  // The system's text in UTF-8, as every text inside the tool.
+  wchar_t buf[512];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           error, 0, buf, sizeof buf / sizeof buf[0], nullptr);
+  std::string text = Utf8FromWide(std::wstring_view(buf, n));
   while (!text.empty() &&
          (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
     text.pop_back();
   return text.empty() ? "Windows error " + std::to_string(error) : text;
 }
 
-// The one place a path becomes what the system calls take.
-const char* SystemPath(const std::string& path) { return path.c_str(); }
-
 DWORD Attributes(const std::string& path) {
-  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(SystemPath(path));
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(SystemPath(path).c_str());
 }
 
 // The outcome of a failure the system reported as error, with its own text.
@@ -165,7 +166,7 @@ HANDLE CreateTemporary(const std::string& target, std::string& temp) {
     char suffix[32];
     snprintf(suffix, sizeof suffix, "%lx%04x", GetCurrentProcessId(), ++counter & 0xFFFF);
     temp = base + suffix;
-    HANDLE h = CreateFileA(SystemPath(temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = CreateFileW(SystemPath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
   }
@@ -187,7 +188,7 @@ bool FolderExists(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t max_bytes) {
   out.clear();
-  HANDLE h = CreateFileA(SystemPath(path), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
@@ -211,8 +212,8 @@ namespace {
 // The save of last resort for a folder where no file can be made: the target
 // itself emptied, written and forced to the disk. Not atomic, and said so.
 FileResult WriteInPlace(const std::string& path, const uint8_t* data, size_t size) {
-  HANDLE h = CreateFileA(SystemPath(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return OpenFailure(path, GetLastError());
   bool ok =
       IsDiskFile(h) && SetEndOfFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
@@ -268,7 +269,7 @@ FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t si
   // hold is waited out.
   if (ok) {
     for (int tries = 1;; ++tries) {
-      if (MoveFileExA(SystemPath(temp), SystemPath(path),
+      if (MoveFileExW(SystemPath(temp).c_str(), SystemPath(path).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         break;
       error = GetLastError();
@@ -286,16 +287,16 @@ FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t si
                  ? FromError(ERROR_SHARING_VIOLATION)
                  : OpenFailure(path, error);
   }
-  if (!ok) DeleteFileA(SystemPath(temp));
+  if (!ok) DeleteFileW(SystemPath(temp).c_str());
   return result;
 }
 
 std::string ExecutablePath() {
-  std::string buf(MAX_PATH, '\0');
+  std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
-    DWORD n = GetModuleFileNameA(nullptr, &buf[0], static_cast<DWORD>(buf.size()));
+    DWORD n = GetModuleFileNameW(nullptr, &buf[0], static_cast<DWORD>(buf.size()));
     if (n == 0) return std::string();
-    if (n < buf.size()) return buf.substr(0, n);
+    if (n < buf.size()) return Utf8FromWide(std::wstring_view(buf.data(), n));
     if (buf.size() >= 32768) return std::string();  // longer than any Windows path
     buf.resize(buf.size() * 2);
   }
@@ -306,7 +307,7 @@ FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file) 
   bool exclusive = mode == LockMode::Exclusive;
   if (exclusive && MarkedReadOnly(path)) return ReadOnly();
   DWORD access = exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-  HANDLE h = CreateFileA(SystemPath(path), access, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -373,7 +374,7 @@ bool FollowLinks(const std::string& path, std::string& target) {
 }
 
 bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size) {
-  HANDLE h = CreateFileA(SystemPath(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   bool ok = IsDiskFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
@@ -382,7 +383,7 @@ bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size)
 
 bool RemoveFileDurably(const std::string& path) {
   if (Attributes(path) == INVALID_FILE_ATTRIBUTES) return true;
-  return DeleteFileA(SystemPath(path)) != 0;
+  return DeleteFileW(SystemPath(path).c_str()) != 0;
 }
 
 namespace {
@@ -435,7 +436,7 @@ FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file)
     HANDLE h = INVALID_HANDLE_VALUE;
     DWORD error = ERROR_SUCCESS;
     if (found) {
-      h = CreateFileA(SystemPath(UpdateLockPath(path, identity)), GENERIC_WRITE, 0, nullptr,
+      h = CreateFileW(SystemPath(UpdateLockPath(path, identity)).c_str(), GENERIC_WRITE, 0, nullptr,
                       OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
       error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     } else if (found.outcome != FileOutcome::Busy) {
@@ -519,7 +520,7 @@ bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
 NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size) {
   NewFileResult result;
   // CREATE_NEW fails on any entry at the name, a link included.
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | kNoReparse, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -537,7 +538,7 @@ NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, si
     error = GetLastError();
   }
   if (!ok) {
-    DeleteFileA(path.c_str());  // ours: created above
+    DeleteFileW(SystemPath(path).c_str());  // ours: created above
     result.outcome = NewFileOutcome::Failed;
     result.reason = ErrorText(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
   }
@@ -562,7 +563,7 @@ EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
     result.reason = "Not a regular file";
     return result;
   }
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL | kNoReparse, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -598,7 +599,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken
                      std::string& reason) {
   taken = false;
   // Without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken.
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+    return true;
   const DWORD error = GetLastError();
   taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
   reason = ErrorText(error);
@@ -615,8 +617,8 @@ bool CreateFolders(const std::string& folder, std::string& reason) {
     const std::string part = folder.substr(0, end);
     if (part.size() == 2 && part[1] == ':') continue;  // a drive
     if (FolderExists(part)) continue;
-    if (!CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS &&
-        end == folder.size()) {
+    if (!CreateDirectoryW(SystemPath(part).c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS && end == folder.size()) {
       reason = part + ": " + ErrorText(GetLastError());
       return false;
     }
@@ -629,7 +631,7 @@ bool CreateFolders(const std::string& folder, std::string& reason) {
 }
 
 bool RemoveEntryDurably(const std::string& path, std::string& reason) {
-  if (DeleteFileA(path.c_str())) return true;
+  if (DeleteFileW(SystemPath(path).c_str())) return true;
   const DWORD error = GetLastError();
   if (NameIsMissing(error)) return true;
   reason = ErrorText(error);

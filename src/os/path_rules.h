@@ -1,5 +1,6 @@
 // The system's rules for path texts: which bytes separate folders and which
-// names are absolute. Paths are bytes in the system's code page.
+// names are absolute. Paths are bytes: as the system gives them on Linux,
+// UTF-8 on Windows.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,7 @@ bool IsFolderSeparator(char c);
 
 // The length of path's folder part: everything up to and including its last
 // folder separator (on Windows also a drive's colon), 0 when it has none.
-// On Windows the second byte of a double-byte character never counts. Never
-// fails.
+// Never fails.
 size_t FolderPartLength(const std::string& path);
 
 // True when a resource file name is used as it stands, without the media

@@ -1,9 +1,7 @@
-// Windows path rules: '\' and '/' both end a folder name, and a path text is
-// in the ANSI code page, whose double-byte characters may carry a '\' as
-// their second byte.
+// Windows path rules: '\' and '/' both end a folder name. Paths are UTF-8
+// inside the tool, where no byte of a character beyond ASCII is a '\', a '/'
+// or a ':', so the bytes are stepped one by one.
 #include "os/path_rules.h"
-
-#include <windows.h>
 
 namespace talvo {
 
@@ -16,7 +14,6 @@ size_t FolderPartLength(const std::string& path) {
   for (size_t i = 0; i < path.size(); ++i) {
     char c = path[i];
     if (IsFolderSeparator(c) || c == ':') length = i + 1;
-    else if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) ++i;
   }
   return length;
 }

@@ -1,5 +1,6 @@
-// The registry on Windows: the real HKEY_CURRENT_USER, through the ANSI
-// functions, so texts come back in the ANSI code page.
+// The registry on Windows: the real HKEY_CURRENT_USER, through the
+// wide-character functions, so that a folder named in any script comes back
+// whole, as UTF-8, whatever the system's code page.
 #include "os/registry.h"
 
 #include <vector>
@@ -7,6 +8,8 @@
 #include <windows.h>
 
 #include "base/errors.h"
+
+#include "os/wide_text.h"
 
 namespace talvo {
 
@@ -31,32 +34,36 @@ struct KeyHolder {
 
 std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
                                const std::string& value_name, const std::string& fallback) {
+  std::wstring wide_key, wide_value;
+  // A name that is no UTF-8 names no key.
+  if (!WideFromUtf8(key_path, wide_key)) return fallback;
+  if (!WideFromUtf8(value_name, wide_value)) return std::string();
   KeyHolder held;
   // Full access, as the game's own tools ask for it: a key that only grants
   // reading counts as one that cannot be opened.
-  if (RegOpenKeyExA(RootKey(root), key_path.c_str(), 0, KEY_ALL_ACCESS, &held.key) !=
+  if (RegOpenKeyExW(RootKey(root), wide_key.c_str(), 0, KEY_ALL_ACCESS, &held.key) !=
       ERROR_SUCCESS) {
     held.key = nullptr;
     return fallback;
   }
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExA(held.key, value_name.c_str(), nullptr, &type, nullptr, &size) !=
+  if (RegQueryValueExW(held.key, wide_value.c_str(), nullptr, &type, nullptr, &size) !=
           ERROR_SUCCESS ||
       size == 0)
     return std::string();
   if (type != REG_SZ && type != REG_EXPAND_SZ) {
     throw RegistryError("Invalid data type for '" + value_name + "'");
   }
-  // One more byte for a terminator the stored text may lack.
-  std::vector<char> data(static_cast<size_t>(size) + 1, '\0');
-  DWORD got = size;
-  if (RegQueryValueExA(held.key, value_name.c_str(), nullptr, &type,
+  // Whole characters, and one more for a terminator the stored text may lack.
+  std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
+  DWORD got = static_cast<DWORD>((data.size() - 1) * sizeof(wchar_t));
+  if (RegQueryValueExW(held.key, wide_value.c_str(), nullptr, &type,
                        reinterpret_cast<BYTE*>(data.data()), &got) != ERROR_SUCCESS ||
       (type != REG_SZ && type != REG_EXPAND_SZ)) {
     throw RegistryError("Failed to get data for '" + value_name + "'");
   }
-  return std::string(data.data());  // up to the first NUL
+  return Utf8FromWide(data.data());  // up to the first NUL
 }
 
 // Windows paths name Windows folders: nothing to map.

@@ -28,13 +28,16 @@ std::string ErrorOf(const talvo_test::TestRegistryKey& key, const std::string& n
 TEST(Registry, TextValues) {
   talvo_test::TestRegistryKey key;
   key.SetText("installinfo", "C:\\Games\\Morv");
+  key.SetText(u8"安装", u8"D:\\游戏\\한국어 게임\\日本語");
   key.SetText("expandable", "%ProgramFiles%\\Morv", REG_EXPAND_SZ);
   key.Set("empty", REG_SZ, "", 0);
   key.Set("empty number", REG_DWORD, "", 0);
   key.Set("two texts", REG_SZ, "a\0b", 4);
   key.Set("unterminated", REG_SZ, "abc", 3);
   EXPECT_EQ(Read(key, "installinfo"), "C:\\Games\\Morv");
-  EXPECT_EQ(Read(key, "INSTALLINFO"), "C:\\Games\\Morv");      // names match without regard to case
+  EXPECT_EQ(Read(key, "INSTALLINFO"), "C:\\Games\\Morv");  // names match without regard to case
+  // Any script, whatever the system's code page, in the key, the name and the text.
+  EXPECT_EQ(Read(key, u8"安装"), u8"D:\\游戏\\한국어 게임\\日本語");
   EXPECT_EQ(Read(key, "expandable"), "%ProgramFiles%\\Morv");  // as stored
   EXPECT_EQ(Read(key, "empty"), "");
   EXPECT_EQ(Read(key, "empty number"), "");

@@ -4,32 +4,65 @@
 
 namespace talvo_test {
 
+namespace {
+
+// The key and value names are UTF-8, as in the tool, and reach the registry
+// through the wide-character calls.
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int length = static_cast<int>(utf8.size());
+  const int units =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+  if (units <= 0) throw std::runtime_error("not UTF-8: " + utf8);
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], units);
+  return wide;
+}
+
+HKEY OpenForValues(const std::string& key_path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(key_path).c_str(), 0, KEY_SET_VALUE, &key) !=
+      ERROR_SUCCESS)
+    throw std::runtime_error("cannot open " + key_path);
+  return key;
+}
+
+}  // namespace
+
+// The game's name holds characters of no single code page, so that every
+// test of -p also shows that the key is found whatever the system's.
 TestRegistryKey::TestRegistryKey() {
-  game = "TalvoTest" + std::to_string(GetCurrentProcessId());
+  game = u8"TalvoTest-游戏-게임-" + std::to_string(GetCurrentProcessId());
   key_path = "Software\\Morv\\" + game + "\\Install";
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, Wide(key_path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
     throw std::runtime_error("cannot create " + key_path);
   RegCloseKey(key);
 }
 
 TestRegistryKey::~TestRegistryKey() {
-  RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\Morv\\" + game).c_str());
-  RegDeleteKeyA(HKEY_CURRENT_USER, ("Software\\Morv\\" + game).c_str());
+  const std::wstring game_key = Wide("Software\\Morv\\" + game);
+  RegDeleteTreeW(HKEY_CURRENT_USER, game_key.c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, game_key.c_str());
 }
 
+// The bytes as given; a text kind is taken as text in the ANSI code page.
 void TestRegistryKey::Set(const std::string& name, DWORD type, const void* data, DWORD size) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key_path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-    throw std::runtime_error("cannot open " + key_path);
+  HKEY key = OpenForValues(key_path);
   LONG status = RegSetValueExA(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), size);
   RegCloseKey(key);
   if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set " + name);
 }
 
 void TestRegistryKey::SetText(const std::string& name, const std::string& text, DWORD type) {
-  Set(name, type, text.c_str(), static_cast<DWORD>(text.size() + 1));
+  const std::wstring wide = Wide(text);
+  HKEY key = OpenForValues(key_path);
+  LONG status =
+      RegSetValueExW(key, Wide(name).c_str(), 0, type, reinterpret_cast<const BYTE*>(wide.c_str()),
+                     static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS) throw std::runtime_error("cannot set " + name);
 }
 
 }  // namespace talvo_test

@@ -12,11 +12,11 @@ namespace fs = std::filesystem;
 
 TempDir::~TempDir() {
   std::error_code ec;
-  fs::remove_all(path, ec);
+  fs::remove_all(fs::u8path(path), ec);
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  std::ofstream f(fs::u8path(path), std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!f) throw std::runtime_error("cannot write " + path);
 }
@@ -36,7 +36,7 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
+  std::ifstream f(fs::u8path(path), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
@@ -56,7 +56,7 @@ EnvOverride::~EnvOverride() { SetEnv(name.c_str(), had ? old.c_str() : nullptr);
 
 bool Exists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(path, ec);
+  return fs::exists(fs::u8path(path), ec);
 }
 
 bool AreDiagnostics(const std::string& err) {

@@ -1,5 +1,6 @@
 // The helpers that make folders and run the built executable, for Windows:
-// CreateProcessA with pipes.
+// CreateProcessW with pipes. Paths and arguments are UTF-8 here, as in the
+// tool, and reach the system as UTF-16.
 #include "support/test_support.h"
 
 #include <cctype>
@@ -16,32 +17,47 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int length = static_cast<int>(utf8.size());
+  const int units =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+  if (units <= 0) throw std::runtime_error("not UTF-8: " + utf8);
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], units);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int length = static_cast<int>(wide.size());
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, &utf8[0], bytes, nullptr, nullptr);
+  return utf8;
+}
+
 // Names that CMake wrote as POSIX paths ("/work/build/x.exe") name the same
 // file on the current drive; the full form also works after a change of drive.
 std::string FullPath(const std::string& path) {
-  char buf[MAX_PATH * 4];
-  DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
-  return n == 0 || n >= sizeof buf ? path : std::string(buf, n);
+  const std::wstring wide = Wide(path);
+  wchar_t buf[MAX_PATH * 4];
+  DWORD n = GetFullPathNameW(wide.c_str(), MAX_PATH * 4, buf, nullptr);
+  return n == 0 || n >= MAX_PATH * 4 ? path : Utf8(std::wstring(buf, n));
 }
 
-// One argument as the C run-time library of the child splits it again:
-// quoted when it is empty or holds blanks or quotes, backslashes doubled
-// before a quote.
+// One argument as the tool cuts its command line again: quoted when it is
+// empty or holds a separator; nothing escapes there, so an argument cannot
+// hold a double quote.
 std::string Quoted(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
-  std::string out = "\"";
-  size_t backslashes = 0;
+  if (arg.find('"') != std::string::npos)
+    throw std::runtime_error("an argument cannot hold a double quote: " + arg);
+  bool plain = !arg.empty();
   for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
+    if (c >= 1 && c <= 32) plain = false;
   }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
+  return plain ? arg : "\"" + arg + "\"";
 }
 
 std::string NameOf(const std::string& entry) {
@@ -51,12 +67,12 @@ std::string NameOf(const std::string& entry) {
 }
 
 // This process's environment with the entries of env put in or replaced.
-std::string EnvironmentBlock(const std::vector<std::string>& env) {
+std::wstring EnvironmentBlock(const std::vector<std::string>& env) {
   std::vector<std::string> entries;
-  char* all = GetEnvironmentStringsA();
-  for (const char* p = all; p != nullptr && *p != '\0'; p += std::strlen(p) + 1)
-    entries.emplace_back(p);
-  if (all != nullptr) FreeEnvironmentStringsA(all);
+  wchar_t* all = GetEnvironmentStringsW();
+  for (const wchar_t* p = all; p != nullptr && *p != L'\0'; p += wcslen(p) + 1)
+    entries.push_back(Utf8(p));
+  if (all != nullptr) FreeEnvironmentStringsW(all);
   for (const std::string& e : env) {
     std::string name = NameOf(e);
     for (size_t i = 0; i < entries.size();) {
@@ -65,9 +81,9 @@ std::string EnvironmentBlock(const std::vector<std::string>& env) {
     }
     entries.push_back(e);
   }
-  std::string block;
-  for (const std::string& e : entries) block += e + '\0';
-  return block + '\0';
+  std::wstring block;
+  for (const std::string& e : entries) block += Wide(e) + L'\0';
+  return block + L'\0';
 }
 
 struct Pipe {
@@ -96,15 +112,15 @@ std::string Drain(HANDLE h) {
 }  // namespace
 
 TempDir::TempDir() {
-  char base[MAX_PATH + 1];
-  DWORD n = GetTempPathA(sizeof base, base);
+  wchar_t base[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, base);
   if (n == 0 || n > MAX_PATH) throw std::runtime_error("GetTempPath failed");
   static unsigned counter = 0;
   for (int tries = 0; tries < 1000; ++tries) {
     char name[64];
     snprintf(name, sizeof name, "talvo-test-%lx-%x", GetCurrentProcessId(), ++counter);
-    std::string candidate = std::string(base) + name;
-    if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+    std::string candidate = Utf8(std::wstring(base, n)) + name;
+    if (CreateDirectoryW(Wide(candidate).c_str(), nullptr)) {
       path = candidate;
       return;
     }
@@ -119,21 +135,22 @@ RunResult RunBounded(double seconds, const std::string& exe, const std::vector<s
                      const std::vector<std::string>& env) {
   std::string command = Quoted(exe);
   for (const std::string& a : args) command += " " + Quoted(a);
-  std::string environment = EnvironmentBlock(env);
+  std::wstring environment = EnvironmentBlock(env);
   Pipe in = MakePipe(true), out = MakePipe(false), err = MakePipe(false);
-  STARTUPINFOA start{};
+  STARTUPINFOW start{};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
   start.hStdInput = in.read;
   start.hStdOutput = out.write;
   start.hStdError = err.write;
   PROCESS_INFORMATION process{};
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  std::string app = FullPath(exe);
+  std::wstring line = Wide(command);
+  line.push_back(L'\0');
+  const std::wstring app = Wide(FullPath(exe));
+  const std::wstring folder = Wide(cwd);
   BOOL started =
-      CreateProcessA(app.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-                     cwd.empty() ? nullptr : cwd.c_str(), &start, &process);
+      CreateProcessW(app.c_str(), &line[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                     &environment[0], cwd.empty() ? nullptr : folder.c_str(), &start, &process);
   CloseHandle(in.read);
   CloseHandle(out.write);
   CloseHandle(err.write);
@@ -215,10 +232,11 @@ std::string BuiltCodeTables() {
 // No symbolic links (they need rights on Windows): the tables are copied.
 std::string InstallTool(const std::string& dir) {
   std::string exe = dir + "\\talvofont.exe";
-  fs::copy_file(BuiltTool(), exe, fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::u8path(BuiltTool()), fs::u8path(exe), fs::copy_options::overwrite_existing);
   std::error_code ec;
-  if (!fs::exists(dir + "\\CodeTable", ec))
-    fs::copy(BuiltCodeTables(), dir + "\\CodeTable", fs::copy_options::recursive);
+  if (!fs::exists(fs::u8path(dir + "\\CodeTable"), ec))
+    fs::copy(fs::u8path(BuiltCodeTables()), fs::u8path(dir + "\\CodeTable"),
+             fs::copy_options::recursive);
   return exe;
 }
 
