@@ -16,6 +16,7 @@
 
 #include "cli/arguments.h"
 #include "cli/branch_banner.h"
+#include "cli/branch_check.h"
 #include "cli/branch_import.h"
 #include "cli/branch_make.h"
 #include "cli/branch_read.h"
@@ -36,7 +37,7 @@ struct Command {
 const Command kCommands[] = {
     {"-p", ImportPathBranch}, {"", NoArgumentBranch}, {"-v", BannerBranch},
     {"-r", ReadFontBranch},   {"-m", MakeFontBranch}, {"-z", ZoomBranch},
-    {"-w", WriteFontBranch},  {"-h", HelpBranch},
+    {"-w", WriteFontBranch},  {"-h", HelpBranch},     {"-c", CheckFontBranch},
 };
 
 std::string BaseName(const std::string& path) { return path.substr(FolderPartLength(path)); }

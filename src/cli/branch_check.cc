@@ -1,0 +1,60 @@
+#include "cli/branch_check.h"
+
+#include "fontsheet/check_font_table.h"
+
+#include "cli/diagnostics.h"
+#include "cli/font_table_console.h"
+#include "cli/status_marker.h"
+
+namespace talvo {
+
+namespace {
+
+std::string FilesWritten(const FontCheckResult& result) {
+  std::string text = "wrote " + result.report_file;
+  const auto& pages = result.proof_files;
+  if (pages.size() == 1) text += " and " + pages.front();
+  if (pages.size() > 1) {
+    text += " and " + std::to_string(pages.size()) + " proof pages, " + pages.front() + " to " +
+            pages.back();
+  }
+  return text;
+}
+
+void ReportCheck(const FontTableCommand& command, const FontCheckResult& result) {
+  switch (result.outcome) {
+    case FontCheckOutcome::NotDrawn:
+      ReportFontTableOutcome(command.request, result.drawing);
+      return;
+    case FontCheckOutcome::ReportFailed:
+      Diagnose(TallyText(result.tally));
+      Diagnose("cannot write the report " + result.file + ": " + result.reason);
+      return;
+    case FontCheckOutcome::ProofFailed:
+      Diagnose(TallyText(result.tally) + "; " + FilesWritten(result));
+      Diagnose("cannot write the proof page " + result.file + ": " + result.reason);
+      return;
+    case FontCheckOutcome::Checked:
+      Diagnose(TallyText(result.tally) + "; " + FilesWritten(result));
+      return;
+  }
+}
+
+}  // namespace
+
+// -c WordCodeFile FontFile StartID EndID FontStyle CopyRect FontHeight [Prefix]:
+// the console of -m (font line, range, percentage); the counts and the files
+// written on standard error.
+void CheckFontBranch(const Arguments& args, const Settings& settings) {
+  RunBranchWithHandler([&] {
+    FontTableCommand command = ReadFontTableCommand(args, settings);
+    FontTableStatus status = ConsoleStatus(command);
+    status.cell_drawn = nullptr;  // the check counts the cells itself
+    const std::string& prefix_given = Argument(args, 9);
+    const std::string prefix =
+        prefix_given.empty() ? DefaultCheckPrefix(command.request.sheet_file) : prefix_given;
+    ReportCheck(command, CheckFontTable(command.request, prefix, status));
+  });
+}
+
+}  // namespace talvo

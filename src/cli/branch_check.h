@@ -1,0 +1,13 @@
+// -c: draws a range as -m does, saves nothing over the sheet, and writes a
+// report of the doubtful cells and proof pages to look at.
+#pragma once
+
+#include "settings/settings_file.h"
+
+#include "cli/arguments.h"
+
+namespace talvo {
+
+void CheckFontBranch(const Arguments& args, const Settings& settings);
+
+}  // namespace talvo
