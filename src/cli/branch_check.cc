@@ -45,15 +45,23 @@ void ReportCheck(const FontTableCommand& command, const FontCheckResult& result)
 // -c WordCodeFile FontFile StartID EndID FontStyle CopyRect FontHeight [Prefix]:
 // the console of -m (font line, range, percentage); the counts and the files
 // written on standard error.
-void CheckFontBranch(const Arguments& args, const Settings& settings) {
-  RunBranchWithHandler([&] {
+ExitStatus CheckFontBranch(const Arguments& args, const Settings& settings) {
+  return RunBranchWithHandler([&] {
     FontTableCommand command = ReadFontTableCommand(args, settings);
     FontTableStatus status = ConsoleStatus(command);
     status.cell_drawn = nullptr;  // the check counts the cells itself
     const std::string& prefix_given = Argument(args, 9);
     const std::string prefix =
         prefix_given.empty() ? DefaultCheckPrefix(command.request.sheet_file) : prefix_given;
-    ReportCheck(command, CheckFontTable(command.request, prefix, status));
+    const FontCheckResult result = CheckFontTable(command.request, prefix, status);
+    ReportCheck(command, result);
+    switch (result.outcome) {
+      case FontCheckOutcome::NotDrawn: return FontTableExitStatus(result.drawing.outcome);
+      case FontCheckOutcome::ReportFailed:
+      case FontCheckOutcome::ProofFailed: return ExitStatus::WriteFailed;
+      case FontCheckOutcome::Checked: break;
+    }
+    return result.tally.doubtful > 0 ? ExitStatus::DoubtfulCells : ExitStatus::Done;
   });
 }
 

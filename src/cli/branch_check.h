@@ -5,9 +5,10 @@
 #include "settings/settings_file.h"
 
 #include "cli/arguments.h"
+#include "cli/exit_status.h"
 
 namespace talvo {
 
-void CheckFontBranch(const Arguments& args, const Settings& settings);
+ExitStatus CheckFontBranch(const Arguments& args, const Settings& settings);
 
 }  // namespace talvo

@@ -10,8 +10,8 @@ namespace talvo {
 
 // No waiting text and no marker: the font line and the percentage show the
 // work; the count of the cells drawn follows on standard error.
-void MakeFontBranch(const Arguments& args, const Settings& settings) {
-  RunBranchWithHandler([&] {
+ExitStatus MakeFontBranch(const Arguments& args, const Settings& settings) {
+  return RunBranchWithHandler([&] {
     FontTableCommand command = ReadFontTableCommand(args, settings);
     FontTableStatus status = ConsoleStatus(command);
     const auto run_ends = status.drawing_ends;
@@ -19,7 +19,9 @@ void MakeFontBranch(const Arguments& args, const Settings& settings) {
       run_ends(stats);
       Diagnose(TallyText(command.watch.tally));
     };
-    ReportFontTableOutcome(command.request, CreateFontTable(command.request, status));
+    const FontTableResult result = CreateFontTable(command.request, status);
+    ReportFontTableOutcome(command.request, result);
+    return FontTableExitStatus(result.outcome);
   });
 }
 

@@ -11,8 +11,8 @@ namespace talvo {
 
 // -r ResFile FontFile ResID FrameID. The numbers are parsed before anything is
 // printed, so a bad one shows "Parameter error." with no waiting text.
-void ReadFontBranch(const Arguments& args, const Settings&) {
-  RunBranchWithHandler([&args] {
+ExitStatus ReadFontBranch(const Arguments& args, const Settings&) {
+  return RunBranchWithHandler([&args] {
     int32_t res_id = ParseArgument(args, 4, "ResID");
     int32_t frame_id = ParseArgument(args, 5, "FrameID");
     WriteWaitingText("Reading Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
@@ -28,6 +28,7 @@ void ReadFontBranch(const Arguments& args, const Settings&) {
       Diagnose("-r: frames are counted from 1; FrameID " + std::to_string(frame_id) +
                " saved an empty file as " + Argument(args, 3));
     }
+    return ok ? ExitStatus::Done : ExitStatus::InputMissing;
   });
 }
 

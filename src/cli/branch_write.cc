@@ -45,12 +45,24 @@ void ReportImport(const FrameImportResult& r, const std::string& res_file, int32
   }
 }
 
+ExitStatus StatusOf(FrameImportOutcome outcome) {
+  switch (outcome) {
+    case FrameImportOutcome::Written: return ExitStatus::Done;
+    case FrameImportOutcome::NoResFile:
+    case FrameImportOutcome::NoFrame:
+    case FrameImportOutcome::FrameMismatch: return ExitStatus::InputMissing;
+    case FrameImportOutcome::CannotLock:
+    case FrameImportOutcome::WriteFailed: return ExitStatus::WriteFailed;
+  }
+  return ExitStatus::WriteFailed;
+}
+
 }  // namespace
 
 // -w ResFile FontFile ResID FrameID. FrameID must parse although the import
 // always writes the second frame.
-void WriteFontBranch(const Arguments& args, const Settings&) {
-  RunBranchWithHandler([&args] {
+ExitStatus WriteFontBranch(const Arguments& args, const Settings&) {
+  return RunBranchWithHandler([&args] {
     int32_t res_id = ParseArgument(args, 4, "ResID");
     int32_t frame_id = ParseArgument(args, 5, "FrameID");
     std::string res_file = ResolveResFile(Argument(args, 2));
@@ -64,6 +76,7 @@ void WriteFontBranch(const Arguments& args, const Settings&) {
     WriteResultMarker(result.outcome == FrameImportOutcome::Written);
     ReportRollback(res_file, result.rollback);
     ReportImport(result, res_file, res_id, Argument(args, 3));
+    return StatusOf(result.outcome);
   });
 }
 

@@ -23,6 +23,7 @@
 #include "cli/branch_write.h"
 #include "cli/branch_zoom.h"
 #include "cli/diagnostics.h"
+#include "cli/exit_status.h"
 
 namespace talvo {
 
@@ -30,7 +31,7 @@ namespace {
 
 struct Command {
   const char* option;  // compared with the whole of argument 1; "" = no argument
-  void (*branch)(const Arguments&, const Settings&);
+  ExitStatus (*branch)(const Arguments&, const Settings&);
 };
 
 // The dispatch order. Each option is tested on its own; at most one matches.
@@ -56,27 +57,25 @@ void ReportUncaught(const char* kind, const std::string& message) {
   ErrorWrite(text);
 }
 
-void Dispatch(const Arguments& args, const Settings& settings) {
+ExitStatus Dispatch(const Arguments& args, const Settings& settings) {
   const std::string& option = Argument(args, 1);
-  bool known = false;
   for (const Command& command : kCommands) {
-    if (option == command.option) {
-      command.branch(args, settings);
-      known = true;
-    }
+    if (option == command.option) return command.branch(args, settings);
   }
-  if (!known) Diagnose("unknown option \"" + option + "\"; -h lists the commands");
+  Diagnose("unknown option \"" + option + "\"; -h lists the commands");
+  return ExitStatus::BadArguments;
 }
 
 }  // namespace
 
 int RunTool(int argc, char** argv) {
+  ExitStatus status = ExitStatus::Done;
   try {
     InitPaths();
     // The settings file is read once, here; every branch looks it up in memory.
     const Settings settings = LoadSettings();
     InitMediaFolder(settings);
-    Dispatch(ArgumentsFromArgv(argc, argv), settings);
+    status = Dispatch(ArgumentsFromArgv(argc, argv), settings);
   } catch (const Error& e) {
     ReportUncaught(e.Kind(), e.what());
     return 1;
@@ -85,7 +84,7 @@ int RunTool(int argc, char** argv) {
     return 1;
   }
   ConsoleFlush();
-  return 0;
+  return ExitCodesWanted() ? static_cast<int>(status) : 0;
 }
 
 }  // namespace talvo

@@ -14,6 +14,7 @@
 #include "fontsheet/create_font_table.h"
 
 #include "cli/arguments.h"
+#include "cli/exit_status.h"
 
 namespace talvo {
 
@@ -46,6 +47,9 @@ FontTableStatus ConsoleStatus(FontTableCommand& command);
 // "N cells drawn, M as they should be, F from other faces, B with no glyph (a
 // box), C cut (bottom 3, right 1)", leaving out what is 0.
 std::string TallyText(const CellTally& tally);
+
+// The exit code of an outcome (exit_status.h); never fails.
+ExitStatus FontTableExitStatus(FontTableOutcome outcome);
 
 // The console line and the reason for a failed outcome; nothing for Saved or
 // Drawn.

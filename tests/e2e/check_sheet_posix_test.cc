@@ -135,6 +135,14 @@ TEST_F(CheckFixture, ReportAndProofShowExactlyTheDoubtfulCells) {
     for (int x = 0; x < 24 * layout.scale; ++x)
       ink += talvo_test::BmpPixel(proof, a.x + x, a.y + y).g > 128;
   EXPECT_GT(ink, 50);
+  // A script that asks for exit codes learns that cells are doubtful.
+  EXPECT_EQ(Run({"-c", "t.bin", "sheet.bmp", "0", "9", "S", "R", "24"}, {"TALVOFONT_EXIT_CODES=1"})
+                .exit_code,
+            5);
+  EXPECT_EQ(Run({"-c", "t.bin", "sheet.bmp", "1", "1", "S", "R", "24"}, {"TALVOFONT_EXIT_CODES=1"})
+                .exit_code,
+            0);
+  EXPECT_EQ(ReadBytes(sheet), before);
 }
 
 // Pages are no taller than a viewer opens, the first one full; a prefix given
