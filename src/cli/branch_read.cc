@@ -1,5 +1,7 @@
 #include "cli/branch_read.h"
 
+#include "os/file_io.h"
+
 #include "resfile/read_font_from_res.h"
 
 #include "cli/diagnostics.h"
@@ -24,6 +26,8 @@ ExitStatus ReadFontBranch(const Arguments& args, const Settings&) {
     if (!ok) {
       Diagnose("-r: " + res_file + " is missing or locked, holds no image resource " +
                std::to_string(res_id) + ", or ends before its frame " + std::to_string(frame_id));
+      const std::string note = ResFileSearchNote(Argument(args, 2));
+      if (!FileExists(res_file) && !note.empty()) Diagnose("-r: " + note);
     } else if (frame_id <= 0) {
       Diagnose("-r: frames are counted from 1; FrameID " + std::to_string(frame_id) +
                " saved an empty file as " + Argument(args, 3));

@@ -17,17 +17,23 @@ std::string Size(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-void ReportImport(const FrameImportResult& r, const std::string& res_file, int32_t res_id,
-                  const std::string& font_file) {
+void ReportImport(const FrameImportResult& r, const std::string& res_name,
+                  const std::string& res_file, int32_t res_id, const std::string& font_file) {
   if (r.converted) {
     Diagnose("-w: " + font_file +
              " is not 8-bit; its colours were mapped to the halftone "
-             "palette, not to gray levels");
+             "palette, not to gray levels: save it as 8-bit grayscale first (-m saves the "
+             "sheets it draws so)");
   }
   const std::string frame = "the second frame of resource " + std::to_string(res_id);
   switch (r.outcome) {
     case FrameImportOutcome::Written: break;
-    case FrameImportOutcome::NoResFile: Diagnose("-w: no resource file at " + res_file); break;
+    case FrameImportOutcome::NoResFile: {
+      Diagnose("-w: no resource file at " + res_file);
+      const std::string note = ResFileSearchNote(res_name);
+      if (!note.empty()) Diagnose("-w: " + note);
+      break;
+    }
     case FrameImportOutcome::CannotLock:
       Diagnose("-w: " + res_file + " cannot be opened for writing, or another program is using it");
       break;
@@ -75,7 +81,7 @@ ExitStatus WriteFontBranch(const Arguments& args, const Settings&) {
     }
     WriteResultMarker(result.outcome == FrameImportOutcome::Written);
     ReportRollback(res_file, result.rollback);
-    ReportImport(result, res_file, res_id, Argument(args, 3));
+    ReportImport(result, Argument(args, 2), res_file, res_id, Argument(args, 3));
     return StatusOf(result.outcome);
   });
 }
