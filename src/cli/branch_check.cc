@@ -1,5 +1,8 @@
 #include "cli/branch_check.h"
 
+#include <string>
+#include <vector>
+
 #include "fontsheet/check_font_table.h"
 
 #include "cli/diagnostics.h"
@@ -9,6 +12,14 @@
 namespace talvo {
 
 namespace {
+
+// "" or "; wrote 3 proof pages, p-proof-001.bmp to p-proof-003.bmp".
+std::string PagesWritten(const std::vector<std::string>& pages) {
+  if (pages.empty()) return "";
+  if (pages.size() == 1) return "; wrote " + pages.front();
+  return "; wrote " + std::to_string(pages.size()) + " proof pages, " + pages.front() + " to " +
+         pages.back();
+}
 
 std::string FilesWritten(const FontCheckResult& result) {
   std::string text = "wrote " + result.report_file;
@@ -27,7 +38,7 @@ void ReportCheck(const FontTableCommand& command, const FontCheckResult& result)
       ReportFontTableOutcome(command.request, result.drawing);
       return;
     case FontCheckOutcome::ReportFailed:
-      Diagnose(TallyText(result.tally));
+      Diagnose(TallyText(result.tally) + PagesWritten(result.proof_files));
       Diagnose("cannot write the report " + result.file + ": " + result.reason);
       return;
     case FontCheckOutcome::ProofFailed:

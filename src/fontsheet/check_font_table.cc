@@ -263,6 +263,8 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
     result.outcome = FontCheckOutcome::NotDrawn;
     return result;
   }
+  if (proof.active) FinishPagesBefore(proof, proof.layout.pages);
+  result.proof_files = proof.files;
   result.report_file = prefix + "-report.csv";
   const std::string report = ReportText(doubtful);
   std::string reason;
@@ -274,8 +276,6 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
     result.report_file.clear();
     return result;
   }
-  if (proof.active) FinishPagesBefore(proof, proof.layout.pages);
-  result.proof_files = proof.files;
   if (!proof.failed_file.empty()) {
     result.outcome = FontCheckOutcome::ProofFailed;
     result.file = proof.failed_file;

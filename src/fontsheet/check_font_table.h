@@ -73,7 +73,7 @@ struct FontCheckResult {
   FontTableResult drawing;  // the draw's own result (Drawn when it drew)
   CellTally tally;
   std::string report_file;               // written when outcome is Checked or ProofFailed
-  std::vector<std::string> proof_files;  // the pages written, in order
+  std::vector<std::string> proof_files;  // the pages written, in order (whatever the outcome)
   std::string file;                      // the file that could not be written
   std::string reason;                    // and why
 };
