@@ -84,7 +84,9 @@ void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRe
       const std::string bytes = BytesAt(table, b);
       DrawCode(sheet, canvas, font, request.copy_rect, *plan, bytes,
                CellOrigin(static_cast<uint16_t>(b), cell_size), cell_size);
-      if (status.cell_drawn) status.cell_drawn(FontTableCell{b, code, &bytes, &canvas, &font});
+      // Cells of no pixels get nothing of the canvas.
+      if (status.cell_drawn && cell_size > 0)
+        status.cell_drawn(FontTableCell{b, code, &bytes, &canvas, &font});
     }
     if (status.codes_drawn) status.codes_drawn(b - start_id + 1, total);
   }

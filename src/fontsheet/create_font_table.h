@@ -72,7 +72,8 @@ struct FontTableStatus {
   std::function<void(const FontTableStart& start)> drawing_begins;
   // done of total codes of the range are drawn (called once with 0 first).
   std::function<void(uint32_t done, uint32_t total)> codes_drawn;
-  // A code other than the blank one is drawn on the glyph canvas.
+  // A code other than the blank one is drawn on the glyph canvas (for cells of
+  // at least one pixel).
   std::function<void(const FontTableCell& cell)> cell_drawn;
   // Every code is drawn, with what the font met; the sheet is converted and
   // saved next.

@@ -196,6 +196,7 @@ TEST_F(CheckFixture, SizeNeededAndEmptyRangesAreSaid) {
        "StartID 5 comes after EndID 2: no code is drawn"},
       {{"-c", "t.bin", "sheet.bmp", "0", "3", "S", "R", "256"},
        "FontHeight 256 gives cells of 0 pixels (only its low 8 bits count): no code is drawn"},
+      {{"-c", "t.bin", "sheet.bmp", "0", "3", "S", "R", "256"}, "0 cells drawn"},
   };
   for (const Case& c : cases) {
     auto r = Run(c.args);
