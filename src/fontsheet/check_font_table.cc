@@ -177,9 +177,16 @@ uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBoun
   const int64_t right = std::max<int64_t>(rect.left, int64_t{rect.left} + rect.width);
   const int64_t top = std::min<int64_t>(rect.top, int64_t{rect.top} + rect.height);
   const int64_t bottom = std::max<int64_t>(rect.top, int64_t{rect.top} + rect.height);
+  // Only the pixels outside the rectangle are looked at: rows above and below
+  // it whole, the others left and right of it.
+  const int inner_left = static_cast<int>(std::clamp<int64_t>(left, 0, width));
+  const int inner_right = static_cast<int>(std::clamp<int64_t>(right, inner_left, width));
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = canvas.ScanLine(y);
+    const bool beside = y >= top && y < bottom;
     for (int x = 0; x < width; ++x) {
+      if (beside && x == inner_left) x = inner_right;
+      if (x >= width) break;
       if (!IsInk(row + 3 * x)) continue;
       if (x < left) sides |= kDoubtCutLeft;
       if (x >= right) sides |= kDoubtCutRight;
