@@ -53,6 +53,8 @@ bool Same(talvo_test::Bgr pixel, talvo::Rgb color) {
 
 struct CheckFixture : testing::Test {
   talvo_test::TempDir dir;
+  // A folder of its own, so that the tables written here stay out of the build's.
+  bool own_tables = std::filesystem::create_directory(dir.File("CodeTable"));
   std::string exe = talvo_test::InstallTool(dir.path);
   std::string sheet = dir.File("sheet.bmp");
   // A Latin face asked for Chinese text, on a 64 x 64 canvas with the text 4

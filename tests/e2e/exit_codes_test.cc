@@ -1,5 +1,6 @@
 // Exit codes for scripts: asked for with TALVOFONT_EXIT_CODES=1, a refused or
 // failed command ends with its code; without it every command ends with 0.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ talvo_test::BmpSpec GraySheet(int w, int h) {
 
 TEST(ExitCodes, EachRefusalOrFailureHasItsCodeOnlyWhenAsked) {
   talvo_test::TempDir dir;
+  // A folder of its own, so that the table written here stays out of the build's.
+  std::filesystem::create_directory(dir.File("CodeTable"));
   const std::string exe = talvo_test::InstallTool(dir.path);
   talvo_test::WriteBytes(dir.File("CodeTable/two.bin"), {0x00, 0x41, 0x00, 0x42});
   talvo_test::WriteBytes(dir.File("sheet.bmp"), talvo_test::MakeBmp(GraySheet(48, 24)));

@@ -1,6 +1,8 @@
 // The sheet builder with a font file named in its style: a named pipe there
 // is refused at once with a reason, and a real file draws without a word
 // about the face name the style also gives.
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,8 @@ talvo_test::BmpSpec BlackSheet(int w, int h) {
 
 struct FontFileSheet : testing::Test {
   talvo_test::TempDir dir;
+  // A folder of its own, so that the table written here stays out of the build's.
+  bool own_tables = std::filesystem::create_directory(dir.File("CodeTable"));
   std::string exe = talvo_test::InstallTool(dir.path);
   std::string sheet = dir.File("sheet.bmp");
   void SetUp() override {
