@@ -8,7 +8,7 @@
 #                         64-bit Wine for the tests
 set -euo pipefail
 if [ "${1:-}" = win ]; then
-  packages=(g++-mingw-w64-x86-64-posix wine wine64 libgtest-dev)
+  packages=(g++-mingw-w64-x86-64-posix wine wine64 libgtest-dev locales)
   # Wine's recommendations (sound, printing, OpenGL, ...) are not needed to
   # run console programs headless.
   install_options=(--no-install-recommends)

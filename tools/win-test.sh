@@ -26,6 +26,7 @@ done
 # once, inside the build folder (CMake points those tests' LOCPATH there). A
 # test whose locale is missing skips.
 locales=$build/locales
+mkdir -p "$locales"
 for name in en_US zh_CN; do
   [ -d "$locales/$name.UTF-8" ] || localedef -i "$name" -f UTF-8 "$locales/$name.UTF-8" \
     >/dev/null 2>&1 || echo "Cannot make the locale $name.UTF-8: the tests under it skip"

@@ -43,17 +43,24 @@ void ShowHelp() {
   ConsoleLine("");
 }
 
-void NoArgumentBranch(const Arguments&, const ToolPaths&, const Settings&) {
+ExitStatus NoArgumentBranch(const Arguments&, const ToolPaths&, const Settings&) {
   ShowBanner();
   ConsoleLine("Not enough actual parameters.");
   ConsoleLine("");
   ConsoleWrite("Please type ENTER to exit.");
   ConsoleFlush();
   ConsoleDiscardLine();
+  return ExitStatus::BadArguments;
 }
 
-void BannerBranch(const Arguments&, const ToolPaths&, const Settings&) { ShowBanner(); }
+ExitStatus BannerBranch(const Arguments&, const ToolPaths&, const Settings&) {
+  ShowBanner();
+  return ExitStatus::Done;
+}
 
-void HelpBranch(const Arguments&, const ToolPaths&, const Settings&) { ShowHelp(); }
+ExitStatus HelpBranch(const Arguments&, const ToolPaths&, const Settings&) {
+  ShowHelp();
+  return ExitStatus::Done;
+}
 
 }  // namespace talvo

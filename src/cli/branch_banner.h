@@ -5,13 +5,15 @@
 #include "settings/settings_file.h"
 
 #include "cli/arguments.h"
+#include "cli/exit_status.h"
 
 namespace talvo {
 
 void ShowBanner();
 void ShowHelp();
-void NoArgumentBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
-void BannerBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
-void HelpBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
+ExitStatus NoArgumentBranch(const Arguments& args, const ToolPaths& paths,
+                            const Settings& settings);
+ExitStatus BannerBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
+ExitStatus HelpBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
 
 }  // namespace talvo

@@ -28,7 +28,7 @@ std::string WriteFailure(const SettingsWriteResult& write) {
 
 // A registry value that is no text, and a settings file that cannot be
 // written, end the run with the uncaught-error report and exit code 1.
-void ImportPathBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
+ExitStatus ImportPathBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
   const InstallPathResult result = ImportInstallPath(paths.settings_file, Argument(args, 2));
   const std::string emptied = "; Default in [Path] of " + paths.settings_file + " is now empty";
   switch (result.outcome) {
@@ -44,6 +44,7 @@ void ImportPathBranch(const Arguments& args, const ToolPaths& paths, const Setti
       Diagnose("-p: cannot write " + paths.settings_file + ": " + WriteFailure(result.write));
       throw IniFileError("Unable to write to " + paths.settings_file);
   }
+  return ExitStatus::Done;
 }
 
 }  // namespace talvo

@@ -5,9 +5,11 @@
 #include "settings/settings_file.h"
 
 #include "cli/arguments.h"
+#include "cli/exit_status.h"
 
 namespace talvo {
 
-void ImportPathBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
+ExitStatus ImportPathBranch(const Arguments& args, const ToolPaths& paths,
+                            const Settings& settings);
 
 }  // namespace talvo

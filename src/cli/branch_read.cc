@@ -2,6 +2,8 @@
 
 #include "base/errors.h"
 
+#include "os/file_io.h"
+
 #include "resfile/read_font_from_res.h"
 
 #include "cli/diagnostics.h"
@@ -51,8 +53,8 @@ void ReportRead(const ReadFontFromResResult& r, const std::string& res_file, int
 
 // -r ResFile FontFile ResID FrameID. The numbers are parsed before anything is
 // printed, so a bad one shows "Parameter error." with no waiting text.
-void ReadFontBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
-  RunBranchWithHandler([&args, &paths] {
+ExitStatus ReadFontBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
+  return RunBranchWithHandler([&args, &paths] {
     int32_t res_id = ParseArgument(args, 4, "ResID");
     int32_t frame_id = ParseArgument(args, 5, "FrameID");
     WriteWaitingText("Reading Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
@@ -68,6 +70,12 @@ void ReadFontBranch(const Arguments& args, const ToolPaths& paths, const Setting
     WriteResultMarker(result.outcome == ReadFontFromResOutcome::Saved);
     ReportRollback(res_file, result.rollback);
     ReportRead(result, res_file, res_id, frame_id, Argument(args, 3));
+    if (result.outcome == ReadFontFromResOutcome::NoResFile) {
+      const std::string note = ResFileSearchNote(paths, Argument(args, 2));
+      if (!note.empty()) Diagnose("-r: " + note);
+    }
+    return result.outcome == ReadFontFromResOutcome::Saved ? ExitStatus::Done
+                                                           : ExitStatus::InputMissing;
   });
 }
 

@@ -18,18 +18,24 @@ std::string Size(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-void ReportImport(const FrameImportResult& r, const std::string& res_file, int32_t res_id,
-                  const std::string& font_file) {
+void ReportImport(const FrameImportResult& r, const ToolPaths& paths, const std::string& res_name,
+                  const std::string& res_file, int32_t res_id, const std::string& font_file) {
   if (r.converted) {
     Diagnose("-w: " + font_file +
              " is not 8-bit; its colours were mapped to the halftone "
-             "palette, not to gray levels");
+             "palette, not to gray levels: save it as 8-bit grayscale first (-m saves the "
+             "sheets it draws so)");
   }
   const std::string frame = "the second frame of resource " + std::to_string(res_id);
   const JournaledWriteResult& w = r.write;
   switch (r.outcome) {
     case FrameImportOutcome::Written: break;
-    case FrameImportOutcome::NoResFile: Diagnose("-w: no resource file at " + res_file); break;
+    case FrameImportOutcome::NoResFile: {
+      Diagnose("-w: no resource file at " + res_file);
+      const std::string note = ResFileSearchNote(paths, res_name);
+      if (!note.empty()) Diagnose("-w: " + note);
+      break;
+    }
     case FrameImportOutcome::CannotLock:
       Diagnose("-w: " + res_file + " cannot be opened for writing, or another program is using it");
       break;
@@ -71,12 +77,28 @@ void ReportImport(const FrameImportResult& r, const std::string& res_file, int32
   }
 }
 
+ExitStatus StatusOf(FrameImportOutcome outcome) {
+  switch (outcome) {
+    case FrameImportOutcome::Written: return ExitStatus::Done;
+    case FrameImportOutcome::NoResFile:
+    case FrameImportOutcome::NoFrame:
+    case FrameImportOutcome::CannotRead:
+    case FrameImportOutcome::FrameMismatch: return ExitStatus::InputMissing;
+    case FrameImportOutcome::CannotLock:
+    case FrameImportOutcome::RollbackRefused:
+    case FrameImportOutcome::JournalBlocked:
+    case FrameImportOutcome::JournalNotRemoved:
+    case FrameImportOutcome::WriteFailed: return ExitStatus::WriteFailed;
+  }
+  return ExitStatus::WriteFailed;
+}
+
 }  // namespace
 
 // -w ResFile FontFile ResID FrameID. FrameID must parse although the import
 // always writes the second frame.
-void WriteFontBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
-  RunBranchWithHandler([&args, &paths] {
+ExitStatus WriteFontBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
+  return RunBranchWithHandler([&args, &paths] {
     int32_t res_id = ParseArgument(args, 4, "ResID");
     int32_t frame_id = ParseArgument(args, 5, "FrameID");
     std::string res_file = ResolveResFile(paths, Argument(args, 2));
@@ -90,7 +112,8 @@ void WriteFontBranch(const Arguments& args, const ToolPaths& paths, const Settin
     }
     WriteResultMarker(result.outcome == FrameImportOutcome::Written);
     ReportRollback(res_file, result.rollback);
-    ReportImport(result, res_file, res_id, Argument(args, 3));
+    ReportImport(result, paths, Argument(args, 2), res_file, res_id, Argument(args, 3));
+    return StatusOf(result.outcome);
   });
 }
 

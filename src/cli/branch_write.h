@@ -5,9 +5,10 @@
 #include "settings/settings_file.h"
 
 #include "cli/arguments.h"
+#include "cli/exit_status.h"
 
 namespace talvo {
 
-void WriteFontBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
+ExitStatus WriteFontBranch(const Arguments& args, const ToolPaths& paths, const Settings& settings);
 
 }  // namespace talvo

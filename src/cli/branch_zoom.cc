@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "os/console.h"
+#include "os/file_io.h"
 
 #include "zoom/zoom_image.h"
 
@@ -61,11 +62,28 @@ void ReportZoom(const ZoomResult& r) {
   }
 }
 
+ExitStatus StatusOf(ZoomOutcome outcome) {
+  switch (outcome) {
+    case ZoomOutcome::Saved: return ExitStatus::Done;
+    case ZoomOutcome::NegativeSize: return ExitStatus::BadArguments;
+    case ZoomOutcome::SourceMissing:
+    case ZoomOutcome::TargetMissing:
+    case ZoomOutcome::CannotOpen:
+    case ZoomOutcome::NotValid: return ExitStatus::InputMissing;
+    case ZoomOutcome::CannotLock:
+    case ZoomOutcome::FormatNotSet:
+    case ZoomOutcome::OutOfMemory:
+    case ZoomOutcome::SaveFailed:
+    case ZoomOutcome::Failed: return ExitStatus::WriteFailed;
+  }
+  return ExitStatus::WriteFailed;
+}
+
 }  // namespace
 
 // Its own handler: a bad number is "<FAIL>", with no waiting text when it came
 // before the waiting text was written; the zoom itself fails without throwing.
-void ZoomBranch(const Arguments& args, const ToolPaths&, const Settings&) {
+ExitStatus ZoomBranch(const Arguments& args, const ToolPaths&, const Settings&) {
   ZoomResult result;
   std::string error;
   try {
@@ -78,6 +96,8 @@ void ZoomBranch(const Arguments& args, const ToolPaths&, const Settings&) {
   ConsoleLine("");
   if (!error.empty()) Diagnose("-z failed: " + error);
   else ReportZoom(result);
+  if (!error.empty()) return ExitStatus::BadArguments;  // a number that is none
+  return StatusOf(result.outcome);
 }
 
 }  // namespace talvo

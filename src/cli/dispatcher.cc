@@ -17,12 +17,14 @@
 
 #include "cli/arguments.h"
 #include "cli/branch_banner.h"
+#include "cli/branch_check.h"
 #include "cli/branch_import.h"
 #include "cli/branch_make.h"
 #include "cli/branch_read.h"
 #include "cli/branch_write.h"
 #include "cli/branch_zoom.h"
 #include "cli/diagnostics.h"
+#include "cli/exit_status.h"
 
 namespace talvo {
 
@@ -30,14 +32,14 @@ namespace {
 
 struct Command {
   const char* option;  // compared with the whole of argument 1; "" = no argument
-  void (*branch)(const Arguments&, const ToolPaths&, const Settings&);
+  ExitStatus (*branch)(const Arguments&, const ToolPaths&, const Settings&);
 };
 
 // The dispatch order. Each option is tested on its own; at most one matches.
 const Command kCommands[] = {
     {"-p", ImportPathBranch}, {"", NoArgumentBranch}, {"-v", BannerBranch},
     {"-r", ReadFontBranch},   {"-m", MakeFontBranch}, {"-z", ZoomBranch},
-    {"-w", WriteFontBranch},  {"-h", HelpBranch},
+    {"-w", WriteFontBranch},  {"-h", HelpBranch},     {"-c", CheckFontBranch},
 };
 
 std::string BaseName(const std::string& path) { return path.substr(FolderPartLength(path)); }
@@ -56,21 +58,19 @@ void ReportUncaught(const char* kind, const std::string& message) {
   ErrorWrite(text);
 }
 
-void Dispatch(const Arguments& args, const ToolPaths& paths, const Settings& settings) {
+ExitStatus Dispatch(const Arguments& args, const ToolPaths& paths, const Settings& settings) {
   const std::string& option = Argument(args, 1);
-  bool known = false;
   for (const Command& command : kCommands) {
-    if (option == command.option) {
-      command.branch(args, paths, settings);
-      known = true;
-    }
+    if (option == command.option) return command.branch(args, paths, settings);
   }
-  if (!known) Diagnose("unknown option \"" + option + "\"; -h lists the commands");
+  Diagnose("unknown option \"" + option + "\"; -h lists the commands");
+  return ExitStatus::BadArguments;
 }
 
 }  // namespace
 
 int RunTool(int argc, char** argv) {
+  ExitStatus status = ExitStatus::Done;
   try {
     // The paths are fixed and the settings file is read once, here; every
     // branch gets full paths and looks the settings up in memory.
@@ -82,7 +82,7 @@ int RunTool(int argc, char** argv) {
     std::u16string raw_line;
     const Arguments args = RawCommandLine(raw_line) ? ArgumentsFromCommandLine(raw_line)
                                                     : ArgumentsFromArgv(argc, argv);
-    Dispatch(args, paths, settings);
+    status = Dispatch(args, paths, settings);
   } catch (const Error& e) {
     ReportUncaught(e.Kind(), e.what());
     return 1;
@@ -91,7 +91,7 @@ int RunTool(int argc, char** argv) {
     return 1;
   }
   ConsoleFlush();
-  return 0;
+  return ExitCodesWanted() ? static_cast<int>(status) : 0;
 }
 
 }  // namespace talvo

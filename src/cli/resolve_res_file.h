@@ -16,4 +16,9 @@ std::string ResolveResFile(const ToolPaths& paths, const std::string& name);
 // absolute; otherwise taken from the settings file's folder. Never fails.
 std::string ResolveSettingsPath(const ToolPaths& paths, const std::string& name);
 
+// Where a name that could not be found was looked for, when the settings left
+// it to the current folder (a relative name and an empty Default in [Path]);
+// empty otherwise. Never fails.
+std::string ResFileSearchNote(const ToolPaths& paths, const std::string& name);
+
 }  // namespace talvo

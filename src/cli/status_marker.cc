@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "base/errors.h"
+
 #include "os/console.h"
 
 #include "cli/diagnostics.h"
@@ -19,16 +21,31 @@ void WriteResultMarker(bool ok) {
   ConsoleLine(ok ? "< OK >" : "<FAIL>");
 }
 
-void RunBranchWithHandler(const std::function<void()>& body) {
+namespace {
+
+ExitStatus StatusOfError(const std::exception& e) {
+  const auto* error = dynamic_cast<const Error*>(&e);
+  if (error == nullptr) return ExitStatus::InputMissing;
+  const std::string kind = error->Kind();
+  if (kind == "EConvertError") return ExitStatus::BadArguments;
+  if (kind == "EWriteError" || kind == "EFCreateError") return ExitStatus::WriteFailed;
+  return ExitStatus::InputMissing;
+}
+
+}  // namespace
+
+ExitStatus RunBranchWithHandler(const std::function<ExitStatus()>& body) {
+  ExitStatus status = ExitStatus::Done;
   try {
-    body();
+    status = body();
   } catch (const std::exception& e) {
     ConsoleLine("Parameter error.");
     ConsoleLine("");
     Diagnose(e.what());
-    return;
+    return StatusOfError(e);
   }
   ConsoleLine("");
+  return status;
 }
 
 std::string ZeroPadded(int32_t value, int digits) {

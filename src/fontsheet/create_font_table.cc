@@ -85,9 +85,14 @@ void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRe
   const uint32_t total = last_id - start_id + 1;
   if (status.codes_drawn) status.codes_drawn(0, total);
   for (uint32_t b = start_id; b <= last_id; ++b) {
-    if (CodeAt(table, b) != request.style.blank_code) {
-      DrawCode(sheet, canvas, font, request.copy_rect, *plan, BytesAt(table, b),
+    const uint16_t code = CodeAt(table, b);
+    if (code != request.style.blank_code) {
+      const std::string bytes = BytesAt(table, b);
+      DrawCode(sheet, canvas, font, request.copy_rect, *plan, bytes,
                CellOrigin(static_cast<uint16_t>(b), cell_size), cell_size);
+      // Cells of no pixels get nothing of the canvas.
+      if (status.cell_drawn && cell_size > 0)
+        status.cell_drawn(FontTableCell{b, code, &bytes, &canvas, &font});
     }
     if (status.codes_drawn) status.codes_drawn(b - start_id + 1, total);
   }
@@ -109,6 +114,8 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
     const CellPoint cell = CellOrigin(static_cast<uint16_t>(b), cell_size);
     if (cell.x + cell_size > sheet.Width() || cell.y + cell_size > sheet.Height())
       ++start.cells_outside;
+    start.needed_width = std::max(start.needed_width, cell.x + cell_size);
+    start.needed_height = std::max(start.needed_height, cell.y + cell_size);
     if (CodeAt(table, b) > 0xFF) start.double_byte_codes = true;
   }
   return start;
@@ -146,11 +153,17 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
   // Held from the load to the save's rename, so that another run drawing into
   // the same sheet works on this one's result instead of losing it.
   LockedFile held;
-  const FileResult locked = LockForUpdate(sheet_file, kUpdateLockWaitMs, held);
-  if (!locked) return Failure(FontTableOutcome::SheetLocked, sheet_file, DescribeFailure(locked));
+  if (request.save_sheet) {
+    const FileResult locked = LockForUpdate(sheet_file, kUpdateLockWaitMs, held);
+    if (!locked) return Failure(FontTableOutcome::SheetLocked, sheet_file, DescribeFailure(locked));
+  }
   try {
-    sheet.LoadFromOpenFile(held, sheet_file);
-    EndReading(held);
+    if (request.save_sheet) {
+      sheet.LoadFromOpenFile(held, sheet_file);
+      EndReading(held);
+    } else {
+      sheet.LoadFromFile(sheet_file);
+    }
     sheet.SetPixelFormat(PixelFormat::pf24bit);
   } catch (const std::exception& e) {
     return Failure(FontTableOutcome::SheetUnreadable, sheet_file, e.what());
@@ -195,6 +208,12 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
     return Failure(FontTableOutcome::DrawingFailed, sheet_file, e.what());
   }
   if (status.drawing_ends) status.drawing_ends(GetFontRunStats(*font));
+  if (!request.save_sheet) {
+    FontTableResult drawn;
+    drawn.outcome = FontTableOutcome::Drawn;
+    drawn.file = sheet_file;
+    return drawn;
+  }
   bool saved_in_place = false;
   try {
     sheet.SetPixelFormat(PixelFormat::pf8bit);

@@ -9,11 +9,15 @@
 // saves the sheet through a temporary file renamed over it while the lock is
 // still held. What goes wrong is returned as an outcome with the facts for its
 // message; the sheet is unchanged by every outcome but Saved.
+// A request that only draws (save_sheet false) reads the sheet without the
+// update lock, draws the same cells in memory and saves nothing.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "image/raster_image.h"
 
 #include "text/font.h"
 
@@ -32,6 +36,7 @@ struct FontTableRequest {
   FontStyle style;              // the font the glyphs are drawn with
   CopyRect copy_rect;           // the glyph canvas and the part of it scaled into a cell
   uint8_t cell_size = 0;        // pixels a side of each square cell
+  bool save_sheet = true;       // false: draw in memory only and leave the file as it is
 };
 
 // A glyph canvas side beyond this is far larger than any glyph of the 36-point
@@ -47,9 +52,21 @@ struct FontTableStart {
   uint32_t cells_outside = 0;  // codes whose cell does not lie wholly inside the sheet
   int sheet_width = 0;
   int sheet_height = 0;
+  int needed_width = 0;  // the smallest sheet that holds every cell of the range
+  int needed_height = 0;
   bool double_byte_codes = false;  // some code of the range has a lead byte
   bool canvas_oversized = false;   // a side of the glyph canvas exceeds kLargestUsefulCanvasSide
   const FitResult* fit = nullptr;  // Fit=1: the offset chosen and where the ink lies; else null
+};
+
+// One code of the range just drawn on the glyph canvas, before its copy
+// rectangle is scaled into the cell.
+struct FontTableCell {
+  uint32_t index = 0;                   // the code index, which is also its cell's number
+  uint16_t code = 0;                    // the code as the table holds it
+  const std::string* bytes = nullptr;   // the bytes drawn
+  const RasterImage* canvas = nullptr;  // the glyph canvas with the code drawn on it
+  Font* font = nullptr;                 // the font; its run stats count this code
 };
 
 // What the sheet builder tells its caller while it works; empty members are
@@ -59,6 +76,9 @@ struct FontTableStatus {
   std::function<void(const FontTableStart& start)> drawing_begins;
   // done of total codes of the range are drawn (called once with 0 first).
   std::function<void(uint32_t done, uint32_t total)> codes_drawn;
+  // A code other than the blank one is drawn on the glyph canvas (for cells of
+  // at least one pixel).
+  std::function<void(const FontTableCell& cell)> cell_drawn;
   // Every code is drawn, with what the font met; the sheet is converted and
   // saved next.
   std::function<void(const FontRunStats& stats)> drawing_ends;
@@ -67,6 +87,7 @@ struct FontTableStatus {
 enum class FontTableOutcome {
   Saved,
   SavedInPlace,      // saved, but over the sheet in place: its folder takes no new file
+  Drawn,             // the range was drawn in memory and, as asked, not saved
   MissingCodeTable,  // the code table is not there; nothing was read
   MissingSheet,      // the sheet is not there; nothing was read
   SheetLocked,       // the sheet could not be opened and locked in time (another run holds it)
@@ -84,8 +105,8 @@ struct FontTableResult {
   uint16_t start_id = 0;  // the first code index asked for, modulo 65536
 };
 
-// Draws the range and saves the sheet; never throws. Every outcome but Saved
-// leaves the sheet as it was.
+// Draws the range and saves the sheet (or, when the request only draws, ends
+// with Drawn); never throws. Every outcome but Saved leaves the sheet as it was.
 FontTableResult CreateFontTable(const FontTableRequest& request, const FontTableStatus& status);
 
 }  // namespace talvo

@@ -21,6 +21,17 @@ const FontInfo& GetFontInfo(const Font& font) { return StateOf(font).info; }
 
 const FontRunStats& GetFontRunStats(const Font& font) { return StateOf(font).stats; }
 
+std::string LastLendingFamily(Font& font) {
+  const FaceSlot slot = StateOf(font).last_lender;
+  return slot == kNoFace ? std::string() : LendingFamily(font, slot);
+}
+
+const TextBounds& LastTextBounds(const Font& font) { return StateOf(font).last_bounds; }
+
+std::vector<uint32_t> CharactersOf(Font& font, const std::string& bytes) {
+  return DecodeCodeBytes(*StateOf(font).decoder, bytes);
+}
+
 namespace {
 
 void Remember(std::vector<uint32_t>& list, uint32_t code_point) {
@@ -41,6 +52,7 @@ FaceSlot LendingFaceFor(Font& font, FontState& state, uint32_t code_point) {
     return slot;
   }
   ++stats.fallback_characters;
+  state.last_lender = slot;
   if (first_time) {
     Remember(stats.first_fallback, code_point);
     const std::string family = LendingFamily(font, slot);
@@ -49,6 +61,19 @@ FaceSlot LendingFaceFor(Font& font, FontState& state, uint32_t code_point) {
       families.push_back(family);
   }
   return slot;
+}
+
+void ExtendBounds(TextBounds& bounds, int64_t left, int64_t top, const Coverage& coverage) {
+  const int64_t right = left + coverage.width;
+  const int64_t bottom = top + coverage.height;
+  if (bounds.empty) {
+    bounds = TextBounds{false, left, top, right, bottom};
+    return;
+  }
+  bounds.left = std::min(bounds.left, left);
+  bounds.top = std::min(bounds.top, top);
+  bounds.right = std::max(bounds.right, right);
+  bounds.bottom = std::max(bounds.bottom, bottom);
 }
 
 }  // namespace
@@ -61,6 +86,8 @@ int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y,
   const int64_t baseline = static_cast<int64_t>(y) + info.ascent;
   const int64_t cell_bottom = baseline + info.descent;
   int64_t pen = x;
+  TextBounds& bounds = state.last_bounds;
+  bounds = TextBounds();
   for (uint32_t code_point : DecodeCodeBytes(*state.decoder, bytes)) {
     const FaceSlot slot = ChosenFaceHasGlyph(font, code_point)
                               ? kChosenFace
@@ -71,6 +98,8 @@ int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y,
     PlainArea cell{pen, y, pen + glyph.advance, cell_bottom};
     FillCell(view, cell.left, cell.top, cell.right, cell.bottom, brush);
     BlendCoverage(view, glyph.coverage, pen + glyph.left, baseline - glyph.top, state.blend, cell);
+    if (glyph.coverage.width > 0 && glyph.coverage.height > 0)
+      ExtendBounds(bounds, pen + glyph.left, baseline - glyph.top, glyph.coverage);
     pen += glyph.advance;
   }
   return pen - x;

@@ -101,6 +101,28 @@ const FontInfo& GetFontInfo(const Font& font);
 // What the DrawText calls on this font met so far; never fails.
 const FontRunStats& GetFontRunStats(const Font& font);
 
+// The family of the face that lent the character most recently drawn from a
+// face other than the chosen one; empty before any was. With the run's counts
+// read before and after a DrawText call, it says which face drew that call's
+// text. Never fails.
+std::string LastLendingFamily(Font& font);
+
+// Where the glyph images of the last DrawText call on a font lay, unclipped:
+// [left, right) x [top, bottom) in the view's pixels; empty when no glyph had
+// any coverage. Shows what the view's edges cut off. Never fails.
+struct TextBounds {
+  bool empty = true;
+  int64_t left = 0;
+  int64_t top = 0;
+  int64_t right = 0;
+  int64_t bottom = 0;
+};
+const TextBounds& LastTextBounds(const Font& font);
+
+// The characters (Unicode code points) that bytes stand for in the font's code
+// page, as DrawText reads them; never fails.
+std::vector<uint32_t> CharactersOf(Font& font, const std::string& bytes);
+
 // Draws bytes as text with the top-left corner of the first character cell at
 // (x, y): each character's cell (its advance by ascent + descent) is painted
 // with brush, then its glyph is blended over it in the font colour. Clipped

@@ -35,6 +35,8 @@ struct FontState {
   CodePageDecoderPtr decoder;
   BlendTable blend;  // font colour over the brush colour of the last text drawn
   std::unordered_map<uint32_t, FaceSlot> face_of;  // code point -> lending face or kNoFace
+  FaceSlot last_lender = kNoFace;  // the face that lent the latest borrowed character
+  TextBounds last_bounds;          // the glyph images of the last DrawText call
 };
 
 // One character's glyph as the loop places it: the coverage's top-left corner

@@ -493,10 +493,13 @@ TEST_F(SheetFixture, FitSaysTheOffsetItChoseAndThatOffsetPinsIt) {
   ASSERT_EQ(std::sscanf(fitted.err.c_str() + at + said.size(), "%d sy=%d", &sx, &sy), 2);
   EXPECT_NE(fitted.err.find("for [R]: the ink of the range is "), std::string::npos) << fitted.err;
   EXPECT_EQ(fitted.err.find("cut"), std::string::npos) << fitted.err;
-  EXPECT_EQ(std::count(fitted.err.begin(), fitted.err.end(), '\n'), 1) << fitted.err;
+  // The Fit line, then the count of the cells drawn that every run ends with.
+  const std::string tally = "talvofont: 3 cells drawn, 3 as they should be\n";
+  EXPECT_EQ(std::count(fitted.err.begin(), fitted.err.end(), '\n'), 2) << fitted.err;
+  EXPECT_EQ(fitted.err.substr(fitted.err.find('\n') + 1), tally);
 
   auto pinned = draw("sx=" + std::to_string(sx) + "\r\nsy=" + std::to_string(sy) + "\r\n");
-  EXPECT_EQ(pinned.err, "");
+  EXPECT_EQ(pinned.err, tally);
   EXPECT_EQ(pinned.out, fitted.out);
   EXPECT_EQ(ReadBytes(sheet), fitted_sheet);
   // The ink is not where the default offset puts it: WenQuanYi sets its

@@ -117,6 +117,9 @@ TEST_F(BranchTest, WriteMismatchStandsBehindTheWaitingText) {
   WriteBytes(font, talvo_test::MakeBmp(bmp));
   EXPECT_EQ(Out({"-w", res, font, "1", "2"}, "not 8-bit; its colours were mapped to the halftone"),
             Writing("0001") + Ok());
+  // ... and how to avoid it.
+  EXPECT_EQ(Out({"-w", res, font, "1", "2"}, "save it as 8-bit grayscale first"),
+            Writing("0001") + Ok());
 }
 
 TEST_F(BranchTest, WriteWithBadNumbersOrImagePrintsParameterError) {
@@ -145,6 +148,22 @@ TEST_F(BranchTest, BareResourceNamesAreLookedForInTheMediaFolder) {
       talvo_test::Run(exe, {"-r", "game.res", "here.bmp", "1", "2"}, "", dir.path);
   EXPECT_EQ(r.out, Reading("0001") + Ok());
   EXPECT_TRUE(Exists(dir.File("here.bmp")));
+}
+
+// With no install folder set, a bare name that is not found says where it was
+// looked for; a name found, or an absolute one, says nothing of it.
+TEST_F(BranchTest, AnEmptyDefaultSaysWhereTheNameWasLookedFor) {
+  const std::string note = "Default in [Path] of ";
+  for (const char* option : {"-r", "-w"}) {
+    talvo_test::RunResult r =
+        talvo_test::Run(exe, {option, "gone.res", font, "1", "2"}, "", dir.path);
+    EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+    EXPECT_NE(r.err.find(note), std::string::npos) << option << r.err;
+    EXPECT_NE(r.err.find("gone.res was looked for in the current folder"), std::string::npos)
+        << r.err;
+    r = talvo_test::Run(exe, {option, dir.File("gone.res"), font, "1", "2"}, "", dir.path);
+    EXPECT_EQ(r.err.find(note), std::string::npos) << option << r.err;
+  }
 }
 
 }  // namespace

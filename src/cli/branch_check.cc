@@ -1,0 +1,78 @@
+#include "cli/branch_check.h"
+
+#include <string>
+#include <vector>
+
+#include "fontsheet/check_font_table.h"
+
+#include "cli/diagnostics.h"
+#include "cli/font_table_console.h"
+#include "cli/status_marker.h"
+
+namespace talvo {
+
+namespace {
+
+// "" or "; wrote 3 proof pages, p-proof-001.bmp to p-proof-003.bmp".
+std::string PagesWritten(const std::vector<std::string>& pages) {
+  if (pages.empty()) return "";
+  if (pages.size() == 1) return "; wrote " + pages.front();
+  return "; wrote " + std::to_string(pages.size()) + " proof pages, " + pages.front() + " to " +
+         pages.back();
+}
+
+std::string FilesWritten(const FontCheckResult& result) {
+  std::string text = "wrote " + result.report_file;
+  const auto& pages = result.proof_files;
+  if (pages.size() == 1) text += " and " + pages.front();
+  if (pages.size() > 1) {
+    text += " and " + std::to_string(pages.size()) + " proof pages, " + pages.front() + " to " +
+            pages.back();
+  }
+  return text;
+}
+
+void ReportCheck(const FontTableCommand& command, const FontCheckResult& result) {
+  switch (result.outcome) {
+    case FontCheckOutcome::NotDrawn: ReportFontTableOutcome(command, result.drawing); return;
+    case FontCheckOutcome::ReportFailed:
+      Diagnose(TallyText(result.tally) + PagesWritten(result.proof_files));
+      Diagnose("cannot write the report " + result.file + ": " + result.reason);
+      return;
+    case FontCheckOutcome::ProofFailed:
+      Diagnose(TallyText(result.tally) + "; " + FilesWritten(result));
+      Diagnose("cannot write the proof page " + result.file + ": " + result.reason);
+      return;
+    case FontCheckOutcome::Checked:
+      Diagnose(TallyText(result.tally) + "; " + FilesWritten(result));
+      return;
+  }
+}
+
+}  // namespace
+
+// -c WordCodeFile FontFile StartID EndID FontStyle CopyRect FontHeight [Prefix]:
+// the console of -m (font line, range, percentage); the counts and the files
+// written on standard error.
+ExitStatus CheckFontBranch(const Arguments& args, const ToolPaths& paths,
+                           const Settings& settings) {
+  return RunBranchWithHandler([&] {
+    FontTableCommand command = ReadFontTableCommand(args, paths, settings);
+    FontTableStatus status = ConsoleStatus(command);
+    status.cell_drawn = nullptr;  // the check counts the cells itself
+    const std::string& prefix_given = Argument(args, 9);
+    const std::string prefix =
+        prefix_given.empty() ? DefaultCheckPrefix(command.request.sheet_file) : prefix_given;
+    const FontCheckResult result = CheckFontTable(command.request, prefix, status);
+    ReportCheck(command, result);
+    switch (result.outcome) {
+      case FontCheckOutcome::NotDrawn: return FontTableExitStatus(result.drawing.outcome);
+      case FontCheckOutcome::ReportFailed:
+      case FontCheckOutcome::ProofFailed: return ExitStatus::WriteFailed;
+      case FontCheckOutcome::Checked: break;
+    }
+    return result.tally.doubtful > 0 ? ExitStatus::DoubtfulCells : ExitStatus::Done;
+  });
+}
+
+}  // namespace talvo

@@ -1,0 +1,61 @@
+// What -m and -c share on the console: the request read from the command
+// line, the font line and the percentage as the range is drawn, what the start
+// and the run met on standard error, a sentence for each failure, and the
+// one-line count of the cells drawn.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "settings/paths.h"
+#include "settings/settings_file.h"
+
+#include "fontsheet/check_font_table.h"
+#include "fontsheet/create_font_table.h"
+
+#include "cli/arguments.h"
+#include "cli/exit_status.h"
+
+namespace talvo {
+
+// The percentage shown so far, and when it last reached the reader.
+struct Progress {
+  std::string shown;
+  std::chrono::steady_clock::time_point flushed;
+};
+
+// One run of -m or -c: the arguments as read and what the run has shown.
+struct FontTableCommand {
+  FontTableRequest request;
+  std::string style_section;
+  std::string rect_section;
+  std::string code_table_name;  // WordCodeFile as typed
+  int32_t cell_size_given = 0;  // FontHeight as typed; the cell size is its low 8 bits
+  Progress progress;
+  CellWatch watch;  // the cells drawn, counted by what they met
+};
+
+// Arguments 2 to 8 (WordCodeFile FontFile StartID EndID FontStyle CopyRect
+// FontHeight) as a request; says on standard error which settings sections
+// are missing. Throws InvalidNumber naming the argument that is no number.
+FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& paths,
+                                      const Settings& settings);
+
+// A status that writes the font line and the percentage, says on standard
+// error what the start and the run met, and counts each cell drawn in
+// command.watch. command must outlive the run.
+FontTableStatus ConsoleStatus(FontTableCommand& command);
+
+// "N cells drawn, M as they should be, F from other faces, B with no glyph (a
+// box), C cut (bottom 3, right 1)", leaving out what is 0.
+std::string TallyText(const CellTally& tally);
+
+// The exit code of an outcome (exit_status.h); never fails.
+ExitStatus FontTableExitStatus(FontTableOutcome outcome);
+
+// The console line and the reason for a failed outcome; nothing for Saved or
+// Drawn.
+void ReportFontTableOutcome(const FontTableCommand& command, const FontTableResult& result);
+
+}  // namespace talvo

@@ -1,0 +1,294 @@
+#include "fontsheet/check_font_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "base/ascii.h"
+#include "base/utf8.h"
+
+#include "os/file_io.h"
+
+#include "image/stretch.h"
+
+#include "fontsheet/proof_sheet.h"
+
+namespace talvo {
+
+namespace {
+
+bool IsInk(const uint8_t* pixel) {
+  return std::max({pixel[0], pixel[1], pixel[2]}) >= kInkThreshold;
+}
+
+// A cell's report line, kept for the doubtful cells only.
+struct DoubtfulCell {
+  uint32_t index = 0;
+  uint16_t code = 0;
+  std::vector<uint32_t> characters;
+  std::string face;
+  uint8_t doubts = 0;
+};
+
+// The proof pages, each written once its last row is drawn.
+struct ProofWriter {
+  bool active = false;  // false for an empty range or cells of no pixels
+  ProofLayout layout;
+  std::string prefix;
+  uint32_t next_page = 0;  // the page being filled
+  bool page_open = false;
+  RasterImage page;
+  RasterImage cell;  // one cell as the sheet gets it
+  std::vector<std::string> files;
+  std::string failed_file;
+  std::string reason;
+};
+
+std::string PageName(const std::string& prefix, uint32_t page) {
+  char number[16];
+  snprintf(number, sizeof number, "%03u", static_cast<unsigned>(page + 1));
+  return prefix + "-proof-" + number + ".bmp";
+}
+
+// Opens the page being filled when it is not open yet; false after a failure,
+// or when memory for the page runs out (which ends the proof).
+bool OpenPage(ProofWriter& proof) {
+  if (!proof.failed_file.empty()) return false;
+  if (!proof.page_open) {
+    try {
+      proof.page = NewProofPage(proof.layout, proof.next_page);
+    } catch (const std::exception& e) {
+      proof.failed_file = PageName(proof.prefix, proof.next_page);
+      proof.reason = e.what();
+      return false;
+    }
+    proof.page_open = true;
+  }
+  return true;
+}
+
+// Writes every page before `page`; a page that cannot be written ends the
+// proof with its reason.
+void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
+  while (proof.next_page < page && proof.failed_file.empty()) {
+    const std::string name = PageName(proof.prefix, proof.next_page);
+    if (!OpenPage(proof)) break;
+    try {
+      proof.page.SaveToFile(name);
+      proof.files.push_back(name);
+    } catch (const std::exception& e) {
+      proof.failed_file = name;
+      proof.reason = e.what();
+    }
+    proof.page = RasterImage();
+    proof.page_open = false;
+    ++proof.next_page;
+  }
+}
+
+void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect, uint8_t doubts) {
+  if (!proof.active) return;
+  FinishPagesBefore(proof, ProofCellOrigin(proof.layout, cell.index).page);
+  if (!OpenPage(proof)) return;
+  // The copy rectangle scaled into a cell as the sheet would get it, whether
+  // or not that cell lies inside the sheet.
+  const int side = proof.layout.cell_size;
+  HalftoneStretch(proof.cell, 0, 0, side, side, *cell.canvas, rect.left, rect.top, rect.width,
+                  rect.height);
+  PutProofCell(proof.page, proof.layout, cell.index, cell.code, proof.cell, doubts);
+}
+
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its
+// quotes doubled.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+// Control characters are left out of the character column; U+XXXX names them.
+std::string PrintableText(const std::vector<uint32_t>& characters) {
+  std::string text;
+  for (uint32_t cp : characters) {
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+    const bool encodable = cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    if (!control && encodable) AppendUtf8(text, cp);
+  }
+  return text;
+}
+
+std::string CodePointNames(const std::vector<uint32_t>& characters) {
+  std::string text;
+  for (uint32_t cp : characters) {
+    char name[16];
+    snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+    text += (text.empty() ? "" : " ") + std::string(name);
+  }
+  return text;
+}
+
+std::string DoubtWords(uint8_t doubts) {
+  static const struct {
+    uint8_t bit;
+    const char* word;
+  } kWords[] = {{kDoubtFallback, "fallback"}, {kDoubtMissing, "missing"},
+                {kDoubtCutTop, "cut-top"},    {kDoubtCutBottom, "cut-bottom"},
+                {kDoubtCutLeft, "cut-left"},  {kDoubtCutRight, "cut-right"}};
+  std::string words;
+  for (const auto& w : kWords) {
+    if ((doubts & w.bit) != 0) words += (words.empty() ? "" : " ") + std::string(w.word);
+  }
+  return words;
+}
+
+std::string ReportText(const std::vector<DoubtfulCell>& cells) {
+  std::string text =
+      "\xEF\xBB\xBF"
+      "index,code,character,unicode,face,problem\r\n";
+  for (const DoubtfulCell& cell : cells) {
+    char code[8];
+    snprintf(code, sizeof code, "%04X", static_cast<unsigned>(cell.code));
+    text += std::to_string(cell.index) + "," + code + "," +
+            CsvField(PrintableText(cell.characters)) + "," + CodePointNames(cell.characters) + "," +
+            CsvField(cell.face) + "," + DoubtWords(cell.doubts) + "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBounds& glyphs) {
+  const int width = canvas.Width();
+  const int height = canvas.Height();
+  if (glyphs.empty) return 0;
+  uint8_t sides = 0;
+  // Ink the canvas's own edges cut off.
+  if (glyphs.left < 0) sides |= kDoubtCutLeft;
+  if (glyphs.right > width) sides |= kDoubtCutRight;
+  if (glyphs.top < 0) sides |= kDoubtCutTop;
+  if (glyphs.bottom > height) sides |= kDoubtCutBottom;
+  if (width <= 0 || height <= 0 || canvas.BitsPerPixel() != 24) return sides;
+  // Ink outside the taken rectangle, whichever way its extents point.
+  const int64_t left = std::min<int64_t>(rect.left, int64_t{rect.left} + rect.width);
+  const int64_t right = std::max<int64_t>(rect.left, int64_t{rect.left} + rect.width);
+  const int64_t top = std::min<int64_t>(rect.top, int64_t{rect.top} + rect.height);
+  const int64_t bottom = std::max<int64_t>(rect.top, int64_t{rect.top} + rect.height);
+  // Only the pixels outside the rectangle are looked at: rows above and below
+  // it whole, the others left and right of it.
+  const int inner_left = static_cast<int>(std::clamp<int64_t>(left, 0, width));
+  const int inner_right = static_cast<int>(std::clamp<int64_t>(right, inner_left, width));
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = canvas.ScanLine(y);
+    const bool beside = y >= top && y < bottom;
+    for (int x = 0; x < width; ++x) {
+      if (beside && x == inner_left) x = inner_right;
+      if (x >= width) break;
+      if (!IsInk(row + 3 * x)) continue;
+      if (x < left) sides |= kDoubtCutLeft;
+      if (x >= right) sides |= kDoubtCutRight;
+      if (y < top) sides |= kDoubtCutTop;
+      if (y >= bottom) sides |= kDoubtCutBottom;
+    }
+  }
+  return sides;
+}
+
+uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell) {
+  const FontRunStats& stats = GetFontRunStats(*cell.font);
+  uint8_t doubts = CutSides(*cell.canvas, watch.rect, LastTextBounds(*cell.font));
+  if (stats.missing_characters > watch.missing_seen) doubts |= kDoubtMissing;
+  if (stats.fallback_characters > watch.fallback_seen) doubts |= kDoubtFallback;
+  watch.missing_seen = stats.missing_characters;
+  watch.fallback_seen = stats.fallback_characters;
+  CellTally& tally = watch.tally;
+  ++tally.drawn;
+  if (doubts != 0) ++tally.doubtful;
+  if ((doubts & kDoubtFallback) != 0) ++tally.fallback;
+  if ((doubts & kDoubtMissing) != 0) ++tally.missing;
+  if ((doubts & kDoubtCut) != 0) ++tally.cut;
+  if ((doubts & kDoubtCutTop) != 0) ++tally.cut_top;
+  if ((doubts & kDoubtCutBottom) != 0) ++tally.cut_bottom;
+  if ((doubts & kDoubtCutLeft) != 0) ++tally.cut_left;
+  if ((doubts & kDoubtCutRight) != 0) ++tally.cut_right;
+  return doubts;
+}
+
+std::string DefaultCheckPrefix(const std::string& sheet_file) {
+  std::string base = sheet_file;
+  const size_t n = base.size();
+  if (n >= 4 && base[n - 4] == '.' && AsciiLower(base[n - 3]) == 'b' &&
+      AsciiLower(base[n - 2]) == 'm' && AsciiLower(base[n - 1]) == 'p') {
+    base.resize(n - 4);
+  }
+  return base + "-check";
+}
+
+FontCheckResult CheckFontTable(const FontTableRequest& request, const std::string& prefix,
+                               const FontTableStatus& status) {
+  FontTableRequest draw_only = request;
+  draw_only.save_sheet = false;
+  CellWatch watch;
+  watch.rect = request.copy_rect;
+  std::vector<DoubtfulCell> doubtful;
+  ProofWriter proof;
+  proof.prefix = prefix;
+  std::string chosen_family;
+  FontTableStatus watched = status;
+  watched.drawing_begins = [&](const FontTableStart& start) {
+    chosen_family = start.font->family;
+    if (request.cell_size > 0 && start.first <= start.last) {
+      proof.active = true;
+      proof.layout = PlanProof(request.cell_size, start.first, start.last);
+      proof.cell.SetPixelFormat(PixelFormat::pf24bit);
+      proof.cell.SetWidth(request.cell_size);
+      proof.cell.SetHeight(request.cell_size);
+    }
+    if (status.drawing_begins) status.drawing_begins(start);
+  };
+  watched.cell_drawn = [&](const FontTableCell& cell) {
+    const uint8_t doubts = WatchCell(watch, cell);
+    PutCell(proof, cell, request.copy_rect, doubts);
+    if (doubts != 0) {
+      DoubtfulCell line;
+      line.index = cell.index;
+      line.code = cell.code;
+      line.characters = CharactersOf(*cell.font, *cell.bytes);
+      line.face = (doubts & kDoubtFallback) != 0 ? LastLendingFamily(*cell.font) : chosen_family;
+      line.doubts = doubts;
+      doubtful.push_back(std::move(line));
+    }
+    if (status.cell_drawn) status.cell_drawn(cell);
+  };
+  FontCheckResult result;
+  result.drawing = CreateFontTable(draw_only, watched);
+  result.tally = watch.tally;
+  if (result.drawing.outcome != FontTableOutcome::Drawn) {
+    result.outcome = FontCheckOutcome::NotDrawn;
+    return result;
+  }
+  if (proof.active) FinishPagesBefore(proof, proof.layout.pages);
+  result.proof_files = proof.files;
+  result.report_file = prefix + "-report.csv";
+  const std::string report = ReportText(doubtful);
+  const FileResult saved = SafeWriteFile(
+      result.report_file, reinterpret_cast<const uint8_t*>(report.data()), report.size());
+  if (!saved) {
+    result.outcome = FontCheckOutcome::ReportFailed;
+    result.file = result.report_file;
+    result.reason = DescribeFailure(saved);
+    result.report_file.clear();
+    return result;
+  }
+  if (!proof.failed_file.empty()) {
+    result.outcome = FontCheckOutcome::ProofFailed;
+    result.file = proof.failed_file;
+    result.reason = proof.reason;
+  }
+  return result;
+}
+
+}  // namespace talvo

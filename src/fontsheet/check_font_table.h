@@ -1,0 +1,91 @@
+// -c: draws a range of a code table exactly as -m does, through the same
+// CreateFontTable, but in memory only, and says which cells are doubtful: drawn
+// from a face other than the chosen one, drawn as a box because no installed
+// face has the character, or cut (ink on the glyph canvas outside the taken
+// rectangle, or on a canvas edge that clipped it). It writes
+//   <prefix>-report.csv   one line per doubtful cell (UTF-8 with a byte order
+//                         mark, RFC 4180 quoting, CR LF line ends), and
+//   <prefix>-proof-NNN.bmp  the range's cells enlarged, labelled and framed
+//                         (proof_sheet.h), pages numbered from 001.
+// The sheet file is read, never written. The per-cell measure (WatchCell) is
+// shared with -m, which counts the same facts for its summary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/raster_image.h"
+
+#include "text/font.h"
+
+#include "settings/copy_rect.h"
+
+#include "fontsheet/create_font_table.h"
+
+namespace talvo {
+
+// A pixel whose brightest channel reaches a quarter of full coverage counts as
+// ink: fainter edge shading lost at a cut does not show in a cell.
+constexpr uint8_t kInkThreshold = 64;
+
+// The CellDoubt sides (proof_sheet.h) across which the ink of text drawn on
+// the canvas is cut: ink on the canvas beyond a side of the taken rectangle,
+// or glyph images (glyphs, where DrawText placed them) reaching past the
+// canvas's own edge on that side. Never fails.
+uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBounds& glyphs);
+
+// Counts of the cells drawn in a run, by what they met; a cell may count in
+// several.
+struct CellTally {
+  uint32_t drawn = 0;     // every cell drawn (the blank code's cells are not)
+  uint32_t doubtful = 0;  // cells with any doubt
+  uint32_t fallback = 0;
+  uint32_t missing = 0;
+  uint32_t cut = 0;  // cut on any side
+  uint32_t cut_top = 0;
+  uint32_t cut_bottom = 0;
+  uint32_t cut_left = 0;
+  uint32_t cut_right = 0;
+};
+
+// Follows the cells of one run as FontTableStatus::cell_drawn reports them.
+struct CellWatch {
+  CopyRect rect;              // the run's copy rectangle
+  int64_t fallback_seen = 0;  // the font's counts after the previous cell
+  int64_t missing_seen = 0;
+  CellTally tally;
+};
+
+// The CellDoubt bits of a cell just drawn, counted in the watch's tally; never
+// fails.
+uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell);
+
+enum class FontCheckOutcome {
+  Checked,       // drawn; the report and every proof page are written
+  NotDrawn,      // the range could not be drawn; drawing says why
+  ReportFailed,  // the report could not be written (file, reason)
+  ProofFailed,   // a proof page could not be written (file, reason); later pages were not tried
+};
+
+struct FontCheckResult {
+  FontCheckOutcome outcome = FontCheckOutcome::Checked;
+  FontTableResult drawing;  // the draw's own result (Drawn when it drew)
+  CellTally tally;
+  std::string report_file;               // written when outcome is Checked or ProofFailed
+  std::vector<std::string> proof_files;  // the pages written, in order (whatever the outcome)
+  std::string file;                      // the file that could not be written
+  std::string reason;                    // and why
+};
+
+// The default prefix: the sheet's name without a ".bmp" ending (any case),
+// then "-check"; never fails.
+std::string DefaultCheckPrefix(const std::string& sheet_file);
+
+// Draws the range (request.save_sheet is ignored: nothing is saved over the
+// sheet), then writes the report and the proof pages under prefix; never
+// throws. status is told what CreateFontTable tells.
+FontCheckResult CheckFontTable(const FontTableRequest& request, const std::string& prefix,
+                               const FontTableStatus& status);
+
+}  // namespace talvo

@@ -1,0 +1,210 @@
+// The check command run as a user runs it: a table with a character the chosen
+// face lacks, one no face has and one whose ink crosses the taken rectangle;
+// the report lists exactly those, the proof frames them where their indices
+// say, and the sheet is left byte for byte.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fontsheet/proof_sheet.h"
+
+#include "support/bmp_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+using talvo_test::ReadBytes;
+using talvo_test::WriteBytes;
+
+const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+talvo_test::BmpSpec BlackSheet(int w, int h) {
+  talvo_test::BmpSpec s;
+  s.width = w;
+  s.height = h;
+  s.bits = 8;
+  for (int i = 0; i < 256; ++i)
+    s.palette.push_back(
+        {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
+  s.indices.assign(static_cast<size_t>(w) * h, 0);
+  return s;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+bool Same(talvo_test::Bgr pixel, talvo::Rgb color) {
+  return pixel.r == color.red && pixel.g == color.green && pixel.b == color.blue;
+}
+
+struct CheckFixture : testing::Test {
+  talvo_test::TempDir dir;
+  // A folder of its own, so that the tables written here stay out of the build's.
+  bool own_tables = std::filesystem::create_directory(dir.File("CodeTable"));
+  std::string exe = talvo_test::InstallTool(dir.path);
+  std::string sheet = dir.File("sheet.bmp");
+  // A Latin face asked for Chinese text, on a 64 x 64 canvas with the text 4
+  // pixels in, of which the left 44 columns are taken.
+  void SetUp() override {
+    talvo_test::WriteText(
+        dir.File("TalvoFont.ini"),
+        std::string("[S]\r\nfile=") + kDejaVuSans +
+            "\r\nCharset=134\r\n[R]\r\nsw=64\r\nsh=64\r\nsx=4\r\nSR=44\r\nSB=64\r\n");
+  }
+  talvo_test::RunResult Run(const std::vector<std::string>& args,
+                            const std::vector<std::string>& env = {}) {
+    std::vector<std::string> all{"TALVOFONT_ACP=936"};
+    all.insert(all.end(), env.begin(), env.end());
+    return talvo_test::Run(exe, args, "", dir.path, all);
+  }
+};
+
+TEST_F(CheckFixture, ReportAndProofShowExactlyTheDoubtfulCells) {
+  // 丨 (only CJK faces have it), A, U+0001 (no face has it), W (wider than
+  // the 44 columns taken), the blank code.
+  WriteBytes(dir.File("CodeTable/t.bin"),
+             {0xD8, 0xAD, 0x00, 0x41, 0x00, 0x01, 0x00, 0x57, 0xA1, 0xA1});
+  WriteBytes(sheet, talvo_test::MakeBmp(BlackSheet(16 * 24, 24)));
+  const std::vector<uint8_t> before = ReadBytes(sheet);
+  auto r = Run({"-c", "t.bin", "sheet.bmp", "0", "9", "S", "R", "24"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadBytes(sheet), before);
+  // The console of -m: font line, range, percentage.
+  EXPECT_NE(r.out.find("From 00000 To 00009 :  0 %"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("100 %\r\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+  EXPECT_NE(r.err.find("4 cells drawn, 1 as they should be, 1 from other faces, 1 with no glyph "
+                       "(a box), 1 cut (right 1); wrote sheet-check-report.csv and "
+                       "sheet-check-proof-001.bmp"),
+            std::string::npos)
+      << r.err;
+
+  const std::string report = talvo_test::ReadText(dir.File("sheet-check-report.csv"));
+  ASSERT_EQ(report.rfind("\xEF\xBB\xBF", 0), 0u) << "a byte order mark first";
+  const std::vector<std::string> lines = Lines(report.substr(3));
+  ASSERT_EQ(lines.size(), 4u) << report;
+  EXPECT_EQ(lines[0], "index,code,character,unicode,face,problem");
+  // The lending face is a CJK one, whichever is installed first.
+  const std::string lent = "0,D8AD,\xE4\xB8\xA8,U+4E28,";
+  EXPECT_EQ(lines[1].rfind(lent, 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 9), ",fallback") << lines[1];
+  EXPECT_EQ(lines[1].find("DejaVu"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2], "2,0001,,U+0001,DejaVu Sans,missing");
+  EXPECT_EQ(lines[3], "3,0057,W,U+0057,DejaVu Sans,cut-right");
+
+  // Each frame where its index says: the outer ring for the face, the inner
+  // one for cut ink; the clean cell has neither.
+  const std::vector<uint8_t> proof = ReadBytes(dir.File("sheet-check-proof-001.bmp"));
+  ASSERT_FALSE(proof.empty());
+  const talvo::ProofLayout layout = talvo::PlanProof(24, 0, 4);
+  auto outer = [&](uint32_t index) {
+    const talvo::ProofPoint at = talvo::ProofCellOrigin(layout, index);
+    return talvo_test::BmpPixel(proof, at.x - 2 * talvo::kProofFrameWidth + 1,
+                                at.y - 2 * talvo::kProofFrameWidth + 1);
+  };
+  auto inner = [&](uint32_t index) {
+    const talvo::ProofPoint at = talvo::ProofCellOrigin(layout, index);
+    return talvo_test::BmpPixel(proof, at.x - talvo::kProofFrameWidth + 1,
+                                at.y - talvo::kProofFrameWidth + 1);
+  };
+  EXPECT_TRUE(Same(outer(0), talvo::kFallbackFrame));
+  EXPECT_TRUE(Same(outer(2), talvo::kMissingFrame));
+  EXPECT_TRUE(Same(inner(3), talvo::kCutFrame));
+  for (uint32_t clean : {1u, 3u}) {
+    EXPECT_FALSE(Same(outer(clean), talvo::kFallbackFrame) ||
+                 Same(outer(clean), talvo::kMissingFrame))
+        << clean;
+  }
+  for (uint32_t uncut : {0u, 1u, 2u}) EXPECT_FALSE(Same(inner(uncut), talvo::kCutFrame)) << uncut;
+  // The enlarged cells hold the glyphs: ink inside the clean cell A.
+  const talvo::ProofPoint a = talvo::ProofCellOrigin(layout, 1);
+  int ink = 0;
+  for (int y = 0; y < 24 * layout.scale; ++y)
+    for (int x = 0; x < 24 * layout.scale; ++x)
+      ink += talvo_test::BmpPixel(proof, a.x + x, a.y + y).g > 128;
+  EXPECT_GT(ink, 50);
+  // A script that asks for exit codes learns that cells are doubtful.
+  EXPECT_EQ(Run({"-c", "t.bin", "sheet.bmp", "0", "9", "S", "R", "24"}, {"TALVOFONT_EXIT_CODES=1"})
+                .exit_code,
+            5);
+  EXPECT_EQ(Run({"-c", "t.bin", "sheet.bmp", "1", "1", "S", "R", "24"}, {"TALVOFONT_EXIT_CODES=1"})
+                .exit_code,
+            0);
+  EXPECT_EQ(ReadBytes(sheet), before);
+}
+
+// Pages are no taller than a viewer opens, the first one full; a prefix given
+// names the files.
+TEST_F(CheckFixture, ALongRangeIsSplitIntoPages) {
+  std::vector<uint8_t> codes;
+  for (int i = 0; i < 16 * 300; ++i) {
+    codes.push_back(0x00);
+    codes.push_back(0x41);
+  }
+  WriteBytes(dir.File("CodeTable/long.bin"), codes);
+  WriteBytes(sheet, talvo_test::MakeBmp(BlackSheet(16 * 24, 24)));
+  auto r = Run({"-c", "long.bin", "sheet.bmp", "0", "65535", "S", "R", "24", "out/p"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("cannot write the report out/p-report.csv"), std::string::npos) << r.err;
+  std::filesystem::create_directory(dir.File("out"));
+  r = Run({"-c", "long.bin", "sheet.bmp", "0", "65535", "S", "R", "24", "out/p"});
+  const talvo::ProofLayout layout = talvo::PlanProof(24, 0, 16 * 300 - 1);
+  ASSERT_GT(layout.pages, 1u);
+  for (uint32_t page = 0; page < layout.pages; ++page) {
+    char name[32];
+    snprintf(name, sizeof name, "out/p-proof-%03u.bmp", page + 1);
+    const std::vector<uint8_t> bmp = ReadBytes(dir.File(name));
+    ASSERT_GT(bmp.size(), 26u) << name;
+    int32_t height = 0;
+    memcpy(&height, &bmp[22], 4);
+    EXPECT_LE(std::abs(height), talvo::kMaxProofPageHeight) << name;
+    if (page == 0) {
+      EXPECT_GT(std::abs(height), talvo::kMaxProofPageHeight - layout.tile_height);
+    }
+  }
+  char after[32];
+  snprintf(after, sizeof after, "out/p-proof-%03u.bmp", layout.pages + 1);
+  EXPECT_FALSE(talvo_test::Exists(dir.File(after)));
+  EXPECT_EQ(Lines(talvo_test::ReadText(dir.File("out/p-report.csv"))).size(), 1u);
+}
+
+// The message for cells outside the sheet names the size that holds them, and
+// the silent no-ops say why nothing was drawn.
+TEST_F(CheckFixture, SizeNeededAndEmptyRangesAreSaid) {
+  WriteBytes(dir.File("CodeTable/t.bin"), std::vector<uint8_t>(2 * 40, 0x41));
+  WriteBytes(sheet, talvo_test::MakeBmp(BlackSheet(16 * 24, 24)));
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{"-m", "t.bin", "sheet.bmp", "0", "39", "S", "R", "24"},
+       "24 of 40 codes have cells that do not lie wholly inside the 384 x 24 sheet; what falls "
+       "outside is not drawn; a sheet of 384 x 72 pixels holds them all"},
+      {{"-m", "t.bin", "sheet.bmp", "5", "2", "S", "R", "24"},
+       "StartID 5 comes after EndID 2: no code is drawn"},
+      {{"-c", "t.bin", "sheet.bmp", "0", "3", "S", "R", "256"},
+       "FontHeight 256 gives cells of 0 pixels (only its low 8 bits count): no code is drawn"},
+      {{"-c", "t.bin", "sheet.bmp", "0", "3", "S", "R", "256"}, "0 cells drawn"},
+  };
+  for (const Case& c : cases) {
+    auto r = Run(c.args);
+    EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args[4] << ": " << r.err;
+  }
+}
+
+}  // namespace
