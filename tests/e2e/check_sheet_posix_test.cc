@@ -23,18 +23,6 @@ using talvo_test::WriteBytes;
 
 const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-talvo_test::BmpSpec BlackSheet(int w, int h) {
-  talvo_test::BmpSpec s;
-  s.width = w;
-  s.height = h;
-  s.bits = 8;
-  for (int i = 0; i < 256; ++i)
-    s.palette.push_back(
-        {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
-  s.indices.assign(static_cast<size_t>(w) * h, 0);
-  return s;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
@@ -78,7 +66,7 @@ TEST_F(CheckFixture, ReportAndProofShowExactlyTheDoubtfulCells) {
   // the 44 columns taken), the blank code.
   WriteBytes(dir.File("CodeTable/t.bin"),
              {0xD8, 0xAD, 0x00, 0x41, 0x00, 0x01, 0x00, 0x57, 0xA1, 0xA1});
-  WriteBytes(sheet, talvo_test::MakeBmp(BlackSheet(16 * 24, 24)));
+  WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
   const std::vector<uint8_t> before = ReadBytes(sheet);
   auto r = Run({"-c", "t.bin", "sheet.bmp", "0", "9", "S", "R", "24"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -156,7 +144,7 @@ TEST_F(CheckFixture, ALongRangeIsSplitIntoPages) {
     codes.push_back(0x41);
   }
   WriteBytes(dir.File("CodeTable/long.bin"), codes);
-  WriteBytes(sheet, talvo_test::MakeBmp(BlackSheet(16 * 24, 24)));
+  WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
   auto r = Run({"-c", "long.bin", "sheet.bmp", "0", "65535", "S", "R", "24", "out/p"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("cannot write the report out/p-report.csv"), std::string::npos) << r.err;
@@ -186,7 +174,7 @@ TEST_F(CheckFixture, ALongRangeIsSplitIntoPages) {
 // the silent no-ops say why nothing was drawn.
 TEST_F(CheckFixture, SizeNeededAndEmptyRangesAreSaid) {
   WriteBytes(dir.File("CodeTable/t.bin"), std::vector<uint8_t>(2 * 40, 0x41));
-  WriteBytes(sheet, talvo_test::MakeBmp(BlackSheet(16 * 24, 24)));
+  WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
   struct Case {
     std::vector<std::string> args;
     const char* said;

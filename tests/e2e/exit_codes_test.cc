@@ -11,25 +11,14 @@
 
 namespace {
 
-talvo_test::BmpSpec GraySheet(int w, int h) {
-  talvo_test::BmpSpec s;
-  s.width = w;
-  s.height = h;
-  s.bits = 8;
-  for (int i = 0; i < 256; ++i)
-    s.palette.push_back(
-        {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
-  s.indices.assign(static_cast<size_t>(w) * h, 0);
-  return s;
-}
-
 TEST(ExitCodes, EachRefusalOrFailureHasItsCodeOnlyWhenAsked) {
   talvo_test::TempDir dir;
   // A folder of its own, so that the table written here stays out of the build's.
   std::filesystem::create_directory(dir.File("CodeTable"));
   const std::string exe = talvo_test::InstallTool(dir.path);
   talvo_test::WriteBytes(dir.File("CodeTable/two.bin"), {0x00, 0x41, 0x00, 0x42});
-  talvo_test::WriteBytes(dir.File("sheet.bmp"), talvo_test::MakeBmp(GraySheet(48, 24)));
+  talvo_test::WriteBytes(dir.File("sheet.bmp"),
+                         talvo_test::MakeBmp(talvo_test::GrayRampBmp(48, 24)));
   talvo_test::WriteText(dir.File("TalvoFont.ini"),
                         "[S]\r\nname=DejaVu Sans\r\nCharset=0\r\n[R]\r\n");
   struct Case {

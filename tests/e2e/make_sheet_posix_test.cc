@@ -21,18 +21,6 @@ const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Far above what a refusal takes; a run that waits on the pipe never ends.
 constexpr double kBoundSeconds = 5;
 
-talvo_test::BmpSpec BlackSheet(int w, int h) {
-  talvo_test::BmpSpec s;
-  s.width = w;
-  s.height = h;
-  s.bits = 8;
-  for (int i = 0; i < 256; ++i)
-    s.palette.push_back(
-        {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)});
-  s.indices.assign(static_cast<size_t>(w) * h, 0);
-  return s;
-}
-
 struct FontFileSheet : testing::Test {
   talvo_test::TempDir dir;
   std::string exe;
@@ -43,7 +31,7 @@ struct FontFileSheet : testing::Test {
     std::filesystem::create_directory(dir.File("CodeTable"));
     exe = talvo_test::InstallTool(dir.path);
     WriteBytes(dir.File("CodeTable/latin.bin"), {0x00, 0x41, 0x00, 0x42});
-    WriteBytes(sheet, talvo_test::MakeBmp(BlackSheet(16 * 24, 24)));
+    WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
   }
   talvo_test::RunResult Make(const std::string& ini) {
     talvo_test::WriteText(dir.File("TalvoFont.ini"), ini + "[R]\r\n");
