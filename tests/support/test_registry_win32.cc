@@ -2,22 +2,11 @@
 
 #include <stdexcept>
 
+#include "support/test_support.h"
+
 namespace talvo_test {
 
 namespace {
-
-// The key and value names are UTF-8, as in the tool, and reach the registry
-// through the wide-character calls.
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int length = static_cast<int>(utf8.size());
-  const int units =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
-  if (units <= 0) throw std::runtime_error("not UTF-8: " + utf8);
-  std::wstring wide(static_cast<size_t>(units), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], units);
-  return wide;
-}
 
 HKEY OpenForValues(const std::string& key_path) {
   HKEY key = nullptr;

@@ -82,4 +82,10 @@ std::string InstallTool(const std::string& dir);
 std::string BuiltTool();
 std::string BuiltCodeTables();
 
+#ifdef _WIN32
+// UTF-8 text (as the tool keeps names) in the form the wide-character calls
+// take; throws std::runtime_error for text that is not UTF-8.
+std::wstring Wide(const std::string& utf8);
+#endif
+
 }  // namespace talvo_test

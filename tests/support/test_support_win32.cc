@@ -15,8 +15,6 @@ namespace talvo_test {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
   const int length = static_cast<int>(utf8.size());
@@ -27,6 +25,8 @@ std::wstring Wide(const std::string& utf8) {
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], units);
   return wide;
 }
+
+namespace {
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();
