@@ -49,27 +49,7 @@ TEST_F(ImportFixture, WritesInTheSettingsFilesOwnEncoding) {
   const std::string game = dir.path + "\\game";
   std::filesystem::create_directories(game);
   key.SetText("installinfo", game);
-  // The same hand-made file in each encoding Notepad saves in; -p adds the
-  // folder in that encoding and keeps every byte before it.
-  std::u16string wide_game(game.begin(), game.end());  // an ASCII path
-  const std::u16string text = u"; \u5B57\u4F53\r\n[Style]\r\nname=\u5B8B\u4F53\r\n";
-  const std::u16string added = u"[Path]\r\nDefault=" + wide_game + u"\r\n";
-  const std::string tail = "[Path]\r\nDefault=" + game + "\r\n";
-  struct Case {
-    const char* what;
-    std::string before;
-    std::string after;
-  } cases[] = {
-      {"UTF-16 LE", talvo_test::Utf16WithMark(text, false),
-       talvo_test::Utf16WithMark(text + added, false)},
-      {"UTF-16 BE", talvo_test::Utf16WithMark(text, true),
-       talvo_test::Utf16WithMark(text + added, true)},
-      {"UTF-8 with mark", "\xEF\xBB\xBF; \xE5\xAD\x97\r\n[Style]\r\n",
-       "\xEF\xBB\xBF; \xE5\xAD\x97\r\n[Style]\r\n" + tail},
-      {"code page 936", "; \xD7\xD6\xCC\xE5\r\n[Style]\r\nname=\xCB\xCE\xCC\xE5\r\n",
-       "; \xD7\xD6\xCC\xE5\r\n[Style]\r\nname=\xCB\xCE\xCC\xE5\r\n" + tail},
-  };
-  for (const Case& c : cases) {
+  for (const talvo_test::EncodedSettingsEdit& c : talvo_test::EncodedSettingsEdits(game)) {
     WriteText(ini, c.before);
     auto r = talvo_test::Run(exe, {"-p", key.game}, "", dir.path, {"TALVOFONT_ACP=936"});
     EXPECT_EQ(r.exit_code, 0) << c.what;

@@ -77,4 +77,19 @@ bool IsOneDiagnostic(const std::string& err) {
   return AreDiagnostics(err) && !err.empty() && err.find('\n') == err.size() - 1;
 }
 
+std::vector<EncodedSettingsEdit> EncodedSettingsEdits(const std::string& folder) {
+  const std::u16string wide_folder(folder.begin(), folder.end());
+  const std::u16string text = u"; \u5B57\u4F53\r\n[Style]\r\nname=\u5B8B\u4F53\r\n";
+  const std::u16string added = u"[Path]\r\nDefault=" + wide_folder + u"\r\n";
+  const std::string tail = "[Path]\r\nDefault=" + folder + "\r\n";
+  return {
+      {"UTF-16 LE", Utf16WithMark(text, false), Utf16WithMark(text + added, false)},
+      {"UTF-16 BE", Utf16WithMark(text, true), Utf16WithMark(text + added, true)},
+      {"UTF-8 with mark", "\xEF\xBB\xBF; \xE5\xAD\x97\r\n[Style]\r\n",
+       "\xEF\xBB\xBF; \xE5\xAD\x97\r\n[Style]\r\n" + tail},
+      {"code page 936", "; \xD7\xD6\xCC\xE5\r\n[Style]\r\nname=\xCB\xCE\xCC\xE5\r\n",
+       "; \xD7\xD6\xCC\xE5\r\n[Style]\r\nname=\xCB\xCE\xCC\xE5\r\n" + tail},
+  };
+}
+
 }  // namespace talvo_test

@@ -28,6 +28,17 @@ bool Exists(const std::string& path);
 // Notepad saves "Unicode" files.
 std::string Utf16WithMark(const std::u16string& text, bool big_endian);
 
+// One hand-made settings file in each encoding Notepad saves in (UTF-16 LE
+// and BE, UTF-8 with a mark, code page 936), as it is before -p and after -p
+// added Default=folder (an ASCII path) in that encoding, every byte before it
+// kept.
+struct EncodedSettingsEdit {
+  std::string what;
+  std::string before;
+  std::string after;
+};
+std::vector<EncodedSettingsEdit> EncodedSettingsEdits(const std::string& folder);
+
 struct RunResult {
   int exit_code = -1;  // 128 + the signal for a process a signal ended
   std::string out;
