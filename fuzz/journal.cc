@@ -1,8 +1,9 @@
 // Fuzzes the reading of a rollback journal and the check that it belongs to
 // a file. The first 4 bytes of the input (little-endian) say how many of the
 // rest are the journal; the others are the file. A journal is applied only
-// when every byte of its region is its old or its new byte, and only to the
-// file it names.
+// when every byte of its region is its old or its new byte, some of each, and
+// only to the file it names (its device aside: a file system mounted again
+// gets another).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -41,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(FitJournal(record, other, source) == JournalFit::OtherFile);
 
   const JournalFit fit = FitJournal(record, record.identity, source);
+  FileIdentity remounted = record.identity;
+  remounted.volume ^= 1;
+  Require(FitJournal(record, remounted, source) == fit);
   const uint64_t length = record.old_bytes.size();
   const bool inside = record.file_size == file.size() && record.offset <= file.size() &&
                       length <= file.size() - record.offset;
@@ -48,13 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(fit == JournalFit::OtherFile);
     return 0;
   }
-  bool all_old = true, all_known = true;
+  bool all_old = true, all_new = true, all_known = true;
   for (size_t i = 0; i < length; ++i) {
     const uint8_t now = file[static_cast<size_t>(record.offset) + i];
     all_old = all_old && now == record.old_bytes[i];
+    all_new = all_new && now == record.new_bytes[i];
     all_known = all_known && (now == record.old_bytes[i] || now == record.new_bytes[i]);
   }
   Require(fit == (all_old     ? JournalFit::Unchanged
+                  : all_new   ? JournalFit::Complete
                   : all_known ? JournalFit::RollBack
                               : JournalFit::OtherImport));
   return 0;

@@ -45,6 +45,14 @@ void ReportRead(const ReadFontFromResResult& r, const std::string& res_file, int
     case ReadFontFromResOutcome::CannotRead:
       Diagnose("-r: the bytes of " + frame + " cannot be read from " + res_file);
       break;
+    case ReadFontFromResOutcome::MayBeTorn:
+      Diagnose("-r: " + frame + " in " + res_file + " may be torn: " + r.doubt.journal +
+               " is the journal of an import cut short there that could not be applied, and the "
+               "frame holds part of its old bytes and part of its new ones; nothing was saved. "
+               "Restore " +
+               res_file + " from a backup or write the frame again with -w, or delete " +
+               r.doubt.journal + " to export the frame as it is");
+      break;
     case ReadFontFromResOutcome::SaveFailed: break;
   }
 }

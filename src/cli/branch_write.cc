@@ -48,22 +48,26 @@ void ReportImport(const FrameImportResult& r, const ToolPaths& paths, const std:
                std::to_string(r.frame.bits_per_pixel) + " bits; nothing was written");
       break;
     case FrameImportOutcome::RollbackRefused: break;  // the journal's report says why
-    case FrameImportOutcome::JournalBlocked:
-      Diagnose("-w: " + w.beside + " is in the way of the journal and the journal folder " +
-               "cannot be used (" + w.state_reason + "); nothing was written: move " + w.beside +
-               " away, or make the journal folder writable");
-      break;
     case FrameImportOutcome::CannotRead:
       Diagnose("-w: the bytes of " + frame + " cannot be read from " + res_file +
                "; nothing was written");
       break;
     case FrameImportOutcome::WriteFailed:
-      Diagnose("-w: writing " + frame + " of " + res_file + " failed (" + w.reason +
-               "); the old frame was put back, or its journal puts it back at the next run");
+      Diagnose("-w: writing " + frame + " of " + res_file + " failed (" + w.reason + "); " +
+               (w.put_back ? std::string("the old frame was put back")
+                : w.journal.empty()
+                    ? "the old frame could not be put back either, and there is no journal: "
+                      "the frame may be torn; restore " +
+                          res_file + " from a backup"
+                    : "the old frame could not be put back yet: its journal " + w.journal +
+                          " puts it back at the next -r or -w if the frame is torn"));
       break;
     case FrameImportOutcome::JournalNotRemoved:
-      Diagnose("-w: the journal " + w.journal + " cannot be removed (" + w.reason +
-               "), so the old frame was put back; make its folder writable and run -w again");
+      Diagnose("-w: the journal " + w.journal + " cannot be removed (" + w.reason + "), so " +
+               (w.put_back ? std::string("the old frame was put back")
+                           : "the old frame was to be put back, but that failed too: the frame "
+                             "is the new one") +
+               "; make its folder writable and run -w again");
       break;
   }
   if (r.outcome != FrameImportOutcome::Written) return;
@@ -86,7 +90,6 @@ ExitStatus StatusOf(FrameImportOutcome outcome) {
     case FrameImportOutcome::FrameMismatch: return ExitStatus::InputMissing;
     case FrameImportOutcome::CannotLock:
     case FrameImportOutcome::RollbackRefused:
-    case FrameImportOutcome::JournalBlocked:
     case FrameImportOutcome::JournalNotRemoved:
     case FrameImportOutcome::WriteFailed: return ExitStatus::WriteFailed;
   }

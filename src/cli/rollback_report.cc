@@ -17,6 +17,14 @@ std::string NotApplied(const std::string& res_file, SetAsideWhy why) {
     case SetAsideWhy::OtherImport: return "does not match the frame " + res_file + " holds";
     case SetAsideWhy::OlderFormat:
       return "is of an older format that cannot show it belongs to " + res_file;
+    case SetAsideWhy::OtherOwner:
+      return "belongs to another user, or lies in another user's folder, so it cannot be "
+             "trusted to be an import of yours";
+    case SetAsideWhy::OthersMayWrite:
+      return "may be written by other users, so it cannot be trusted to be an import of yours";
+    case SetAsideWhy::FolderOpen:
+      return "lies in a folder where other users may replace it, so it cannot be trusted to be "
+             "an import of yours";
     case SetAsideWhy::NotApplicable: break;
   }
   return "cannot be applied to " + res_file;

@@ -186,15 +186,34 @@ enum class EntryReadOutcome {
   Failed,       // reason says why
 };
 
+// Who besides this user may have put an entry's bytes there.
+enum class EntryGuard {
+  OwnOnly,         // this user's, writable by no one else, in a folder where no one else can
+                   // replace it (the folder is this user's or the administrator's, and either
+                   // writable by its owner only or sticky)
+  OtherOwner,      // another user owns the entry, or its folder
+  OthersMayWrite,  // its permissions let other users write it
+  FolderOpen,      // other users may add, rename or remove entries in its folder
+};
+
 struct EntryReadResult {
   EntryReadOutcome outcome = EntryReadOutcome::Read;
   std::string reason;
+  EntryGuard guard = EntryGuard::OwnOnly;  // Read: who else may have written it
 };
 
 // Reads the whole regular file at path into out without following a link at
 // that name and without waiting on a pipe; out is empty unless Read.
 EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
                                  std::vector<uint8_t>& out);
+
+// Who besides this user may add, rename or remove entries in folder. With
+// sticky_is_closed, a sticky folder (where others may add entries but not
+// touch this user's) counts as closed. Where the system keeps no owners a
+// program can check (Windows, whose per-user folders are closed by their
+// access lists), OwnOnly; a folder that cannot be looked at is OwnOnly too,
+// as nothing can be created or read in it.
+EntryGuard GuardOfFolder(const std::string& folder, bool sticky_is_closed);
 
 // Renames the entry from to the name to when nothing has that name; false
 // with the reason otherwise, taken set when the name was the obstacle.

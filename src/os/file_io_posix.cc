@@ -556,6 +556,10 @@ EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
   } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
     result.outcome = EntryReadOutcome::TooLarge;
   } else {
+    // The open file's owner and mode, not the name's: what was read is what was judged.
+    result.guard = st.st_uid != geteuid()                    ? EntryGuard::OtherOwner
+                   : (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? EntryGuard::OthersMayWrite
+                                                             : GuardOfFolder(FolderOf(path), true);
     out.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < out.size()) {
@@ -600,6 +604,16 @@ bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken
   }
   SyncFolder(FolderOf(to));
   return true;
+}
+
+EntryGuard GuardOfFolder(const std::string& folder, bool sticky_is_closed) {
+  struct stat st;
+  if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return EntryGuard::OwnOnly;
+  // The owner of a folder may always change it; the administrator may change anything anyway.
+  if (st.st_uid != geteuid() && st.st_uid != 0) return EntryGuard::OtherOwner;
+  const bool open = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (open && !(sticky_is_closed && (st.st_mode & S_ISVTX) != 0)) return EntryGuard::FolderOpen;
+  return EntryGuard::OwnOnly;
 }
 
 bool CreateFolders(const std::string& folder, std::string& reason) {

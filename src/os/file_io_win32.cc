@@ -607,6 +607,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken
   return false;
 }
 
+EntryGuard GuardOfFolder(const std::string&, bool) { return EntryGuard::OwnOnly; }
+
 bool CreateFolders(const std::string& folder, std::string& reason) {
   if (folder.empty()) {
     reason = ErrorText(ERROR_PATH_NOT_FOUND);

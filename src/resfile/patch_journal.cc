@@ -79,14 +79,20 @@ uint64_t MaxJournalSize(uint64_t file_size) {
   return file_size > half ? UINT64_MAX : kJournalHeaderSize + 2 * file_size;
 }
 
+// The i-th name a journal is set aside under: `.orphaned`, then `.orphaned-i`.
+std::string SetAsideName(const std::string& journal, int i) {
+  std::string name = journal + kSetAsideSuffix;
+  if (i > 0) name += "-" + std::to_string(i);
+  return name;
+}
+
 // Moves journal aside under a name that says so, never over another.
 JournalNote SetAside(const std::string& journal, SetAsideWhy why) {
   JournalNote note;
   note.journal = journal;
   note.why = why;
   for (int i = 0; i <= kSetAsideNames; ++i) {
-    std::string name = journal + kSetAsideSuffix;
-    if (i > 0) name += "-" + std::to_string(i);
+    const std::string name = SetAsideName(journal, i);
     bool taken = false;
     if (RenameNoReplace(journal, name, taken, note.reason)) {
       note.finding = JournalFinding::SetAside;
@@ -98,6 +104,51 @@ JournalNote SetAside(const std::string& journal, SetAsideWhy why) {
   }
   note.finding = JournalFinding::CannotSetAside;
   return note;
+}
+
+// Why a journal read with guard is not this user's own to apply.
+SetAsideWhy WhyNotOwn(EntryGuard guard) {
+  switch (guard) {
+    case EntryGuard::OtherOwner: return SetAsideWhy::OtherOwner;
+    case EntryGuard::OthersMayWrite: return SetAsideWhy::OthersMayWrite;
+    case EntryGuard::FolderOpen: return SetAsideWhy::FolderOpen;
+    case EntryGuard::OwnOnly: break;
+  }
+  return SetAsideWhy::NotApplicable;
+}
+
+// How the region of record in source compares with its old and new bytes,
+// whatever file the journal was made for: Unchanged, Complete, RollBack (part
+// old, part new), OtherImport, CannotRead, or OtherFile when the region does
+// not lie inside source.
+JournalFit CompareRegion(const JournalRecord& record, const ByteSource& source) {
+  const uint64_t length = record.old_bytes.size();
+  if (record.new_bytes.size() != length || !LiesInside(source, record.offset, length))
+    return JournalFit::OtherFile;
+  bool changed = false;
+  bool all_new = true;
+  std::vector<uint8_t> slice(static_cast<size_t>(length < kCompareSlice ? length : kCompareSlice));
+  for (size_t done = 0; done < length; done += slice.size()) {
+    const size_t n =
+        length - done < slice.size() ? static_cast<size_t>(length - done) : slice.size();
+    if (!ReadSource(source, record.offset + done, slice.data(), n)) return JournalFit::CannotRead;
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t now = slice[i];
+      const bool is_new = now == record.new_bytes[done + i];
+      all_new = all_new && is_new;
+      if (now == record.old_bytes[done + i]) continue;
+      if (!is_new) return JournalFit::OtherImport;
+      changed = true;
+    }
+  }
+  if (!changed) return JournalFit::Unchanged;
+  return all_new ? JournalFit::Complete : JournalFit::RollBack;
+}
+
+// Why a folder with guard takes no journal, as a phrase about it.
+std::string FolderGuardText(EntryGuard guard) {
+  return guard == EntryGuard::OtherOwner ? "the folder belongs to another user"
+                                         : "other users may write the folder";
 }
 
 struct Place {
@@ -143,6 +194,11 @@ bool Settle(Place& place, const LockedFile& file, bool known, const FileIdentity
     notes.push_back(note);
     return true;
   }
+  // Another user could have put any bytes there: never applied, never removed unread.
+  if (read.guard != EntryGuard::OwnOnly) {
+    notes.push_back(SetAside(place.journal, WhyNotOwn(read.guard)));
+    return true;
+  }
   if (format == JournalFormat::Older) {
     notes.push_back(SetAside(place.journal, SetAsideWhy::OlderFormat));
     return true;
@@ -153,6 +209,7 @@ bool Settle(Place& place, const LockedFile& file, bool known, const FileIdentity
   }
   switch (fit) {
     case JournalFit::Unchanged:
+    case JournalFit::Complete:
       if (!RemoveEntryDurably(place.journal, note.reason)) {
         note.finding = JournalFinding::CannotRemove;
         notes.push_back(note);
@@ -200,6 +257,23 @@ bool SettleAll(std::vector<Place>& places, const LockedFile& file, bool writable
     if (!Settle(place, file, known, identity, size, writable, due, notes)) return false;
   }
   return true;
+}
+
+// Adds a doubt for every journal set aside from journal's place (or one that
+// could not be moved, still at it) whose region the file (open in file, size
+// bytes) holds part old, part new.
+void FindDoubts(const std::string& journal, const LockedFile& file, uint64_t size,
+                std::vector<TornDoubt>& doubts) {
+  for (int i = -1; i <= kSetAsideNames; ++i) {
+    const std::string name = i < 0 ? journal : SetAsideName(journal, i);
+    std::vector<uint8_t> bytes;
+    if (ReadRegularEntry(name, MaxJournalSize(size), bytes).outcome != EntryReadOutcome::Read)
+      continue;
+    JournalRecord record;
+    if (DecodeJournal(bytes.data(), bytes.size(), record) != JournalFormat::Current) continue;
+    if (CompareRegion(record, SourceFromFile(file, size)) == JournalFit::RollBack)
+      doubts.push_back({name, record.offset, record.old_bytes.size()});
+  }
 }
 
 std::vector<Place> PlacesOf(const std::string& res_file, const std::string& state_folder,
@@ -267,25 +341,11 @@ JournalFormat DecodeJournal(const uint8_t* data, size_t size, JournalRecord& out
 
 JournalFit FitJournal(const JournalRecord& record, const FileIdentity& identity,
                       const ByteSource& source) {
-  const uint64_t length = record.old_bytes.size();
-  if (!(record.identity == identity) || record.file_size != source.size ||
-      record.new_bytes.size() != length || !LiesInside(source, record.offset, length)) {
+  // The device is left out: a file system mounted again through another
+  // device keeps its files' inodes, and the byte check below still holds.
+  if (record.identity.index != identity.index || record.file_size != source.size)
     return JournalFit::OtherFile;
-  }
-  bool changed = false;
-  std::vector<uint8_t> slice(static_cast<size_t>(length < kCompareSlice ? length : kCompareSlice));
-  for (size_t done = 0; done < length; done += slice.size()) {
-    const size_t n =
-        length - done < slice.size() ? static_cast<size_t>(length - done) : slice.size();
-    if (!ReadSource(source, record.offset + done, slice.data(), n)) return JournalFit::CannotRead;
-    for (size_t i = 0; i < n; ++i) {
-      const uint8_t now = slice[i];
-      if (now == record.old_bytes[done + i]) continue;
-      if (now != record.new_bytes[done + i]) return JournalFit::OtherImport;
-      changed = true;
-    }
-  }
-  return changed ? JournalFit::RollBack : JournalFit::Unchanged;
+  return CompareRegion(record, source);
 }
 
 std::string JournalPath(const std::string& res_file) {
@@ -309,6 +369,8 @@ OpenRolledBackResult OpenRolledBack(const std::string& res_file, const std::stri
   }
   // Looked at under the lock: no run that holds it can be writing a journal.
   std::vector<Place> places = PlacesOf(res_file, state_folder, file);
+  FileIdentity first;
+  const bool first_known = IdentityOf(file, first);
   bool due = false;
   bool ok = SettleAll(places, file, mode == LockMode::Exclusive, due, result.notes);
   if (ok && due) {
@@ -322,6 +384,11 @@ OpenRolledBackResult OpenRolledBack(const std::string& res_file, const std::stri
       result.outcome = OpenRolledBackOutcome::Refused;
       return result;
     }
+    // Another file may have taken the name while it was closed: its own
+    // journals are the ones to settle, not those of the file that left.
+    FileIdentity now;
+    if (!first_known || !IdentityOf(file, now) || !(now == first))
+      places = PlacesOf(res_file, state_folder, file);
     ok = SettleAll(places, file, true, due, result.notes);
     // The exclusive lock goes once the rollback is done: other readers may come.
     if (ok && !OpenLocked(res_file, LockMode::Shared, file)) {
@@ -332,6 +399,12 @@ OpenRolledBackResult OpenRolledBack(const std::string& res_file, const std::stri
   if (!ok) {
     CloseLocked(file);
     result.outcome = OpenRolledBackOutcome::Refused;
+    return result;
+  }
+  uint64_t size = 0;
+  if (FileSize(file, size)) {
+    places = PlacesOf(res_file, state_folder, file);
+    for (const Place& place : places) FindDoubts(place.journal, file, size, result.doubts);
   }
   return result;
 }
@@ -350,18 +423,28 @@ JournaledWriteResult JournaledWrite(const std::string& res_file, const std::stri
     return result;
   }
   result.beside = JournalPath(res_file);
-  {
-    const std::vector<uint8_t> bytes = EncodeJournal(record);
+  const std::vector<uint8_t> bytes = EncodeJournal(record);
+  // A journal where others could replace it would be set aside by the next
+  // run rather than applied: it goes where only this user writes.
+  const EntryGuard beside_guard =
+      GuardOfFolder(result.beside.substr(0, FolderPartLength(result.beside)), true);
+  if (beside_guard != EntryGuard::OwnOnly) {
+    result.beside_reason = FolderGuardText(beside_guard);
+  } else {
     const NewFileResult beside = CreateFileDurably(result.beside, bytes.data(), bytes.size());
-    bool taken = beside.outcome == NewFileOutcome::Taken;
-    if (beside.outcome == NewFileOutcome::Created) {
-      result.journal = result.beside;
-    } else {
-      result.beside_reason = beside.reason;
-      if (state_folder.empty() || !known) {
-        result.state_reason = "no state folder";
-      } else if (CreateFolders(state_folder, result.state_reason)) {
-        const std::string journal = StateJournalPath(state_folder, record.identity);
+    if (beside.outcome == NewFileOutcome::Created) result.journal = result.beside;
+    else result.beside_reason = beside.reason;
+  }
+  if (result.journal.empty()) {
+    if (state_folder.empty() || !known) {
+      result.state_reason = "no state folder";
+    } else if (CreateFolders(state_folder, result.state_reason)) {
+      // The user's own folder, open to no one else, sticky or not.
+      const EntryGuard state_guard = GuardOfFolder(state_folder, false);
+      const std::string journal = StateJournalPath(state_folder, record.identity);
+      if (state_guard != EntryGuard::OwnOnly) {
+        result.state_reason = state_folder + ": " + FolderGuardText(state_guard);
+      } else {
         const NewFileResult state = CreateFileDurably(journal, bytes.data(), bytes.size());
         if (state.outcome == NewFileOutcome::Created) {
           result.journal = journal;
@@ -371,18 +454,14 @@ JournaledWriteResult JournaledWrite(const std::string& res_file, const std::stri
         }
       }
     }
-    if (result.journal.empty() && taken) {
-      result.outcome = JournaledWriteOutcome::JournalBlocked;
-      return result;
-    }
   }
   if (!WriteAt(file, offset, data, size) || !SyncFile(file)) {
     result.outcome = JournaledWriteOutcome::WriteFailed;
     result.reason = "the system refused the write or could not force it to the disk";
     // Back to the old bytes now, while the journal still guards them.
     std::string ignored;
-    if (PutBack(file, record) && !result.journal.empty())
-      RemoveEntryDurably(result.journal, ignored);
+    result.put_back = PutBack(file, record);
+    if (result.put_back && !result.journal.empty()) RemoveEntryDurably(result.journal, ignored);
     return result;
   }
   if (result.journal.empty()) {
@@ -393,7 +472,7 @@ JournaledWriteResult JournaledWrite(const std::string& res_file, const std::stri
     // The journal would undo the import at the next run: undone now, so that
     // the file says what this run reports.
     result.outcome = JournaledWriteOutcome::JournalNotRemoved;
-    PutBack(file, record);
+    result.put_back = PutBack(file, record);
   }
   return result;
 }

@@ -2,22 +2,32 @@
 // first byte of the resource file changes, the region about to be written
 // goes to a journal, old bytes and new, forced to the disk; the journal is
 // removed once the patched file is forced to the disk. A run that finds a
-// journal puts the old bytes back first, so that an import cut short by a
-// crash or a kill leaves the frame wholly old, never part new.
+// journal puts the old bytes back first when the region is part old, part
+// new, so that an import cut short by a crash or a kill leaves the frame
+// wholly old or wholly new, never part new. A region wholly new is a write
+// that was done: it is kept, and the journal removed, so that no journal
+// ever undoes a whole frame (a finished import through another name of the
+// file, a copy restored over it).
 //
 // A journal is applied only to the file and the import it was made for: it
 // records the file's identity (device and inode, or volume and file index)
 // and size, and a rollback is done only when every byte of the region is the
-// old or the new byte of that journal. A journal that fails any of these,
+// old or the new byte of that journal. The device alone may differ: the same
+// file system mounted again gets another one, and the bytes decide. A journal
+// is applied only when it is this user's own, writable by no one else, in a
+// folder where no one else can replace it. A journal that fails any of these,
 // or one of the older format that records none of them, is moved aside to
 // `<journal>.orphaned` and the file is left alone; anything at a journal's
 // name that is no journal of ours is never read through, applied or removed.
+// A journal set aside whose region the file holds part old, part new says
+// that the frame may be torn, for as long as it lies there.
 //
 // The journal is created as a new regular file only (never through a link,
-// never over anything) beside the file its links lead to, `<file>-journal`;
-// where that cannot be, in the user's state folder, named by the file's
-// identity; where neither can be, the import is written without a journal.
-// Both places are looked at before every read and write.
+// never over anything) beside the file its links lead to, `<file>-journal`,
+// when no one else can change that folder; where that cannot be, in the
+// user's state folder, named by the file's identity, when it is the user's
+// own and closed to others; where neither can be, the import is written
+// without a journal. Both places are looked at before every read and write.
 #pragma once
 
 #include <cstddef>
@@ -58,13 +68,16 @@ JournalFormat DecodeJournal(const uint8_t* data, size_t size, JournalRecord& out
 // How a whole journal fits the file it was found for.
 enum class JournalFit {
   Unchanged,    // the region holds the old bytes: nothing to put back
+  Complete,     // the region holds the new bytes whole: the write was done, nothing to put back
   RollBack,     // the region holds old and new bytes: the import was cut short
   OtherFile,    // another identity or size, or a region outside the file
   OtherImport,  // some byte of the region is neither the old nor the new one
   CannotRead,   // the region could not be read
 };
 
-// Compares record with the file of identity whose bytes source holds.
+// Compares record with the file of identity whose bytes source holds. An
+// identity that differs only in its device is the same file mounted again:
+// the bytes decide.
 JournalFit FitJournal(const JournalRecord& record, const FileIdentity& identity,
                       const ByteSource& source);
 
@@ -88,7 +101,15 @@ enum class JournalFinding {
 };
 
 // Why a journal was set aside.
-enum class SetAsideWhy { OtherFile, OtherImport, OlderFormat, NotApplicable };
+enum class SetAsideWhy {
+  OtherFile,
+  OtherImport,
+  OlderFormat,
+  OtherOwner,      // another user owns it or its folder
+  OthersMayWrite,  // other users may write it
+  FolderOpen,      // other users may replace it in its folder
+  NotApplicable,
+};
 
 struct JournalNote {
   JournalFinding finding = JournalFinding::Finished;
@@ -104,9 +125,18 @@ enum class OpenRolledBackOutcome {
   Refused,     // a rollback is due and cannot be done, or a journal cannot be read
 };
 
+// A journal set aside (kept under a set-aside name) whose region the file
+// holds part old, part new: an import cut short there may have torn it.
+struct TornDoubt {
+  std::string journal;  // the set-aside journal's name
+  uint64_t offset = 0;
+  uint64_t length = 0;
+};
+
 struct OpenRolledBackResult {
   OpenRolledBackOutcome outcome = OpenRolledBackOutcome::Opened;
   std::vector<JournalNote> notes;  // one for each journal's place where something was found
+  std::vector<TornDoubt> doubts;   // Opened: every set-aside journal that says so
 };
 
 // Opens res_file with a non-blocking lock (OpenLocked) after settling what
@@ -115,15 +145,15 @@ struct OpenRolledBackResult {
 // is finished with, sets aside one that is not provably this file's and this
 // import's, and leaves anything else alone. A shared open takes the exclusive
 // lock and write access only when a rollback is due, and lets go of them
-// afterwards. Unless Opened the file is closed, neither read nor written.
+// afterwards. Journals set aside, by this run or an earlier one, are read for
+// the regions they say may be torn (doubts). Unless Opened the file is
+// closed, neither read nor written.
 OpenRolledBackResult OpenRolledBack(const std::string& res_file, const std::string& state_folder,
                                     LockMode mode, LockedFile& file);
 
 enum class JournaledWriteOutcome {
   Written,
   WrittenWithoutJournal,  // no journal could be created anywhere: patched unguarded
-  JournalBlocked,         // something is in the journal's way beside the file and the state folder
-                          // cannot be used: nothing written
   CannotRead,             // the region's old bytes could not be read: nothing written
   WriteFailed,            // the patch failed: the old bytes are back, or the journal puts them back
   JournalNotRemoved,      // patched, but the journal stays: the old bytes are put back
@@ -137,6 +167,7 @@ struct JournaledWriteResult {
   std::string beside_reason;  // why it could not be created there; empty when it was
   std::string state_reason;   // why it could not be created in the state folder
   std::string reason;         // for WriteFailed and JournalNotRemoved
+  bool put_back = true;       // WriteFailed, JournalNotRemoved: the old bytes are back already
 };
 
 // Writes size bytes of data at offset into res_file, open in file with an

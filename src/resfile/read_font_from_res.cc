@@ -20,6 +20,7 @@ namespace {
 // Finds the frame and, for an 8-bit one, reads its rows. Saved when all
 // holds; otherwise what stood in the way.
 ReadFontFromResOutcome ReadExportFrame(const LockedFile& file, int32_t res_id, int32_t frame_id,
+                                       const std::vector<TornDoubt>& doubts, TornDoubt& doubt,
                                        FrameHeader& header, std::vector<uint8_t>& rows) {
   uint64_t size;
   if (!FileSize(file, size)) return ReadFontFromResOutcome::CannotRead;
@@ -34,6 +35,15 @@ ReadFontFromResOutcome ReadExportFrame(const LockedFile& file, int32_t res_id, i
   if (!LocateExportFrame(source, res_id, frame_id, frame))
     return ReadFontFromResOutcome::FramePastEnd;
   header = frame.header;
+  // The frame's bytes, header to palette: a doubt over any of them is one over the picture.
+  const uint64_t start = frame.position;
+  const uint64_t end = start + FrameSize(header);
+  for (const TornDoubt& d : doubts) {
+    if (frame_id >= 1 && d.length > 0 && d.offset < end && start < d.offset + d.length) {
+      doubt = d;
+      return ReadFontFromResOutcome::MayBeTorn;
+    }
+  }
   if (header.bits_per_pixel != 8) return ReadFontFromResOutcome::Saved;  // no pixel bytes are read
   // The rows were checked to lie inside the file, so this is at most its size.
   rows.resize(static_cast<size_t>(FrameRowBytes(header)));
@@ -86,7 +96,8 @@ ReadFontFromResResult ReadFontFromRes(const std::string& res_file, const std::st
   }
   FrameHeader header;
   std::vector<uint8_t> rows;
-  result.outcome = ReadExportFrame(file, res_id, frame_id, header, rows);
+  result.outcome =
+      ReadExportFrame(file, res_id, frame_id, result.rollback.doubts, result.doubt, header, rows);
   if (result.outcome != ReadFontFromResOutcome::Saved) return result;
   CloseLocked(file);
   try {

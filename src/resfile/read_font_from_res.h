@@ -16,6 +16,8 @@ enum class ReadFontFromResOutcome {
   NoImageResource,  // res_id lies past the index table, or its resource is not of Kind 2
   FramePastEnd,     // the file ends before the frame's header or rows do
   CannotRead,       // the frame's rows could not be read
+  MayBeTorn,        // a journal set aside says an import cut short may have torn the frame
+                    // (doubt): nothing was saved
   SaveFailed,       // the image services refused (error_kind, reason): font_file is as it was
 };
 
@@ -24,6 +26,7 @@ struct ReadFontFromResResult {
   bool empty = false;             // Saved: frame_id 0 or below saved an empty file
   bool saved_in_place = false;    // Saved: font_file written over in place, not atomically
   OpenRolledBackResult rollback;  // what was found of earlier imports
+  TornDoubt doubt;                // MayBeTorn: the journal that says so, and its region
   const char* error_kind = "";    // SaveFailed: the kind of the image services' error
   std::string reason;             // SaveFailed: its message
 };
@@ -34,7 +37,8 @@ struct ReadFontFromResResult {
 // any other depth as a white image in the format of a new image; frame_id 0 or
 // below saves an empty file. An import cut short is rolled back first
 // (patch_journal.h; journals are also looked for in state_folder unless it is
-// empty). Throws nothing: every failure is an outcome, and leaves font_file
+// empty); a frame that a journal set aside says may be torn is not saved.
+// Throws nothing: every failure is an outcome, and leaves font_file
 // neither created nor changed.
 ReadFontFromResResult ReadFontFromRes(const std::string& res_file, const std::string& font_file,
                                       int32_t res_id, int32_t frame_id,

@@ -119,9 +119,6 @@ FrameImportResult WriteFontToRes(const std::string& res_file, int32_t res_id, in
   switch (result.write.outcome) {
     case JournaledWriteOutcome::Written:
     case JournaledWriteOutcome::WrittenWithoutJournal: break;
-    case JournaledWriteOutcome::JournalBlocked:
-      result.outcome = FrameImportOutcome::JournalBlocked;
-      break;
     case JournaledWriteOutcome::CannotRead: result.outcome = FrameImportOutcome::CannotRead; break;
     case JournaledWriteOutcome::WriteFailed:
       result.outcome = FrameImportOutcome::WriteFailed;

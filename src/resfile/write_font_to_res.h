@@ -17,7 +17,6 @@ enum class FrameImportOutcome {
   RollbackRefused,  // an earlier import must be rolled back first and cannot be (rollback says why)
   NoFrame,          // the file ends before the second frame does
   FrameMismatch,    // the frame is not 8-bit, or not the image's size
-  JournalBlocked,   // something is in the journal's way and the state folder cannot be used
   CannotRead,       // the frame's old bytes could not be read
   WriteFailed,      // the write itself failed (write.reason)
   JournalNotRemoved,  // written, but its journal stays: the old frame was put back (write.reason)

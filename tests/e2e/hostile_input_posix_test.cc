@@ -489,6 +489,235 @@ TEST_F(CutImport, AStaleJournalIsSetAsideAndNeverApplied) {
   }
 }
 
+// The frame as a run killed in the middle of its patch leaves it: the first
+// half of the region new.
+std::vector<uint8_t> TornBy(const std::vector<uint8_t>& bytes, size_t at,
+                            const std::vector<uint8_t>& new_region) {
+  std::vector<uint8_t> torn = bytes;
+  std::copy(new_region.begin(), new_region.begin() + static_cast<long>(new_region.size() / 2),
+            torn.begin() + static_cast<long>(at));
+  return torn;
+}
+
+// What -r says of a frame that a journal it could not apply says may be torn.
+void ExpectMayBeTorn(const RunResult& r, const std::string& res, const std::string& kept) {
+  EXPECT_EQ(r.out, "Reading Resource [0001]........<WAIT>" + std::string(kFail) + "\r\n");
+  EXPECT_TRUE(Contains(r.err, "talvofont: -r: frame 2 of resource 1 in " + res +
+                                  " may be torn: " + kept +
+                                  " is the journal of an import cut "
+                                  "short there"))
+      << r.err;
+  EXPECT_TRUE(Contains(r.err, "Restore " + res + " from a backup or write the frame again with -w"))
+      << r.err;
+}
+
+// Another user could have put any bytes in a journal that is not this user's
+// own, or that others may write or replace: it is never applied, whatever it
+// holds, and set aside with the reason. Its own journal in a sticky shared
+// folder (where others add files but cannot touch this user's) is applied.
+// A frame the journal set aside would have rolled back is not exported.
+TEST_F(CutImport, OnlyTheUsersOwnJournalIsApplied) {
+  const std::vector<uint8_t> old_region = Region(big.bytes);
+  const std::vector<uint8_t> new_region(Length(), 0x44);
+  const std::vector<uint8_t> torn = TornBy(big.bytes, Rows(), new_region);
+  struct Case {
+    const char* name;
+    mode_t folder_mode, journal_mode;
+    bool other_owner;
+    const char* reason;  // empty: applied
+  };
+  const Case cases[] = {
+      {"writable by the group", 0700, 0620, false, "may be written by other users"},
+      {"writable by all", 0700, 0606, false, "may be written by other users"},
+      {"another user's", 0700, 0600, true, "belongs to another user"},
+      {"in a folder open to others", 0777, 0600, false,
+       "lies in a folder where other users may replace it"},
+      {"in a folder open to the group", 0770, 0600, false,
+       "lies in a folder where other users may replace it"},
+      {"the user's own in a sticky shared folder", 01777, 0600, false, ""},
+  };
+  const std::string shared = dir.File("shared");
+  fs::create_directory(shared);
+  const std::string shared_res = shared + "/game.res";
+  const std::string journal = shared_res + "-journal";
+  for (const Case& c : cases) {
+    if (c.other_owner && geteuid() != 0) {
+      std::printf("skipped \"%s\": files cannot be given to another user here\n", c.name);
+      continue;
+    }
+    fs::remove(journal + ".orphaned");
+    ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+    WriteBytes(shared_res, torn);
+    WriteBytes(journal,
+               HandMadeJournal(shared_res, big.bytes.size(), Rows(), old_region, new_region));
+    ASSERT_EQ(chmod(journal.c_str(), c.journal_mode), 0);
+    if (c.other_owner) {
+      ASSERT_EQ(chown(journal.c_str(), 65534, 65534), 0);
+    }
+    fs::remove(dir.File("out.bmp"));
+    RunResult r = Tool({"-r", shared_res, "out.bmp", "1", "2"});
+    EXPECT_TRUE(AreDiagnostics(r.err)) << r.err;
+    EXPECT_FALSE(Exists(journal)) << c.name;
+    if (c.reason[0] == '\0') {
+      EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << c.name << r.out;
+      EXPECT_EQ(ReadBytes(shared_res), big.bytes) << c.name;
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(shared_res), torn) << c.name;
+    EXPECT_TRUE(Exists(journal + ".orphaned")) << c.name;
+    EXPECT_TRUE(Contains(r.err, "talvofont: " + journal + ": this journal " + c.reason))
+        << c.name << r.err;
+    ExpectMayBeTorn(r, shared_res, journal + ".orphaned");
+    EXPECT_FALSE(Exists(dir.File("out.bmp"))) << c.name;
+  }
+  chmod(shared.c_str(), 0700);
+}
+
+// A state folder another user made, or one others may write, is never used
+// without a word: -w keeps no journal there and says why, and a journal
+// planted in it is set aside, not applied.
+TEST_F(CutImport, AStateFolderOpenToOthersIsNotTrusted) {
+  const std::string state = dir.File("state/talvofont/journals");
+  fs::create_directories(state);
+  ASSERT_EQ(chmod(state.c_str(), 0777), 0);
+  WriteText(journal, "in the way\n");  // sends the journal to the state folder
+  RunResult r = Tool({"-w", res, font, "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_TRUE(Contains(r.err, "journal folder: " + state + ": other users may write the folder"))
+      << r.err;
+  EXPECT_TRUE(fs::is_empty(state));
+  fs::remove(journal);
+
+  // A journal another user planted there, its checksums all valid.
+  const std::vector<uint8_t> old_region = Region(big.bytes);
+  const std::vector<uint8_t> new_region(Length(), 0x55);
+  const std::vector<uint8_t> torn = TornBy(big.bytes, Rows(), new_region);
+  WriteBytes(res, torn);
+  struct stat st;
+  ASSERT_EQ(stat(res.c_str(), &st), 0);
+  char name[64];
+  std::snprintf(name, sizeof name, "/%016llx-%016llx-journal",
+                static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  const std::string planted = state + name;
+  WriteBytes(planted, HandMadeJournal(res, big.bytes.size(), Rows(), old_region, new_region));
+  r = Tool({"-r", res, "out.bmp", "1", "2"});
+  EXPECT_EQ(ReadBytes(res), torn);
+  EXPECT_TRUE(Contains(r.err, "talvofont: " + planted +
+                                  ": this journal lies in a folder where "
+                                  "other users may replace it"))
+      << r.err;
+  ExpectMayBeTorn(r, res, planted + ".orphaned");
+}
+
+// The same file system mounted again through another device: the journal
+// names another device but the same inode, and the bytes decide, so the torn
+// frame is rolled back. A journal of another file (a copy of the torn one
+// made since) cannot be applied, but while it says the frame may be torn -r
+// exports nothing and says what to do; once the frame is written whole
+// again, -r exports it.
+TEST_F(CutImport, TheBytesDecideWhereOnlyTheDeviceDiffers) {
+  const std::vector<uint8_t> old_region = Region(big.bytes);
+  std::vector<uint8_t> new_region(Length());
+  for (size_t i = 0; i < Length(); ++i) new_region[i] = static_cast<uint8_t>(i * 5 + 1);
+  const std::vector<uint8_t> torn = TornBy(big.bytes, Rows(), new_region);
+  WriteBytes(res, torn);
+  std::vector<uint8_t> remounted =
+      HandMadeJournal(res, big.bytes.size(), Rows(), old_region, new_region);
+  // The device field changed, and the checksum of the whole made again.
+  std::vector<uint8_t> header(remounted.begin(), remounted.begin() + 56);
+  header[32] ^= 0x01;
+  std::vector<uint8_t> both(remounted.begin() + 64, remounted.end());
+  std::vector<uint8_t> j = header;
+  PutU64(j, Fnv(header, both));
+  j.insert(j.end(), both.begin(), both.end());
+  WriteBytes(journal, j);
+  RunResult r = Tool({"-r", res, "out.bmp", "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_EQ(r.err,
+            "talvofont: " + res + ": rolled back an interrupted import (journal restored)\n");
+  EXPECT_EQ(ReadBytes(res), big.bytes);
+  EXPECT_FALSE(Exists(journal));
+
+  // A copy of the torn file took the name: another inode.
+  WriteBytes(res, torn);
+  WriteBytes(journal, HandMadeJournal(res, big.bytes.size(), Rows(), old_region, new_region));
+  const std::string copy = dir.File("copy.res");
+  WriteBytes(copy, torn);
+  ASSERT_EQ(rename(copy.c_str(), res.c_str()), 0);
+  fs::remove(dir.File("out.bmp"));
+  for (int run = 0; run < 2; ++run) {
+    r = Tool({"-r", res, "out.bmp", "1", "2"});
+    ExpectMayBeTorn(r, res, journal + ".orphaned");
+    EXPECT_FALSE(Exists(dir.File("out.bmp")));
+    EXPECT_EQ(ReadBytes(res), torn);
+  }
+  // Frame 1 lies before the region: exported.
+  r = Tool({"-r", res, "out.bmp", "1", "1"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  r = Tool({"-w", res, font, "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  r = Tool({"-r", res, "out.bmp", "1", "2"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+// A journal left by a run killed once its frame was written whole undoes
+// nothing later: not after the same sheet was imported through another name
+// of the file, not after a backup holding that frame was copied over it with
+// its times kept. Only a frame part old, part new is rolled back.
+TEST_F(CutImport, AJournalNeverUndoesAWholeFrame) {
+  const std::vector<uint8_t> old_region = Region(big.bytes);
+  ASSERT_TRUE(EndsWith(Tool({"-w", res, font, "1", "2"}).out, std::string(kOk) + "\r\n"));
+  const std::vector<uint8_t> imported = ReadBytes(res);
+  const std::vector<uint8_t> new_region = Region(imported);
+  const std::string link = dir.File("other.res");
+  const std::string backup = dir.File("backup.res");
+  WriteBytes(backup, imported);
+  struct Case {
+    const char* name;
+    std::function<void()> after_the_kill;
+  };
+  const Case cases[] = {
+      {"the same sheet imported through a hard link",
+       [&] {
+         fs::remove(link);
+         fs::create_hard_link(res, link);
+         RunResult w = Tool({"-w", link, font, "1", "2"});
+         ASSERT_TRUE(EndsWith(w.out, std::string(kOk) + "\r\n")) << w.out << w.err;
+       }},
+      {"a backup of that frame copied over with its times",
+       [&] {
+         RunResult cp = RunWithin(kBound, "/bin/cp", {"-p", backup, res}, "", dir.path, {});
+         ASSERT_EQ(cp.exit_code, 0) << cp.err;
+       }},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(res, TornBy(big.bytes, Rows(), new_region));
+    WriteBytes(journal, HandMadeJournal(res, big.bytes.size(), Rows(), old_region, new_region));
+    c.after_the_kill();
+    RunResult r = Tool({"-r", res, "out.bmp", "1", "2"});
+    EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << c.name << r.out;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(ReadBytes(res), imported) << c.name;
+    EXPECT_FALSE(Exists(journal)) << c.name;
+  }
+}
+
+// A relative XDG_STATE_HOME is no state folder (the base-folder rules say to
+// ignore it): journals go under HOME, never under the run's current folder.
+TEST_F(Hostile, ARelativeStateHomeIsIgnored) {
+  WriteText(res + "-journal", "in the way\n");
+  const std::string home = dir.File("home");
+  fs::create_directory(home);
+  RunResult r = RunWithin(kBound, exe, {"-w", res, font, "1", "2"}, "", dir.path,
+                          {"XDG_STATE_HOME=relative", "HOME=" + home});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_TRUE(Contains(r.err, "it was kept in " + home + "/.local/state/talvofont/journals/"))
+      << r.err;
+  EXPECT_FALSE(Exists(dir.File("relative")));
+}
+
 // A file of the user's at the journal's name is kept, and the run goes on:
 // -r needs no write access for it (another reader holds the file all along),
 // and -w keeps its journal in the state folder.
@@ -513,28 +742,29 @@ TEST_F(Hostile, AForeignFileAtTheJournalsNameIsKept) {
 }
 
 // Where the journal can go neither beside the file nor to the state folder
-// (here a regular file): with something in its way nothing is written; with
-// only a name too long for the system the frame is written unguarded. Either
-// way standard error names the journal and why.
+// (here a regular file), whether something is in its way beside the file or
+// the name is too long for the system, the frame is written unguarded and
+// standard error names the journal and why.
 TEST_F(Hostile, AJournalThatCannotBeKeptAnywhereIsExplained) {
   WriteText(dir.File("state"), "not a folder\n");
-  const std::string journal = res + "-journal";
-  WriteText(journal, "garbage\n");
-  RunResult r = Tool({"-w", res, font, "1", "2"});
-  EXPECT_TRUE(EndsWith(r.out, "Write File Fail.\r\n" + std::string(kFail) + "\r\n")) << r.out;
-  EXPECT_TRUE(Contains(r.err, "talvofont: -w: " + journal + " is in the way of the journal"))
-      << r.err;
-  EXPECT_TRUE(Contains(r.err, "Not a directory")) << r.err;
-  EXPECT_EQ(ReadBytes(res), file.bytes);
-
   const std::string long_res = dir.File(std::string(250, 'r'));
-  WriteBytes(long_res, file.bytes);
-  r = Tool({"-w", long_res, font, "1", "2"});
-  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
-  EXPECT_TRUE(Contains(r.err, "talvofont: -w: no journal could be created (" + long_res +
-                                  "-journal: File name too long; journal folder: "))
-      << r.err;
-  EXPECT_NE(ReadBytes(long_res), file.bytes);
+  struct Case {
+    std::string res, why;
+  };
+  const Case cases[] = {{res, "File exists"}, {long_res, "File name too long"}};
+  WriteText(res + "-journal", "garbage\n");
+  for (const Case& c : cases) {
+    WriteBytes(c.res, file.bytes);
+    RunResult r = Tool({"-w", c.res, font, "1", "2"});
+    EXPECT_EQ(r.out, "Writing Resource [0001]........<WAIT>" + std::string(kOk) + "\r\n") << c.why;
+    EXPECT_TRUE(Contains(r.err, "talvofont: -w: no journal could be created (" + c.res +
+                                    "-journal: " + c.why + "; journal folder: "))
+        << r.err;
+    EXPECT_TRUE(Contains(r.err, "Not a directory")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "a crash during the write could have torn the frame")) << r.err;
+    EXPECT_NE(ReadBytes(c.res), file.bytes) << c.why;
+  }
+  EXPECT_EQ(talvo_test::ReadText(res + "-journal"), "garbage\n");
 }
 
 // Sets or clears the append-only flag of a folder: entries may then be

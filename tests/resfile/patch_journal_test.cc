@@ -93,10 +93,13 @@ TEST(PatchJournal, FitsOnlyItsOwnFileAndImport) {
   const Case cases[] = {
       {"untouched", old_file, id, JournalFit::Unchanged},
       {"torn", with(7, -1), id, JournalFit::RollBack},
-      {"wholly new", with(20, -1), id, JournalFit::RollBack},
+      {"wholly new", with(20, -1), id, JournalFit::Complete},
       {"another frame in the region", with(7, 12), id, JournalFit::OtherImport},
       {"another inode", with(7, -1), {3, 5}, JournalFit::OtherFile},
-      {"another device", with(7, -1), {2, 4}, JournalFit::OtherFile},
+      // Mounted again through another device: the bytes decide.
+      {"another device, torn", with(7, -1), {2, 4}, JournalFit::RollBack},
+      {"another device, another frame", with(7, 12), {2, 4}, JournalFit::OtherImport},
+      {"another device and inode", with(7, -1), {2, 5}, JournalFit::OtherFile},
       {"another size", std::vector<uint8_t>(old_file.begin(), old_file.end() - 1), id,
        JournalFit::OtherFile},
   };
@@ -237,6 +240,54 @@ TEST_F(RollbackTest, AJournalThatNeverChangedTheFileIsRemovedUnused) {
   }
 }
 
+// A region holding the new bytes whole is a write that was done, whatever
+// did it (the import before its journal was removed, an import through
+// another name, a copy restored over the file): kept, and the journal removed
+// so that it can undo nothing later.
+TEST_F(RollbackTest, AFrameWhollyNewIsKeptAndItsJournalRemoved) {
+  fs::create_directories(state);
+  for (bool in_state : {false, true}) {
+    for (LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
+      WriteBytes(res, Written());
+      const std::string at = in_state ? StateJournalPath(state, Identity()) : journal;
+      WriteBytes(at, Journal());
+      OpenRolledBackResult r = Open(mode);
+      ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+      EXPECT_EQ(ReadBytes(res), Written());
+      EXPECT_FALSE(Exists(at));
+      EXPECT_TRUE(r.notes.empty());
+      EXPECT_TRUE(r.doubts.empty());
+    }
+  }
+}
+
+// A journal set aside whose region the file holds part old, part new says the
+// frame may be torn, in the run that sets it aside and every later one, until
+// the frame is whole again or the journal is gone.
+TEST_F(RollbackTest, AJournalSetAsideOverATornFrameKeepsDoubtingIt) {
+  const FileIdentity id = Identity();
+  WriteBytes(res, Torn());
+  WriteBytes(journal, Journal(old_file.size(), {id.volume, id.index + 1}));  // a copy's journal
+  for (int run = 0; run < 2; ++run) {
+    OpenRolledBackResult r = Open(LockMode::Shared);
+    ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+    EXPECT_EQ(ReadBytes(res), Torn());
+    ASSERT_EQ(r.doubts.size(), 1u) << run;
+    EXPECT_EQ(r.doubts[0].journal, journal + ".orphaned");
+    EXPECT_EQ(r.doubts[0].offset, kAt);
+    EXPECT_EQ(r.doubts[0].length, kLength);
+  }
+  for (const std::vector<uint8_t>& whole : {old_file, Written()}) {
+    WriteBytes(res, whole);
+    EXPECT_TRUE(Open(LockMode::Shared).doubts.empty());
+  }
+  // Whatever else: no doubt.
+  WriteBytes(res, Torn());
+  fs::remove(journal + ".orphaned");
+  WriteBytes(journal + ".orphaned-3", {'x'});
+  EXPECT_TRUE(Open(LockMode::Shared).doubts.empty());
+}
+
 // Anything at the journal's name that is no journal of ours stays where it
 // is, and the run goes on: a read needs no write access for it.
 TEST_F(RollbackTest, WhatIsNoJournalIsLeftAloneAndTheRunGoesOn) {
@@ -305,7 +356,7 @@ TEST_F(WriteCase, AJournaledWriteLeavesTheNewBytesAndNoJournal) {
 }
 
 // Something in the journal's way beside the file sends it to the state
-// folder; with no state folder nothing is written.
+// folder; with no state folder the frame is written without a journal.
 TEST_F(WriteCase, AJournalThatCannotLieBesideTheFileGoesToTheStateFolder) {
   for (bool folder : {false, true}) {
     WriteBytes(res, old_file);
@@ -322,8 +373,10 @@ TEST_F(WriteCase, AJournalThatCannotLieBesideTheFileGoesToTheStateFolder) {
 
     WriteBytes(res, old_file);
     r = Write("");
-    EXPECT_EQ(r.outcome, JournaledWriteOutcome::JournalBlocked);
-    EXPECT_EQ(ReadBytes(res), old_file);
+    EXPECT_EQ(r.outcome, JournaledWriteOutcome::WrittenWithoutJournal);
+    EXPECT_TRUE(r.journal.empty());
+    EXPECT_FALSE(r.beside_reason.empty());
+    EXPECT_EQ(ReadBytes(res), Written());
     EXPECT_EQ(fs::is_directory(journal), folder);
     fs::remove(journal);
   }
