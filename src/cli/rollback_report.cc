@@ -37,9 +37,17 @@ void ReportNote(const std::string& res_file, const JournalNote& n) {
       Diagnose(res_file + ": rolled back an interrupted import (journal restored)");
       break;
     case JournalFinding::SetAside:
+      // A journal of another file is about the file that had this name when
+      // its import was cut short (renamed or replaced since): that file's
+      // frame is the one that may be torn, not this one's.
       Diagnose(n.journal + ": this journal " + NotApplied(res_file, n.why) +
                ", so the file was left as it is and the journal kept as " + n.set_aside +
-               "; check the frame (restore it from a backup if it is damaged), then delete it");
+               (n.why == SetAsideWhy::OtherFile
+                    ? "; the file it was made for (renamed, moved or replaced since) may hold a "
+                      "torn frame: find it and check its frame (restore it from a backup if it "
+                      "is damaged), then delete the journal"
+                    : "; check the frame (restore it from a backup if it is damaged), then "
+                      "delete it"));
       break;
     case JournalFinding::CannotSetAside:
       Diagnose(n.journal + ": this journal " + NotApplied(res_file, n.why) +

@@ -432,11 +432,12 @@ TEST_F(CutImport, AStaleJournalIsSetAsideAndNeverApplied) {
   struct Case {
     const char* name;
     const char* option;
+    bool other_file;                // res is no longer the file the journal was made for
     std::function<void()> arrange;  // leaves res as it then is, the journal beside it
   };
   const std::string backup = dir.File("backup.res");
   const Case cases[] = {
-      {"a restored backup", "-r",
+      {"a restored backup", "-r", true,
        [&] {
          WriteBytes(res, torn);
          WriteBytes(journal,
@@ -446,7 +447,7 @@ TEST_F(CutImport, AStaleJournalIsSetAsideAndNeverApplied) {
          WriteBytes(backup, older);
          ASSERT_EQ(rename(backup.c_str(), res.c_str()), 0);
        }},
-      {"an unrelated file of the same size", "-w",
+      {"an unrelated file of the same size", "-w", true,
        [&] {
          WriteBytes(res, torn);
          WriteBytes(journal,
@@ -454,7 +455,7 @@ TEST_F(CutImport, AStaleJournalIsSetAsideAndNeverApplied) {
          WriteBytes(backup, std::vector<uint8_t>(big.bytes.size(), 0xAB));
          ASSERT_EQ(rename(backup.c_str(), res.c_str()), 0);
        }},
-      {"an import through a hard link since", "-r",
+      {"an import through a hard link since", "-r", false,
        [&] {
          WriteBytes(res, torn);
          WriteBytes(journal,
@@ -464,7 +465,7 @@ TEST_F(CutImport, AStaleJournalIsSetAsideAndNeverApplied) {
          RunResult w = Tool({"-w", dir.File("other.res"), font, "1", "2"});
          ASSERT_TRUE(EndsWith(w.out, std::string(kOk) + "\r\n")) << w.out << w.err;
        }},
-      {"the older format", "-r",
+      {"the older format", "-r", false,
        [&] {
          WriteBytes(res, torn);
          WriteBytes(journal, OlderJournal(big.bytes.size(), Rows(), old_region));
@@ -482,6 +483,8 @@ TEST_F(CutImport, AStaleJournalIsSetAsideAndNeverApplied) {
     EXPECT_EQ(ReadBytes(journal + ".orphaned"), stale) << c.name;
     EXPECT_TRUE(Contains(r.err, "talvofont: " + journal + ": this journal ")) << c.name << r.err;
     EXPECT_TRUE(Contains(r.err, "kept as " + journal + ".orphaned")) << c.name << r.err;
+    // The file that may be torn is the one the journal was made for.
+    EXPECT_EQ(Contains(r.err, "the file it was made for"), c.other_file) << c.name << r.err;
     EXPECT_TRUE(AreDiagnostics(r.err)) << r.err;
     if (c.option == std::string("-r")) {
       EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << c.name << r.out;
