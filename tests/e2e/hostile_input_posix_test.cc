@@ -653,8 +653,12 @@ TEST_F(Hostile, ASignalDuringASaveLeavesNoTemporaryFile) {
   struct Case {
     int sig;
     bool ignored;
-  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
-               {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true}};
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false},
+               {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true},  {SIGQUIT, true}};
+  // A quit dumps core by default: no core file in the folder, please.
+  struct rlimit no_core = {0, 0}, core_before = {};
+  getrlimit(RLIMIT_CORE, &core_before);
+  setrlimit(RLIMIT_CORE, &no_core);
   for (const Case& c : cases) {
     const std::string what = std::string(strsignal(c.sig)) + (c.ignored ? ", ignored" : "");
     fs::remove(dir.File("big.bmp"));
@@ -686,6 +690,7 @@ TEST_F(Hostile, ASignalDuringASaveLeavesNoTemporaryFile) {
     left.erase(std::remove(left.begin(), left.end(), "big.bmp"), left.end());
     EXPECT_EQ(left, before) << what;
   }
+  setrlimit(RLIMIT_CORE, &core_before);
 }
 
 // ---- targets the user cannot, or must not, replace ----
@@ -742,7 +747,15 @@ struct Saves : Hostile {
     fs::remove(dir.File("CodeTable"));
     fs::create_directory(dir.File("CodeTable"));
     WriteBytes(dir.File("CodeTable/one.bin"), {0xB0, 0xA1});
+    // The state folder of nobody's runs, which keeps the old bytes of a file
+    // written over in place.
+    fs::create_directory(NobodyState());
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(NobodyState().c_str(), 65534, 65534), 0);
+    }
   }
+  std::string NobodyState() const { return dir.File("nobody-state"); }
+  std::string NobodySaves() const { return NobodyState() + "/talvofont/saves"; }
   // Every file a run may save, fresh.
   void FreshTargets() {
     BmpSpec gray = Gray8(64, 16, 0);
@@ -757,7 +770,8 @@ struct Saves : Hostile {
   RunResult ToolAsNobody(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", exe};
     all.insert(all.end(), args.begin(), args.end());
-    return RunWithin(kBound, "/usr/bin/setpriv", all, "", dir.path, {"TALVOFONT_ACP=936"});
+    return RunWithin(kBound, "/usr/bin/setpriv", all, "", dir.path,
+                     {"TALVOFONT_ACP=936", "XDG_STATE_HOME=" + NobodyState()});
   }
 };
 
@@ -819,6 +833,7 @@ TEST_F(Saves, AFileInAFolderTheUserCannotWriteIsSavedInPlace) {
     EXPECT_NE(ReadBytes(target), old) << run.what;
     EXPECT_EQ(talvo_test::BmpField32(ReadBytes(target), 0) & 0xFFFF, 0x4D42) << run.what;
     EXPECT_EQ(Names(dir.path), before) << run.what;
+    EXPECT_TRUE(fs::is_empty(NobodySaves())) << run.what;  // the old bytes are let go
   }
 }
 
