@@ -35,6 +35,8 @@
 #include "support/res_builder.h"
 #include "support/test_support.h"
 
+#include "os/file_io.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -835,6 +837,39 @@ TEST_F(Saves, AFileInAFolderTheUserCannotWriteIsSavedInPlace) {
     EXPECT_EQ(Names(dir.path), before) << run.what;
     EXPECT_TRUE(fs::is_empty(NobodySaves())) << run.what;  // the old bytes are let go
   }
+}
+
+// A run killed while it wrote a file over in place leaves it cut; the next
+// run of any saving command puts its old bytes back before its own work, and
+// says so.
+TEST_F(Saves, TheNextRunPutsBackAFileAKilledRunLeftCut) {
+  const std::string target = dir.File("cut.bmp");
+  const std::vector<uint8_t> old = MakeBmp(Solid(4, 4, {7, 8, 9}));
+  WriteBytes(target, old);
+  const std::string keep = dir.File("state") + "/talvofont/saves";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A file size limit with its signal left to end the process: killed in
+    // the middle of the write.
+    struct rlimit limit = {4096, 4096};
+    signal(SIGXFSZ, SIG_DFL);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    const std::vector<uint8_t> data(9000, 0x55);
+    (void)talvo::WriteInPlaceKeepingOld(target, data.data(), data.size(), keep);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_NE(ReadBytes(target), old);
+  FreshTargets();
+  RunResult r = Tool({"-z", "font.bmp", "dst.bmp", "3", "3", "/s"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_TRUE(AreDiagnostics(r.err)) << r.err;
+  EXPECT_NE(r.err.find(target + " was cut short by an earlier run"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(target), old);
+  EXPECT_TRUE(fs::is_empty(keep));
 }
 
 // ---- memory ----
