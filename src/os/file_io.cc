@@ -201,6 +201,8 @@ FileResult WriteInPlaceKeepingOld(const std::string& target, const uint8_t* data
                       return IdentityOf(held, mine) && mine == at_name;
                     }();
   if (!kept) {
+    // A held file cannot be removed on every system: let go of it first.
+    CloseLocked(held);
     if (made.outcome == NewFileOutcome::Created) RemoveEntryDurably(record_path, reason);
     return Refused(FileOutcome::NoAccess,
                    "its old bytes cannot be kept in " + record_path +
@@ -210,11 +212,13 @@ FileResult WriteInPlaceKeepingOld(const std::string& target, const uint8_t* data
   FileResult result;
   if (Rewrite(file, data, size)) {
     result.in_place = true;
+    CloseLocked(held);
     RemoveEntryDurably(record_path, reason);
     return result;
   }
   result = Refused(FileOutcome::WriteFailed, "the new bytes could not all be written");
   if (Rewrite(file, record.old_bytes.data(), record.old_bytes.size())) {
+    CloseLocked(held);
     RemoveEntryDurably(record_path, reason);
     return result;
   }
@@ -278,10 +282,12 @@ std::vector<KeptFileReport> RestoreKeptFiles(const std::string& keep_folder) {
     if (!ReadAll(held, kMaxKeptRecord, bytes)) continue;
     if (!DecodeRecord(bytes, record)) {
       // Cut while it was written: its save never touched the target.
+      CloseLocked(held);
       RemoveEntryDurably(record_path, reason);
       continue;
     }
     if (!PrivateToUser(record_path)) {
+      CloseLocked(held);
       reports.push_back(SetAside(record_path, record.target, "it is not this user's own"));
       continue;
     }
@@ -289,6 +295,7 @@ std::vector<KeptFileReport> RestoreKeptFiles(const std::string& keep_folder) {
     FileIdentity now;
     if (!OpenForRewrite(record.target, file) || !IdentityOf(file, now) ||
         !(now == record.identity)) {
+      CloseLocked(held);
       reports.push_back(SetAside(record_path, record.target,
                                  "the file it was kept for is no longer at that name"));
       continue;
@@ -298,6 +305,7 @@ std::vector<KeptFileReport> RestoreKeptFiles(const std::string& keep_folder) {
     const bool saved = current.size() == record.new_size &&
                        Fnv1a(current.data(), current.size()) == record.new_hash;
     if (saved || current == record.old_bytes) {
+      CloseLocked(held);
       RemoveEntryDurably(record_path, reason);
       continue;
     }
@@ -305,6 +313,7 @@ std::vector<KeptFileReport> RestoreKeptFiles(const std::string& keep_folder) {
     report.target = record.target;
     report.record = record_path;
     if (Rewrite(file, record.old_bytes.data(), record.old_bytes.size())) {
+      CloseLocked(held);
       RemoveEntryDurably(record_path, reason);
     } else {
       report.outcome = KeptFileOutcome::RestoreFailed;

@@ -31,11 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include "os/file_io.h"
+
 #include "support/bmp_fixture.h"
 #include "support/res_builder.h"
 #include "support/test_support.h"
-
-#include "os/file_io.h"
 
 namespace {
 
