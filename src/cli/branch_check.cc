@@ -65,6 +65,7 @@ ExitStatus CheckFontBranch(const Arguments& args, const ToolPaths& paths,
         prefix_given.empty() ? DefaultCheckPrefix(command.request.sheet_file) : prefix_given;
     const FontCheckResult result = CheckFontTable(command.request, prefix, status);
     ReportCheck(command, result);
+    for (const std::string& file : result.in_place_files) DiagnoseSavedInPlace(file);
     switch (result.outcome) {
       case FontCheckOutcome::NotDrawn: return FontTableExitStatus(result.drawing.outcome);
       case FontCheckOutcome::ReportFailed:

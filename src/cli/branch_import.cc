@@ -7,6 +7,7 @@
 #include "settings/import_install_path.h"
 
 #include "cli/diagnostics.h"
+#include "cli/saves_folder.h"
 
 namespace talvo {
 
@@ -29,7 +30,9 @@ std::string WriteFailure(const SettingsWriteResult& write) {
 // A registry value that is no text, and a settings file that cannot be
 // written, end the run with the uncaught-error report and exit code 1.
 ExitStatus ImportPathBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
-  const InstallPathResult result = ImportInstallPath(paths.settings_file, Argument(args, 2));
+  const InstallPathResult result =
+      ImportInstallPath(paths.settings_file, Argument(args, 2), UserSavesFolder());
+  if (result.write.in_place) DiagnoseSavedInPlace(paths.settings_file);
   const std::string emptied = "; Default in [Path] of " + paths.settings_file + " is now empty";
   switch (result.outcome) {
     case InstallPathOutcome::FolderWritten: break;

@@ -8,6 +8,7 @@
 #include "zoom/zoom_image.h"
 
 #include "cli/diagnostics.h"
+#include "cli/saves_folder.h"
 #include "cli/status_marker.h"
 
 namespace talvo {
@@ -20,12 +21,12 @@ ZoomResult RunZoom(const Arguments& args) {
   int32_t a = ParseArgument(args, 4, whole ? "NewWidth" : "DstX");
   int32_t b = ParseArgument(args, 5, whole ? "NewHeight" : "DstY");
   WriteWaitingText("Zooming Image..................<WAIT>");
-  if (whole) return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b);
+  if (whole) return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b, UserSavesFolder());
   int32_t n[6];
   const char* const names[6] = {"DstW", "DstH", "SrcX", "SrcY", "SrcW", "SrcH"};
   for (size_t i = 0; i < 6; ++i) n[i] = ParseArgument(args, 6 + i, names[i]);
   return ZoomImageRect(Argument(args, 2), Argument(args, 3), a, b, n[0], n[1], n[2], n[3], n[4],
-                       n[5]);
+                       n[5], UserSavesFolder());
 }
 
 void ReportZoom(const ZoomResult& r) {

@@ -9,7 +9,8 @@ void Diagnose(const std::string& message) { ErrorWrite("talvofont: " + message +
 void DiagnoseSavedInPlace(const std::string& path) {
   Diagnose(path +
            " was written over in place, not atomically: its folder takes no new file for this "
-           "user, so a crash during the save could have left it partial");
+           "user, so its old bytes were kept in the user's state folder until the new ones were "
+           "on the disk (a run cut short would have had them put back by the next run)");
 }
 
 }  // namespace talvo

@@ -10,7 +10,7 @@ namespace talvo {
 void Diagnose(const std::string& message);
 
 // Says that path was saved by writing over it in place, as its folder takes
-// no new file: a crash during that save could have left it partial.
+// no new file, its old bytes kept until the new ones were on the disk.
 void DiagnoseSavedInPlace(const std::string& path);
 
 }  // namespace talvo

@@ -25,6 +25,7 @@
 #include "cli/branch_zoom.h"
 #include "cli/diagnostics.h"
 #include "cli/exit_status.h"
+#include "cli/saves_folder.h"
 
 namespace talvo {
 
@@ -58,10 +59,18 @@ void ReportUncaught(const char* kind, const std::string& message) {
   ErrorWrite(text);
 }
 
+// The commands that save a file: a run of one of them first puts back what
+// an earlier run, killed while it wrote a file over in place, left cut.
+bool Saves(const std::string& option) {
+  return option == "-r" || option == "-m" || option == "-z" || option == "-p" || option == "-c";
+}
+
 ExitStatus Dispatch(const Arguments& args, const ToolPaths& paths, const Settings& settings) {
   const std::string& option = Argument(args, 1);
   for (const Command& command : kCommands) {
-    if (option == command.option) return command.branch(args, paths, settings);
+    if (option != command.option) continue;
+    if (Saves(option)) RestoreInterruptedSaves();
+    return command.branch(args, paths, settings);
   }
   Diagnose("unknown option \"" + option + "\"; -h lists the commands");
   return ExitStatus::BadArguments;

@@ -20,6 +20,7 @@
 #include "cli/diagnostics.h"
 #include "cli/progress_text.h"
 #include "cli/resolve_res_file.h"
+#include "cli/saves_folder.h"
 
 namespace talvo {
 
@@ -221,6 +222,7 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
   request.style.font_file = ResolveSettingsPath(paths, request.style.font_file);
   request.copy_rect = ReadCopyRect(settings, command.rect_section);
   request.sheet_file = Argument(args, 3);
+  request.keep_folder = UserSavesFolder();
   command.code_table_name = Argument(args, 2);
   request.code_table_file = CodeTablePath(paths.exe_folder, command.code_table_name);
   ReportMissingSections(paths.settings_file, settings, command.style_section, command.rect_section);
@@ -328,7 +330,9 @@ void ReportFontTableOutcome(const FontTableCommand& command, const FontTableResu
       return;
     case FontTableOutcome::SaveFailed:
       ConsoleLine("Parameter error.");
-      Diagnose("cannot save the font sheet, which is left as it was: " + result.reason);
+      Diagnose(result.sheet_changed
+                   ? "cannot save the font sheet: " + result.reason
+                   : "cannot save the font sheet, which is left as it was: " + result.reason);
       return;
   }
 }

@@ -40,6 +40,8 @@ struct ProofWriter {
   RasterImage page;
   RasterImage cell;  // one cell as the sheet gets it
   std::vector<std::string> files;
+  std::string keep_folder;                  // for a page written over in place
+  std::vector<std::string> in_place_files;  // pages written over in place
   std::string failed_file;
   std::string reason;
 };
@@ -74,7 +76,8 @@ void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
     const std::string name = PageName(proof.prefix, proof.next_page);
     if (!OpenPage(proof)) break;
     try {
-      proof.page.SaveToFile(name);
+      if (proof.page.SaveToFile(name, proof.keep_folder).in_place)
+        proof.in_place_files.push_back(name);
       proof.files.push_back(name);
     } catch (const std::exception& e) {
       proof.failed_file = name;
@@ -236,6 +239,7 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   std::vector<DoubtfulCell> doubtful;
   ProofWriter proof;
   proof.prefix = prefix;
+  proof.keep_folder = request.keep_folder;
   std::string chosen_family;
   FontTableStatus watched = status;
   watched.drawing_begins = [&](const FontTableStart& start) {
@@ -274,8 +278,11 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   result.proof_files = proof.files;
   result.report_file = prefix + "-report.csv";
   const std::string report = ReportText(doubtful);
-  const FileResult saved = SafeWriteFile(
-      result.report_file, reinterpret_cast<const uint8_t*>(report.data()), report.size());
+  const FileResult saved =
+      SafeWriteFile(result.report_file, reinterpret_cast<const uint8_t*>(report.data()),
+                    report.size(), request.keep_folder);
+  result.in_place_files = proof.in_place_files;
+  if (saved.in_place) result.in_place_files.push_back(result.report_file);
   if (!saved) {
     result.outcome = FontCheckOutcome::ReportFailed;
     result.file = result.report_file;

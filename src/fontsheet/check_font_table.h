@@ -74,8 +74,10 @@ struct FontCheckResult {
   CellTally tally;
   std::string report_file;               // written when outcome is Checked or ProofFailed
   std::vector<std::string> proof_files;  // the pages written, in order (whatever the outcome)
-  std::string file;                      // the file that could not be written
-  std::string reason;                    // and why
+  std::vector<std::string>
+      in_place_files;  // written over in place (their folder takes no new file)
+  std::string file;    // the file that could not be written
+  std::string reason;  // and why
 };
 
 // The default prefix: the sheet's name without a ".bmp" ending (any case),

@@ -218,7 +218,15 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
   try {
     sheet.SetPixelFormat(PixelFormat::pf8bit);
     sheet.SetPalette(&GrayRamp());
-    saved_in_place = sheet.SaveToFile(sheet_file).in_place;
+    const FileResult written = sheet.WriteToFile(sheet_file, request.keep_folder);
+    if (!written) {
+      FontTableResult failed =
+          Failure(FontTableOutcome::SaveFailed, sheet_file, SaveError(sheet_file, written).what());
+      failed.sheet_changed = written.target_changed;
+      failed.kept_copy = written.kept_copy;
+      return failed;
+    }
+    saved_in_place = written.in_place;
   } catch (const std::exception& e) {
     return Failure(FontTableOutcome::SaveFailed, sheet_file, e.what());
   }

@@ -37,6 +37,9 @@ struct FontTableRequest {
   CopyRect copy_rect;           // the glyph canvas and the part of it scaled into a cell
   uint8_t cell_size = 0;        // pixels a side of each square cell
   bool save_sheet = true;       // false: draw in memory only and leave the file as it is
+  // Where a file written over in place keeps its old bytes until the new
+  // ones are on the disk (SafeWriteFile); empty: nothing is written in place.
+  std::string keep_folder;
 };
 
 // A glyph canvas side beyond this is far larger than any glyph of the 36-point
@@ -103,10 +106,15 @@ struct FontTableResult {
   std::string file;       // the file the outcome is about (the sheet or the code table)
   std::string reason;     // what the failing service said, for the failures after the checks
   uint16_t start_id = 0;  // the first code index asked for, modulo 65536
+  // SaveFailed: the sheet, written over in place, may be partly written; its
+  // old bytes are kept in kept_copy for the next run to put back.
+  bool sheet_changed = false;
+  std::string kept_copy;
 };
 
 // Draws the range and saves the sheet (or, when the request only draws, ends
-// with Drawn); never throws. Every outcome but Saved leaves the sheet as it was.
+// with Drawn); never throws. Every outcome but Saved and SavedInPlace leaves
+// the sheet as it was, unless sheet_changed says otherwise.
 FontTableResult CreateFontTable(const FontTableRequest& request, const FontTableStatus& status);
 
 }  // namespace talvo

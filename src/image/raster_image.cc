@@ -139,26 +139,30 @@ void RasterImage::LoadFromMemory(const uint8_t* data, size_t size) {
   impl_->store = DecodeBmp(SourceFromBytes(data, size));
 }
 
-FileResult RasterImage::SaveToFile(const std::string& path) const {
+FileResult RasterImage::WriteToFile(const std::string& path, const std::string& keep_folder) const {
   const PixelStore& s = impl_->store;
-  FileResult saved;
-  if (!HasPixels(s)) {
-    saved = SafeWriteFile(path, nullptr, 0);
-  } else {
-    // The headers go into the room kept in front of the pixels, so that the
-    // whole file is one block and the pixels are never copied.
-    uint8_t headers[kHeaderRoom];
-    size_t n = EncodeBmpHeaders(s, headers);
-    uint8_t* start = PixelBase(s) - n;
-    std::memcpy(start, headers, n);
-    saved = SafeWriteFile(path, start, n + PixelBytes(s));
-  }
+  if (!HasPixels(s)) return SafeWriteFile(path, nullptr, 0, keep_folder);
+  // The headers go into the room kept in front of the pixels, so that the
+  // whole file is one block and the pixels are never copied.
+  uint8_t headers[kHeaderRoom];
+  size_t n = EncodeBmpHeaders(s, headers);
+  uint8_t* start = PixelBase(s) - n;
+  std::memcpy(start, headers, n);
+  return SafeWriteFile(path, start, n + PixelBytes(s), keep_folder);
+}
+
+FileResult RasterImage::SaveToFile(const std::string& path, const std::string& keep_folder) const {
+  const FileResult saved = WriteToFile(path, keep_folder);
+  if (!saved) throw SaveError(path, saved);
+  return saved;
+}
+
+Error SaveError(const std::string& path, const FileResult& saved) {
   // The kind says a write failed; the message keeps which file and why.
   if (saved.outcome == FileOutcome::WriteFailed)
-    throw Error(StreamWriteError().Kind(),
-                path + ": " + StreamWriteError().what() + " (" + DescribeFailure(saved) + ")");
-  if (!saved) throw FileCreateError(path, DescribeFailure(saved));
-  return saved;
+    return Error(StreamWriteError().Kind(),
+                 path + ": " + StreamWriteError().what() + " (" + DescribeFailure(saved) + ")");
+  return FileCreateError(path, DescribeFailure(saved));
 }
 
 std::vector<uint8_t> RasterImage::EncodeBmp() const {

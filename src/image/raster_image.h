@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+
 #include "os/file_io.h"
 
 #include "image/palette.h"
@@ -82,12 +84,17 @@ class RasterImage {
   void LoadFromOpenFile(const LockedFile& file, const std::string& path);
   // The same from bytes in memory (no FileOpenError).
   void LoadFromMemory(const uint8_t* data, size_t size);
-  // Writes through a temporary file renamed into place (SafeWriteFile: the
-  // result says when it had to be written in place); throws FileCreateError
-  // (a read-only or unreachable file) or StreamWriteError (a full disk, an I/O
-  // error), both naming path and the system's reason, and leaves an existing
-  // file whole on failure.
-  FileResult SaveToFile(const std::string& path) const;
+  // Writes through a temporary file renamed into place (SafeWriteFile, with
+  // keep_folder for a save that must be written in place: the result says
+  // when it was); throws FileCreateError (a read-only or unreachable file) or
+  // StreamWriteError (a full disk, an I/O error), both naming path and the
+  // system's reason, and leaves an existing file whole on failure unless the
+  // message says otherwise.
+  FileResult SaveToFile(const std::string& path,
+                        const std::string& keep_folder = std::string()) const;
+  // The same without throwing: the save's own result, failures included
+  // (target_changed among them).
+  FileResult WriteToFile(const std::string& path, const std::string& keep_folder) const;
   // The exact bytes SaveToFile writes (empty for an image without pixels).
   // Never fails but for memory.
   std::vector<uint8_t> EncodeBmp() const;
@@ -98,6 +105,9 @@ class RasterImage {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The error SaveToFile throws for a failed save of path; never fails.
+Error SaveError(const std::string& path, const FileResult& saved);
 
 // The image's pixels as a view, rows evenly spaced top-down or bottom-up.
 // Meant for 24- and 32-bit images; an image without pixels gives an empty

@@ -2,6 +2,11 @@
 // moves its descriptors with it.
 #include "os/file_io.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "os/path_rules.h"
+
 namespace talvo {
 
 LockedFile::~LockedFile() { CloseLocked(*this); }
@@ -35,7 +40,288 @@ std::string DescribeFailure(const FileResult& result) {
            " for it to let go); close that program or let it finish, then run again";
   }
   if (result.outcome == FileOutcome::Done) return "Done";
-  return result.reason.empty() ? "Failed" : result.reason;
+  std::string told = result.reason.empty() ? "Failed" : result.reason;
+  if (result.target_changed)
+    told += "; the file was written over in place and may now be partly written" +
+            (result.kept_copy.empty() ? std::string()
+                                      : ": its old bytes are kept in " + result.kept_copy +
+                                            ", and the next run of this tool puts them back");
+  return told;
+}
+
+}  // namespace talvo
+
+// ---- In-place saves that keep the old bytes until the new ones are on disk ----
+//
+// A record of old bytes, all numbers little-endian:
+//   "TVFKEEP1", the target's volume and index (8 bytes each), its old length,
+//   the new length and a 64-bit FNV-1a hash of the new bytes (8 bytes each),
+//   the length of the target's path (4 bytes) and the path, the old bytes,
+//   then the FNV-1a hash of everything before it (8 bytes).
+// A record that does not end in its own hash was cut while it was written,
+// before the target was touched.
+
+namespace talvo {
+
+namespace {
+
+constexpr char kKeptMagic[8] = {'T', 'V', 'F', 'K', 'E', 'E', 'P', '1'};
+constexpr char kKeptSuffix[] = ".kept";
+constexpr char kAsideSuffix[] = ".aside";
+// The fixed part of a record: magic, five numbers and the path's length.
+constexpr size_t kKeptHeader = 8 + 5 * 8 + 4;
+// A record is never larger than the images the tool writes, which stay far
+// below this; anything longer is no record of ours.
+constexpr uint64_t kMaxKeptRecord = uint64_t{1} << 34;
+
+uint64_t Fnv1a(const uint8_t* data, size_t size, uint64_t hash = 14695981039346656037ull) {
+  for (size_t i = 0; i < size; ++i) {
+    hash ^= data[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+void Put64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint64_t Get64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+struct KeptRecord {
+  FileIdentity identity;
+  uint64_t new_size = 0;
+  uint64_t new_hash = 0;
+  std::string target;
+  std::vector<uint8_t> old_bytes;
+};
+
+std::vector<uint8_t> EncodeRecord(const KeptRecord& r) {
+  std::vector<uint8_t> out(kKeptMagic, kKeptMagic + sizeof kKeptMagic);
+  Put64(out, r.identity.volume);
+  Put64(out, r.identity.index);
+  Put64(out, r.old_bytes.size());
+  Put64(out, r.new_size);
+  Put64(out, r.new_hash);
+  const uint32_t n = static_cast<uint32_t>(r.target.size());
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  out.insert(out.end(), r.target.begin(), r.target.end());
+  out.insert(out.end(), r.old_bytes.begin(), r.old_bytes.end());
+  Put64(out, Fnv1a(out.data(), out.size()));
+  return out;
+}
+
+// False for a record cut short or not of this kind.
+bool DecodeRecord(const std::vector<uint8_t>& in, KeptRecord& r) {
+  if (in.size() < kKeptHeader + 8 || std::memcmp(in.data(), kKeptMagic, 8) != 0) return false;
+  const size_t body = in.size() - 8;
+  if (Get64(in.data() + body) != Fnv1a(in.data(), body)) return false;
+  const uint8_t* p = in.data() + 8;
+  r.identity.volume = Get64(p);
+  r.identity.index = Get64(p + 8);
+  const uint64_t old_size = Get64(p + 16);
+  r.new_size = Get64(p + 24);
+  r.new_hash = Get64(p + 32);
+  const uint32_t n =
+      static_cast<uint32_t>(p[40] | p[41] << 8 | p[42] << 16 | uint32_t{p[43]} << 24);
+  if (n > body - kKeptHeader || old_size != body - kKeptHeader - n) return false;
+  r.target.assign(reinterpret_cast<const char*>(in.data() + kKeptHeader), n);
+  r.old_bytes.assign(in.data() + kKeptHeader + n, in.data() + body);
+  return !r.target.empty();
+}
+
+std::string RecordPath(const std::string& folder, const FileIdentity& identity) {
+  char name[48];
+  std::snprintf(name, sizeof name, "%016llx-%016llx%s",
+                static_cast<unsigned long long>(identity.volume),
+                static_cast<unsigned long long>(identity.index), kKeptSuffix);
+  const bool ends = !folder.empty() && IsFolderSeparator(folder.back());
+  return folder + (ends ? "" : std::string(1, FolderSeparator())) + name;
+}
+
+bool ReadAll(const LockedFile& file, uint64_t max, std::vector<uint8_t>& out) {
+  uint64_t size = 0;
+  if (!FileSize(file, size) || size > max || size > SIZE_MAX) return false;
+  out.resize(static_cast<size_t>(size));
+  return out.empty() || ReadAt(file, 0, out.data(), out.size());
+}
+
+// Writes bytes over the open file from its start and sets its length to
+// theirs, forced to the disk.
+bool Rewrite(const LockedFile& file, const uint8_t* data, size_t size) {
+  return (size == 0 || WriteAt(file, 0, data, size)) && SetFileLength(file, size) && SyncFile(file);
+}
+
+FileResult Refused(FileOutcome outcome, const std::string& reason) {
+  FileResult r;
+  r.outcome = outcome;
+  r.reason = reason;
+  return r;
+}
+
+}  // namespace
+
+FileResult WriteInPlaceKeepingOld(const std::string& target, const uint8_t* data, size_t size,
+                                  const std::string& keep_folder) {
+  if (keep_folder.empty())
+    return Refused(FileOutcome::NoAccess,
+                   "no folder of the user's own state is known (HOME is not set) to keep its old "
+                   "bytes in while it is written over in place");
+  LockedFile file;
+  FileResult opened = OpenForRewrite(target, file);
+  if (!opened) return opened;
+  KeptRecord record;
+  record.target = target;
+  if (!IdentityOf(file, record.identity) || !ReadAll(file, kMaxKeptRecord, record.old_bytes))
+    return Refused(FileOutcome::Io, "its old bytes cannot be read");
+  FileResult room = ReserveSpace(file, target, size);
+  if (!room) return room;
+  record.new_size = size;
+  record.new_hash = Fnv1a(data, size);
+  std::string reason;
+  if (!CreateFolders(keep_folder, reason))
+    return Refused(FileOutcome::NoAccess,
+                   "its old bytes cannot be kept while it is written over in place: " + reason);
+  const std::string record_path = RecordPath(keep_folder, record.identity);
+  LockedFile held;
+  NewFileResult made = CreateHeldRecord(record_path, held);
+  const std::vector<uint8_t> bytes = EncodeRecord(record);
+  FileIdentity at_name;
+  // The record must be whole on the disk, and still under its name (a run
+  // that tidied the folder meanwhile could have taken an empty one away),
+  // before the first byte of the target changes.
+  const bool kept = made.outcome == NewFileOutcome::Created &&
+                    WriteAt(held, 0, bytes.data(), bytes.size()) && SyncFile(held) &&
+                    IdentityOfEntry(record_path, at_name) && [&] {
+                      FileIdentity mine;
+                      return IdentityOf(held, mine) && mine == at_name;
+                    }();
+  if (!kept) {
+    // A held file cannot be removed on every system: let go of it first.
+    CloseLocked(held);
+    if (made.outcome == NewFileOutcome::Created) RemoveEntryDurably(record_path, reason);
+    return Refused(FileOutcome::NoAccess,
+                   "its old bytes cannot be kept in " + record_path +
+                       " while it is written over in place" +
+                       (made.reason.empty() ? std::string() : ": " + made.reason));
+  }
+  FileResult result;
+  if (Rewrite(file, data, size)) {
+    result.in_place = true;
+    CloseLocked(held);
+    RemoveEntryDurably(record_path, reason);
+    return result;
+  }
+  result = Refused(FileOutcome::WriteFailed, "the new bytes could not all be written");
+  if (Rewrite(file, record.old_bytes.data(), record.old_bytes.size())) {
+    CloseLocked(held);
+    RemoveEntryDurably(record_path, reason);
+    return result;
+  }
+  result.target_changed = true;
+  result.kept_copy = record_path;
+  return result;
+}
+
+namespace {
+
+KeptFileReport SetAside(const std::string& record_path, const std::string& target,
+                        const std::string& why) {
+  KeptFileReport report;
+  report.outcome = KeptFileOutcome::SetAside;
+  report.target = target;
+  report.reason = why;
+  report.record = record_path + kAsideSuffix;
+  bool taken = false;
+  std::string reason;
+  if (!RenameNoReplace(record_path, report.record, taken, reason)) {
+    report.record = record_path;
+    report.reason += " (it stays where it is: " + reason + ")";
+  }
+  return report;
+}
+
+bool EndsWith(const std::string& text, const char* end) {
+  const size_t n = std::strlen(end);
+  return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+}  // namespace
+
+std::vector<KeptFileReport> RestoreKeptFiles(const std::string& keep_folder) {
+  std::vector<KeptFileReport> reports;
+  std::vector<std::string> names;
+  if (keep_folder.empty() || !FolderExists(keep_folder) || !ListFolder(keep_folder, names))
+    return reports;
+  bool any = false;
+  for (const std::string& name : names) any = any || EndsWith(name, kKeptSuffix);
+  if (!any) return reports;
+  // Another user who may write the folder could have put a record there that
+  // writes any bytes over any file of ours.
+  if (!PrivateToUser(keep_folder)) {
+    KeptFileReport shared;
+    shared.outcome = KeptFileOutcome::FolderShared;
+    shared.record = keep_folder;
+    reports.push_back(shared);
+    return reports;
+  }
+  const bool ends = IsFolderSeparator(keep_folder.back());
+  for (const std::string& name : names) {
+    if (!EndsWith(name, kKeptSuffix)) continue;
+    const std::string record_path =
+        keep_folder + (ends ? "" : std::string(1, FolderSeparator())) + name;
+    LockedFile held;
+    if (!HoldRecord(record_path, held)) continue;  // a save still running, or no record
+    std::string reason;
+    std::vector<uint8_t> bytes;
+    KeptRecord record;
+    if (!ReadAll(held, kMaxKeptRecord, bytes)) continue;
+    if (!DecodeRecord(bytes, record)) {
+      // Cut while it was written: its save never touched the target.
+      CloseLocked(held);
+      RemoveEntryDurably(record_path, reason);
+      continue;
+    }
+    if (!PrivateToUser(record_path)) {
+      CloseLocked(held);
+      reports.push_back(SetAside(record_path, record.target, "it is not this user's own"));
+      continue;
+    }
+    LockedFile file;
+    FileIdentity now;
+    if (!OpenForRewrite(record.target, file) || !IdentityOf(file, now) ||
+        !(now == record.identity)) {
+      CloseLocked(held);
+      reports.push_back(SetAside(record_path, record.target,
+                                 "the file it was kept for is no longer at that name"));
+      continue;
+    }
+    std::vector<uint8_t> current;
+    if (!ReadAll(file, kMaxKeptRecord, current)) continue;
+    const bool saved = current.size() == record.new_size &&
+                       Fnv1a(current.data(), current.size()) == record.new_hash;
+    if (saved || current == record.old_bytes) {
+      CloseLocked(held);
+      RemoveEntryDurably(record_path, reason);
+      continue;
+    }
+    KeptFileReport report;
+    report.target = record.target;
+    report.record = record_path;
+    if (Rewrite(file, record.old_bytes.data(), record.old_bytes.size())) {
+      CloseLocked(held);
+      RemoveEntryDurably(record_path, reason);
+    } else {
+      report.outcome = KeptFileOutcome::RestoreFailed;
+      report.reason = "its old bytes could not be written back";
+    }
+    reports.push_back(report);
+  }
+  return reports;
 }
 
 }  // namespace talvo

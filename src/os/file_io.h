@@ -42,8 +42,14 @@ struct FileResult {
   std::string reason;
   int waited_ms = 0;  // Busy: how long this run waited for the holder
   // A save: written over the file in place, as no file could be made beside
-  // it; a crash during the write could leave it partial.
+  // it; its old bytes were kept in the keep folder until the new ones were on
+  // the disk.
   bool in_place = false;
+  // A failed in-place save whose old bytes could not be put back: the target
+  // may be partly written; kept_copy names the record that holds its old
+  // bytes, which the next run puts back.
+  bool target_changed = false;
+  std::string kept_copy;
 
   explicit operator bool() const { return outcome == FileOutcome::Done; }
 };
@@ -57,15 +63,64 @@ std::string DescribeFailure(const FileResult& result);
 // leaves the old file or the new one, never an empty or partial one. Keeps an
 // existing file's mode, set-id and sticky bits included (and its owner and
 // group where the process may set them) and follows a symbolic link to its
-// target. An interrupt, terminate or hangup signal during the save removes the
-// temporary file, then ends the process as that signal would; a signal the
-// process ignores stays ignored. A target marked read-only (no write bit at
-// all, or none for this user) is refused with ReadOnly. When no file can be
-// made in the folder but the target itself may be written, the target is
-// rewritten in place (emptied, written, forced to the disk) and in_place is
-// set. On failure the old file is whole and no temporary file is left behind,
-// except that a failed in-place write leaves the target partly written.
-FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size);
+// target. An interrupt, terminate, quit or hangup signal during the save
+// removes the temporary file, then ends the process as that signal would; a
+// signal the process ignores stays ignored; a write past the process's file
+// size limit fails as a full disk would. A target marked read-only (no write
+// bit at all, or none for this user) is refused with ReadOnly.
+//
+// Where the rename cannot keep every name of the file (no file can be made in
+// its folder, but the target itself may be written; or the file has more than
+// one name), the target is rewritten in place instead, as WriteInPlaceKeepingOld
+// does with keep_folder: its old bytes are kept there until the new ones are
+// on the disk. A target with other names is still replaced by the rename when
+// its old bytes cannot be kept; a folder that takes no new file then fails
+// the save (NoAccess, with the reason), the target left as it was.
+//
+// On failure the old file is whole and no temporary file is left behind,
+// except where target_changed says otherwise.
+FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size,
+                         const std::string& keep_folder = std::string());
+
+// Writes data over the existing regular file target in place, keeping every
+// name of the file: first makes sure the disk has room for data, then copies
+// the old bytes into a new record in keep_folder (created when missing, for
+// this user only), writes, sets the length and forces it to the disk, and
+// only then removes the record. A process killed meanwhile leaves the record,
+// and RestoreKeptFiles puts the old bytes back on the next run. A write that
+// fails puts the old bytes back at once. Fails before the target is touched
+// when there is no room, no keep_folder, or the record cannot be made
+// (WriteFailed or NoAccess, with the reason); when even the old bytes cannot
+// be put back, target_changed is set and kept_copy names the record.
+// Meant for a caller that holds the target's update lock or is its only
+// writer; the signals a save catches must be blocked around it.
+FileResult WriteInPlaceKeepingOld(const std::string& target, const uint8_t* data, size_t size,
+                                  const std::string& keep_folder);
+
+// What the next run did with a record of old bytes that an in-place save left.
+enum class KeptFileOutcome {
+  Restored,       // the target was cut short: its old bytes are back
+  SetAside,       // the record is no longer the target's (the file is gone or another
+                  // one has its name), or is not this user's alone: renamed to aside
+  RestoreFailed,  // the target may be partly written and its old bytes could not be
+                  // put back; the record stays for the next run (reason)
+  FolderShared,   // keep_folder may be written by other users: no record in it was used
+};
+
+struct KeptFileReport {
+  KeptFileOutcome outcome = KeptFileOutcome::Restored;
+  std::string target;  // the file the record is about (empty for FolderShared)
+  std::string record;  // the record's path (for SetAside: its new name)
+  std::string reason;  // SetAside, RestoreFailed: why
+};
+
+// Looks at every record an in-place save left in keep_folder: a record whose
+// save ended (the target holds the new bytes, or still the old ones) or was
+// cut before the target was touched is removed without a word; a target cut
+// short gets its old bytes back. Records of saves still running in other
+// processes are left alone. Returns what the user should hear of; an empty or
+// missing folder gives nothing. Never throws.
+std::vector<KeptFileReport> RestoreKeptFiles(const std::string& keep_folder);
 
 // path with its symbolic links followed to what the last one names (path
 // itself when it is no link); false when the links form a loop or run too long.
@@ -219,6 +274,44 @@ EntryGuard GuardOfFolder(const std::string& folder, bool sticky_is_closed);
 // with the reason otherwise, taken set when the name was the obstacle.
 bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken,
                      std::string& reason);
+
+// Creates path as a new regular file, never through a link and never over
+// anything already there, open for reading and writing and held with an
+// exclusive lock from the moment it exists, so that no other process reads
+// it half-written. Taken when something has the name; Failed with the reason.
+NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file);
+
+// Opens the existing regular file at path (never through a link at that
+// name) for reading and writing and holds it with an exclusive lock; Busy
+// while another process holds it, NotRegularFile for a link or anything but
+// a regular file, and as the open failed otherwise.
+FileResult HoldRecord(const std::string& path, LockedFile& file);
+
+// Opens the existing regular file path (links followed) for reading and
+// writing, without a lock: for the writer that already holds the file's
+// update lock. Fails as OpenLocked does.
+FileResult OpenForRewrite(const std::string& path, LockedFile& file);
+
+// Makes sure the disk holding path has room for the file to grow to size
+// bytes, without changing its length or contents; WriteFailed with the
+// system's reason (a full disk, a file size limit) when it has not.
+FileResult ReserveSpace(const LockedFile& file, const std::string& path, uint64_t size);
+
+// Cuts or extends the open file to size bytes; false on failure.
+bool SetFileLength(const LockedFile& file, uint64_t size);
+
+// The names of the entries in folder ("." and ".." left out); false when it
+// cannot be listed.
+bool ListFolder(const std::string& folder, std::vector<std::string>& names);
+
+// The identity of what path names, a link at the name itself not followed;
+// false when nothing has the name or the system does not say.
+bool IdentityOfEntry(const std::string& path, FileIdentity& identity);
+
+// True when the entry at path (not followed) belongs to the user running the
+// tool and nobody else may write it; always true where files carry no such
+// owner and mode (Windows keeps a user's own folders private).
+bool PrivateToUser(const std::string& path);
 
 // Creates folder and its missing parents, readable by the user only; true
 // when it exists as a folder afterwards, false with the reason otherwise.

@@ -6,11 +6,13 @@
 #include <string.h>
 #include <time.h>
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace talvo {
@@ -164,8 +166,8 @@ void SyncFolder(const std::string& folder) {
 // The save in progress, for the signal handler: the temporary file's name
 // and the actions that were in place for the signals it catches.
 // A closed terminal or an ended remote session hangs up as surely as a
-// terminate ends the run.
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// terminate ends the run; a quit (Ctrl-\) ends it with a core dump.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr size_t kCleanupSignalCount = sizeof kCleanupSignals / sizeof kCleanupSignals[0];
 char g_temp_path[PATH_MAX + 1];
 volatile sig_atomic_t g_temp_live = 0;
@@ -184,12 +186,22 @@ void RemoveTempThenRaise(int sig) {
 // blocked while the temporary file is created and while it is renamed or
 // removed, so that the handler never sees a name half-recorded or a file
 // already renamed; one that arrives then is delivered once the guard lets go.
+// A write past the process's file size limit would end the run with SIGXFSZ
+// and leave the temporary file; it is ignored for the save, so that the write
+// fails (EFBIG) and the save cleans up as after a full disk.
 struct SaveSignalGuard {
   sigset_t blocked;
   sigset_t before;
   bool installed[kCleanupSignalCount] = {};
+  struct sigaction size_limit_before;
+  bool size_limit_set = false;
 
   SaveSignalGuard() {
+    struct sigaction ignore;
+    memset(&ignore, 0, sizeof ignore);
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    size_limit_set = sigaction(SIGXFSZ, &ignore, &size_limit_before) == 0;
     sigemptyset(&blocked);
     for (int sig : kCleanupSignals) sigaddset(&blocked, sig);
     sigprocmask(SIG_BLOCK, &blocked, &before);
@@ -213,6 +225,7 @@ struct SaveSignalGuard {
     g_temp_live = 0;
     for (size_t i = 0; i < kCleanupSignalCount; ++i)
       if (installed[i]) sigaction(kCleanupSignals[i], &g_previous[i], nullptr);
+    if (size_limit_set) sigaction(SIGXFSZ, &size_limit_before, nullptr);
     sigprocmask(SIG_SETMASK, &before, nullptr);
   }
   SaveSignalGuard(const SaveSignalGuard&) = delete;
@@ -253,29 +266,8 @@ bool FollowLinks(const std::string& path, std::string& target) {
   return false;
 }
 
-namespace {
-
-// The save of last resort for a folder where no file can be made: the target
-// itself emptied, written and forced to the disk, under the lock its caller
-// holds. Not atomic, and said so.
-FileResult WriteInPlace(const std::string& target, const uint8_t* data, size_t size) {
-  int fd = OpenRegular(target, O_WRONLY);
-  if (fd < 0) return FromError(errno);
-  bool ok = ftruncate(fd, 0) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) return WriteFailure(saved);
-  FileResult r;
-  r.in_place = true;
-  return r;
-}
-
-}  // namespace
-
-FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size) {
+FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size,
+                         const std::string& keep_folder) {
   // A save through a symbolic link replaces the link's target, as writing the
   // file in place would; a loop of links names no file, as opening it says.
   std::string target;
@@ -295,14 +287,28 @@ FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t si
   std::string temp = FolderOf(target) + ".tvf.XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());
   templ.push_back('\0');
+  // The signals stay blocked for a write in place: one that arrives ends the
+  // run only once the file is whole again.
   SaveSignalGuard guard;
+  if (exists && existing.st_nlink > 1) {
+    // A rename would leave the file's other names with the old picture.
+    // Written in place under a record of its old bytes, every name shows the
+    // new one; without that record the rename still saves this name safely.
+    FileResult linked = WriteInPlaceKeepingOld(target, data, size, keep_folder);
+    linked.in_place = false;
+    if (linked || linked.outcome == FileOutcome::WriteFailed) return linked;
+  }
   int fd = mkstemp(templ.data());
   if (fd < 0) {
     const int error = errno;
-    // A folder this user may not write, with a file in it the user may. The
-    // signals stay blocked for the write: one that arrives ends the run only
-    // once the file is whole again.
-    if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, data, size);
+    // A folder this user may not write, with a file in it the user may.
+    if (exists && (error == EACCES || error == EPERM)) {
+      FileResult in_place = WriteInPlaceKeepingOld(target, data, size, keep_folder);
+      if (!in_place && !in_place.target_changed && in_place.outcome != FileOutcome::WriteFailed)
+        in_place.reason = "its folder takes no new file for this user (" +
+                          std::string(strerror(error)) + "), and " + in_place.reason;
+      return in_place;
+    }
     return FromError(error);
   }
   guard.Arm(templ.data());
@@ -487,6 +493,100 @@ bool SyncFile(const LockedFile& file) { return file.fd >= 0 && fsync(file.fd) ==
 // ---- Records that must never be written through a link ----
 
 namespace talvo {
+
+NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file) {
+  CloseLocked(file);
+  NewFileResult result;
+  int fd =
+      open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    result.outcome = errno == EEXIST ? NewFileOutcome::Taken : NewFileOutcome::Failed;
+    result.reason = strerror(errno);
+    return result;
+  }
+  // Nobody else knows the file yet: the lock cannot be refused but by error.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    result.outcome = NewFileOutcome::Failed;
+    result.reason = strerror(errno);
+    close(fd);
+    unlink(path.c_str());
+    return result;
+  }
+  file.fd = fd;
+  return result;
+}
+
+FileResult HoldRecord(const std::string& path, LockedFile& file) {
+  CloseLocked(file);
+  int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FromError(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return FromError(EINVAL);
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    FileResult r = FromError(errno);
+    close(fd);
+    return r;
+  }
+  file.fd = fd;
+  return FileResult();
+}
+
+FileResult OpenForRewrite(const std::string& path, LockedFile& file) {
+  CloseLocked(file);
+  int fd = OpenRegular(path, O_RDWR);
+  if (fd < 0) return FromError(errno);
+  file.fd = fd;
+  return FileResult();
+}
+
+FileResult ReserveSpace(const LockedFile& file, const std::string&, uint64_t size) {
+  if (size == 0) return FileResult();
+  // Blocks allocated now cannot run out while the bytes are written.
+  if (fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+    return FileResult();
+  const int error = errno;
+  if (error != EOPNOTSUPP && error != ENOSYS) return WriteFailure(error);
+  // A file system without allocation: its free room tells.
+  struct stat st;
+  struct statvfs fs;
+  if (fstat(file.fd, &st) != 0 || fstatvfs(file.fd, &fs) != 0) return FileResult();
+  const uint64_t have = static_cast<uint64_t>(st.st_blocks) * 512;
+  const uint64_t room = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+  if (size > have && size - have > room) return WriteFailure(ENOSPC);
+  return FileResult();
+}
+
+bool SetFileLength(const LockedFile& file, uint64_t size) {
+  return ftruncate(file.fd, static_cast<off_t>(size)) == 0;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  while (struct dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  return true;
+}
+
+bool IdentityOfEntry(const std::string& path, FileIdentity& identity) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  identity.volume = static_cast<uint64_t>(st.st_dev);
+  identity.index = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+bool PrivateToUser(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
+}
 
 bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
   struct stat st;

@@ -118,6 +118,26 @@ FileResult OpenFailure(const std::string& path, DWORD error) {
 // A disk file, not a console, pipe or device such as NUL.
 bool IsDiskFile(HANDLE h) { return GetFileType(h) == FILE_TYPE_DISK; }
 
+// A name the system takes for a device wherever it stands (CON, AUX, NUL,
+// COM1, LPT1, ... , on older systems with any extension too): the system's
+// own full form of it is then the device's, \\.\NAME.
+bool IsDeviceName(const std::string& path) {
+  if (path.empty()) return false;
+  const std::wstring wide = SystemPath(path);
+  wchar_t full[64];
+  const DWORD n = GetFullPathNameW(wide.c_str(), sizeof full / sizeof full[0], full, nullptr);
+  return n >= 4 && n < sizeof full / sizeof full[0] && full[0] == L'\\' && full[1] == L'\\' &&
+         full[2] == L'.' && full[3] == L'\\';
+}
+
+FileResult DeviceName(const std::string& path) {
+  FileResult r;
+  r.outcome = FileOutcome::NotRegularFile;
+  r.reason = "Not a regular file: \"" + path.substr(FolderPartLength(path)) +
+             "\" is the name of a device on Windows; choose another name";
+  return r;
+}
+
 HANDLE HandleOf(const LockedFile& file) {
   return file.fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(file.fd));
 }
@@ -209,27 +229,15 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t 
 
 namespace {
 
-// The save of last resort for a folder where no file can be made: the target
-// itself emptied, written and forced to the disk. Not atomic, and said so.
-FileResult WriteInPlace(const std::string& path, const uint8_t* data, size_t size) {
-  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return OpenFailure(path, GetLastError());
-  bool ok =
-      IsDiskFile(h) && SetEndOfFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
-  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-  if (!CloseHandle(h) && ok) {
-    ok = false;
-    error = GetLastError();
-  }
-  if (!ok) {
-    FileResult r = FromError(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
-    r.outcome = FileOutcome::WriteFailed;
-    return r;
-  }
-  FileResult r;
-  r.in_place = true;
-  return r;
+// The number of names the file at path has; 1 when the system does not say.
+DWORD LinkCountOf(const std::string& path) {
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  BY_HANDLE_FILE_INFORMATION info;
+  const DWORD links = GetFileInformationByHandle(h, &info) ? info.nNumberOfLinks : 1;
+  CloseHandle(h);
+  return links;
 }
 
 }  // namespace
@@ -237,21 +245,39 @@ FileResult WriteInPlace(const std::string& path, const uint8_t* data, size_t siz
 // Symbolic links are rare on Windows and need rights to make; the file named
 // is the one replaced. A target with the read-only attribute is refused, as
 // the system itself refuses to replace it.
-FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size) {
+FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size,
+                         const std::string& keep_folder) {
+  if (IsDeviceName(path)) return DeviceName(path);
   DWORD existing = Attributes(path);
   const bool exists = existing != INVALID_FILE_ATTRIBUTES;
   if (exists && (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
     return NotRegularFile();
   if (exists && (existing & FILE_ATTRIBUTE_READONLY) != 0) return ReadOnly();
+  if (exists && LinkCountOf(path) > 1) {
+    // A rename would leave the file's other names with the old picture.
+    // Written in place under a record of its old bytes, every name shows the
+    // new one; without that record the rename still saves this name safely.
+    FileResult linked = WriteInPlaceKeepingOld(path, data, size, keep_folder);
+    linked.in_place = false;
+    if (linked || linked.outcome == FileOutcome::WriteFailed) return linked;
+  }
   std::string temp;
   HANDLE h = CreateTemporary(path, temp);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // A folder this user may not write, with a file in it the user may.
-    if (exists && error == ERROR_ACCESS_DENIED) return WriteInPlace(path, data, size);
+    if (exists && error == ERROR_ACCESS_DENIED) {
+      FileResult in_place = WriteInPlaceKeepingOld(path, data, size, keep_folder);
+      if (!in_place && !in_place.target_changed && in_place.outcome != FileOutcome::WriteFailed)
+        in_place.reason = "Its folder takes no new file for this user (" + ErrorText(error) +
+                          "), and " + in_place.reason;
+      return in_place;
+    }
     return FromError(error);
   }
-  bool ok = WriteAtHandle(h, 0, data, size);
+  // Forced to the disk before the rename, so that a crash after it never
+  // leaves the new name on bytes that were not written.
+  bool ok = WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
   DWORD error = ok ? ERROR_SUCCESS : GetLastError();
   if (!CloseHandle(h) && ok) {
     ok = false;
@@ -304,6 +330,7 @@ std::string ExecutablePath() {
 
 FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file) {
   CloseLocked(file);
+  if (IsDeviceName(path)) return DeviceName(path);
   bool exclusive = mode == LockMode::Exclusive;
   if (exclusive && MarkedReadOnly(path)) return ReadOnly();
   DWORD access = exclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
@@ -424,10 +451,27 @@ std::string UpdateLockPath(const std::string& path, const std::string& identity)
   return path.substr(0, FolderPartLength(path)) + ".tvf-lock." + identity;
 }
 
+// Where the lock goes when the file's folder takes no new file (its save is
+// then written in place): the user's folder for temporary files, under the
+// same name, which the file's identity makes unique on the system.
+std::string FallbackLockPath(const std::string& identity) {
+  wchar_t buf[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+  if (n == 0 || n > MAX_PATH) return std::string();
+  return Utf8FromWide(std::wstring_view(buf, n)) + ".tvf-lock." + identity;
+}
+
+// Opens (creating) the lock file, without sharing, removed when closed.
+HANDLE OpenLockFile(const std::string& lock_path) {
+  return CreateFileW(SystemPath(lock_path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
 }  // namespace
 
 FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
   CloseLocked(file);
+  if (IsDeviceName(path)) return DeviceName(path);
   const ULONGLONG begun = GetTickCount64();
   const ULONGLONG deadline = begun + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
   for (;;) {
@@ -436,9 +480,18 @@ FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file)
     HANDLE h = INVALID_HANDLE_VALUE;
     DWORD error = ERROR_SUCCESS;
     if (found) {
-      h = CreateFileW(SystemPath(UpdateLockPath(path, identity)).c_str(), GENERIC_WRITE, 0, nullptr,
-                      OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      const std::string beside = UpdateLockPath(path, identity);
+      h = OpenLockFile(beside);
       error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+      // Denied where no lock file exists: the folder takes no new file, which
+      // no wait would change. Another run's lock there would be refused as
+      // shared, or exist while it is removed.
+      if (error == ERROR_ACCESS_DENIED && Attributes(beside) == INVALID_FILE_ATTRIBUTES &&
+          GetLastError() == ERROR_FILE_NOT_FOUND) {
+        const std::string fallback = FallbackLockPath(identity);
+        h = fallback.empty() ? INVALID_HANDLE_VALUE : OpenLockFile(fallback);
+        error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+      }
     } else if (found.outcome != FileOutcome::Busy) {
       return found;  // a program holding the file itself is waited for like a run
     }
@@ -508,6 +561,130 @@ bool NameIsMissing(DWORD error) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handle kept as the C run-time descriptor a LockedFile holds.
+bool Adopt(HANDLE h, LockedFile& file) {
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR);
+  if (fd < 0) {
+    CloseHandle(h);
+    return false;
+  }
+  file.fd = fd;
+  return true;
+}
+
+}  // namespace
+
+// Opened without sharing: no other process reads or writes it while held.
+NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file) {
+  CloseLocked(file);
+  NewFileResult result;
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | kNoReparse, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const bool taken =
+        error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+        (error == ERROR_ACCESS_DENIED && Attributes(path) != INVALID_FILE_ATTRIBUTES);
+    result.outcome = taken ? NewFileOutcome::Taken : NewFileOutcome::Failed;
+    result.reason = ErrorText(error);
+    return result;
+  }
+  if (!Adopt(h, file)) {
+    DeleteFileW(SystemPath(path).c_str());  // ours: created above
+    result.outcome = NewFileOutcome::Failed;
+    result.reason = ErrorText(ERROR_TOO_MANY_OPEN_FILES);
+  }
+  return result;
+}
+
+FileResult HoldRecord(const std::string& path, LockedFile& file) {
+  CloseLocked(file);
+  const DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FromError(GetLastError());
+  if ((attributes & kNotAFile) != 0) return NotRegularFile();
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | kNoReparse, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FromError(GetLastError());
+  if (!IsDiskFile(h)) {
+    CloseHandle(h);
+    return NotRegularFile();
+  }
+  if (!Adopt(h, file)) return FromError(ERROR_TOO_MANY_OPEN_FILES);
+  return FileResult();
+}
+
+FileResult OpenForRewrite(const std::string& path, LockedFile& file) {
+  CloseLocked(file);
+  if (IsDeviceName(path)) return DeviceName(path);
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return OpenFailure(path, GetLastError());
+  if (!IsDiskFile(h)) {
+    CloseHandle(h);
+    return NotRegularFile();
+  }
+  if (!Adopt(h, file)) return FromError(ERROR_TOO_MANY_OPEN_FILES);
+  return FileResult();
+}
+
+FileResult ReserveSpace(const LockedFile& file, const std::string& path, uint64_t size) {
+  uint64_t have = 0;
+  if (!FileSize(file, have) || size <= have) return FileResult();
+  ULARGE_INTEGER room{};
+  const std::string folder = path.substr(0, FolderPartLength(path));
+  if (!GetDiskFreeSpaceExW(folder.empty() ? nullptr : SystemPath(folder).c_str(), &room, nullptr,
+                           nullptr))
+    return FileResult();  // the system does not say: the write will
+  if (size - have > room.QuadPart) {
+    FileResult r = FromError(ERROR_DISK_FULL);
+    r.outcome = FileOutcome::WriteFailed;
+    return r;
+  }
+  return FileResult();
+}
+
+bool SetFileLength(const LockedFile& file, uint64_t size) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  return SetFileInformationByHandle(HandleOf(file), FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  std::string pattern = folder;
+  if (pattern.empty() || !IsFolderSeparator(pattern.back())) pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW(SystemPath(pattern).c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const std::string name = Utf8FromWide(found.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  return true;
+}
+
+bool IdentityOfEntry(const std::string& path, FileIdentity& identity) {
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | kNoReparse, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!ok) return false;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  return true;
+}
+
+// A user's own application-data folders are private to that user by their
+// access lists.
+bool PrivateToUser(const std::string&) { return true; }
 
 bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION info;

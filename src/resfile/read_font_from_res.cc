@@ -80,7 +80,8 @@ void BuildFrameImage(RasterImage& image, const FrameHeader& header,
 
 ReadFontFromResResult ReadFontFromRes(const std::string& res_file, const std::string& font_file,
                                       int32_t res_id, int32_t frame_id,
-                                      const std::string& state_folder) {
+                                      const std::string& state_folder,
+                                      const std::string& keep_folder) {
   ReadFontFromResResult result;
   if (!FileExists(res_file)) {
     result.outcome = ReadFontFromResOutcome::NoResFile;
@@ -103,7 +104,7 @@ ReadFontFromResResult ReadFontFromRes(const std::string& res_file, const std::st
   try {
     RasterImage image;
     BuildFrameImage(image, header, rows);
-    result.saved_in_place = image.SaveToFile(font_file).in_place;
+    result.saved_in_place = image.SaveToFile(font_file, keep_folder).in_place;
   } catch (const Error& e) {
     result.outcome = ReadFontFromResOutcome::SaveFailed;
     result.error_kind = e.Kind();

@@ -37,11 +37,13 @@ struct ReadFontFromResResult {
 // any other depth as a white image in the format of a new image; frame_id 0 or
 // below saves an empty file. An import cut short is rolled back first
 // (patch_journal.h; journals are also looked for in state_folder unless it is
-// empty); a frame that a journal set aside says may be torn is not saved.
-// Throws nothing: every failure is an outcome, and leaves font_file
-// neither created nor changed.
+// empty); a frame that a journal set aside says may be torn is not saved; a
+// font_file that must be written over in place keeps its old bytes in
+// keep_folder meanwhile, as SafeWriteFile says. Throws nothing: every failure
+// is an outcome, and leaves font_file neither created nor changed.
 ReadFontFromResResult ReadFontFromRes(const std::string& res_file, const std::string& font_file,
                                       int32_t res_id, int32_t frame_id,
-                                      const std::string& state_folder);
+                                      const std::string& state_folder,
+                                      const std::string& keep_folder = std::string());
 
 }  // namespace talvo

@@ -7,7 +7,8 @@
 
 namespace talvo {
 
-InstallPathResult ImportInstallPath(const std::string& settings_file, const std::string& game_key) {
+InstallPathResult ImportInstallPath(const std::string& settings_file, const std::string& game_key,
+                                    const std::string& keep_folder) {
   InstallPathResult result;
   result.key_path = "Software\\Morv\\" + game_key + "\\Install";
   try {
@@ -24,7 +25,7 @@ InstallPathResult ImportInstallPath(const std::string& settings_file, const std:
         result.stored.empty() ? InstallPathOutcome::NoValue : InstallPathOutcome::NotAFolder;
     result.folder.clear();
   }
-  result.write = WriteSettingsValue(settings_file, "Path", "Default", result.folder);
+  result.write = WriteSettingsValue(settings_file, "Path", "Default", result.folder, keep_folder);
   if (result.write.outcome != SettingsWriteOutcome::Written)
     result.outcome = InstallPathOutcome::WriteFailed;
   return result;

@@ -279,7 +279,8 @@ bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
 }
 
 SettingsWriteResult WriteSettingsValue(const std::string& path, const std::string& section,
-                                       const std::string& key, const std::string& value) {
+                                       const std::string& key, const std::string& value,
+                                       const std::string& keep_folder) {
   SettingsWriteResult result;
   std::vector<uint8_t> bytes;
   LockedFile held;
@@ -316,7 +317,8 @@ SettingsWriteResult WriteSettingsValue(const std::string& path, const std::strin
     result.outcome = SettingsWriteOutcome::NotStorable;
     return result;
   }
-  const FileResult saved = SafeWriteFile(path, out.data(), out.size());
+  const FileResult saved = SafeWriteFile(path, out.data(), out.size(), keep_folder);
+  result.in_place = saved.in_place;
   if (!saved) {
     result.outcome = SettingsWriteOutcome::SaveFailed;
     result.reason = DescribeFailure(saved);

@@ -77,14 +77,20 @@ enum class SettingsWriteOutcome {
 struct SettingsWriteResult {
   SettingsWriteOutcome outcome = SettingsWriteOutcome::Written;
   std::string reason;  // Busy, SaveFailed: what the system said
+  // Written: over the file in place, as its folder takes no new file (its old
+  // bytes kept in keep_folder until the new ones were on the disk).
+  bool in_place = false;
 };
 
 // Sets key in section of the settings file at path to value (UTF-8), holding
 // the file locked from the load to the save's rename, which replaces it
 // whole; creates the file, in UTF-8 with CR LF line ends, when it is missing.
-// On failure the outcome says why and the file is as it was. Throws only
-// CodePageError, as LoadSettings does.
+// A file whose folder takes no new file is written over in place, its old
+// bytes kept in keep_folder meanwhile (SafeWriteFile). On failure the outcome
+// says why and the file is as it was, unless the reason says otherwise.
+// Throws only CodePageError, as LoadSettings does.
 SettingsWriteResult WriteSettingsValue(const std::string& path, const std::string& section,
-                                       const std::string& key, const std::string& value);
+                                       const std::string& key, const std::string& value,
+                                       const std::string& keep_folder = std::string());
 
 }  // namespace talvo

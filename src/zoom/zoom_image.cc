@@ -93,9 +93,11 @@ ZoomResult TakeSourceFormat(RasterImage& target, const RasterImage& source,
 bool Failed(const ZoomResult& r) { return r.outcome != ZoomOutcome::Saved; }
 
 // Saves target as dst_file, saying whether it had to be written in place.
-ZoomResult Saved(const RasterImage& target, const std::string& dst_file) {
+ZoomResult Saved(const RasterImage& target, const std::string& dst_file,
+                 const std::string& keep_folder) {
   bool in_place = false;
-  ZoomResult r = Try(dst_file, "saving", [&] { in_place = target.SaveToFile(dst_file).in_place; });
+  ZoomResult r = Try(dst_file, "saving",
+                     [&] { in_place = target.SaveToFile(dst_file, keep_folder).in_place; });
   r.file = dst_file;
   r.saved_in_place = in_place;
   return r;
@@ -105,7 +107,7 @@ ZoomResult Saved(const RasterImage& target, const std::string& dst_file) {
 
 ZoomResult ZoomImageRect(const std::string& src_file, const std::string& dst_file, int32_t dst_x,
                          int32_t dst_y, int32_t dst_w, int32_t dst_h, int32_t src_x, int32_t src_y,
-                         int32_t src_w, int32_t src_h) {
+                         int32_t src_w, int32_t src_h, const std::string& keep_folder) {
   if (!FileExists(src_file)) return Outcome(ZoomOutcome::SourceMissing, src_file);
   if (!FileExists(dst_file)) return Outcome(ZoomOutcome::TargetMissing, dst_file);
   RasterImage source;
@@ -134,11 +136,11 @@ ZoomResult ZoomImageRect(const std::string& src_file, const std::string& dst_fil
   if (Failed(r)) return r;
   r = TakeSourceFormat(target, source, dst_file);
   if (Failed(r)) return r;
-  return Saved(target, dst_file);
+  return Saved(target, dst_file, keep_folder);
 }
 
 ZoomResult ZoomImageSize(const std::string& src_file, const std::string& dst_file,
-                         int32_t new_width, int32_t new_height) {
+                         int32_t new_width, int32_t new_height, const std::string& keep_folder) {
   if (!FileExists(src_file)) return Outcome(ZoomOutcome::SourceMissing, src_file);
   // An image holds no pixels while either size is 0, so a negative other size
   // makes no difference there; beside a non-zero size it is refused.
@@ -164,7 +166,7 @@ ZoomResult ZoomImageSize(const std::string& src_file, const std::string& dst_fil
   if (Failed(r)) return r;
   r = TakeSourceFormat(target, source, dst_file);
   if (Failed(r)) return r;
-  return Saved(target, dst_file);
+  return Saved(target, dst_file, keep_folder);
 }
 
 }  // namespace talvo

@@ -1,6 +1,8 @@
 // -z: scaling BMP rectangles and whole BMPs with the halftone stretch. Both
 // operations throw nothing: every outcome but Saved leaves DstFile as it was,
-// and the result carries what a message about it needs.
+// and the result carries what a message about it needs. A DstFile that must
+// be written over in place keeps its old bytes in keep_folder meanwhile
+// (SafeWriteFile).
 #pragma once
 
 #include <cstdint>
@@ -36,7 +38,8 @@ struct ZoomResult {
 // any failure DstFile is left as it was.
 ZoomResult ZoomImageRect(const std::string& src_file, const std::string& dst_file, int32_t dst_x,
                          int32_t dst_y, int32_t dst_w, int32_t dst_h, int32_t src_x, int32_t src_y,
-                         int32_t src_w, int32_t src_h);
+                         int32_t src_w, int32_t src_h,
+                         const std::string& keep_folder = std::string());
 
 // Scales the whole of SrcFile to new_width x new_height and saves it as
 // DstFile in SrcFile's format and palette. While either size is 0 the result
@@ -44,6 +47,7 @@ ZoomResult ZoomImageRect(const std::string& src_file, const std::string& dst_fil
 // 0 then); a negative size beside a non-zero one is NegativeSize. On any
 // failure DstFile is left as it was.
 ZoomResult ZoomImageSize(const std::string& src_file, const std::string& dst_file,
-                         int32_t new_width, int32_t new_height);
+                         int32_t new_width, int32_t new_height,
+                         const std::string& keep_folder = std::string());
 
 }  // namespace talvo

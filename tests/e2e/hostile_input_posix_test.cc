@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include "os/file_io.h"
+
 #include "support/bmp_fixture.h"
 #include "support/res_builder.h"
 #include "support/test_support.h"
@@ -886,8 +888,12 @@ TEST_F(Hostile, ASignalDuringASaveLeavesNoTemporaryFile) {
   struct Case {
     int sig;
     bool ignored;
-  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false},
-               {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true}};
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGQUIT, false},
+               {SIGTERM, true},  {SIGINT, true},  {SIGHUP, true},  {SIGQUIT, true}};
+  // A quit dumps core by default: no core file in the folder, please.
+  struct rlimit no_core = {0, 0}, core_before = {};
+  getrlimit(RLIMIT_CORE, &core_before);
+  setrlimit(RLIMIT_CORE, &no_core);
   for (const Case& c : cases) {
     const std::string what = std::string(strsignal(c.sig)) + (c.ignored ? ", ignored" : "");
     fs::remove(dir.File("big.bmp"));
@@ -919,6 +925,7 @@ TEST_F(Hostile, ASignalDuringASaveLeavesNoTemporaryFile) {
     left.erase(std::remove(left.begin(), left.end(), "big.bmp"), left.end());
     EXPECT_EQ(left, before) << what;
   }
+  setrlimit(RLIMIT_CORE, &core_before);
 }
 
 // ---- targets the user cannot, or must not, replace ----
@@ -975,7 +982,15 @@ struct Saves : Hostile {
     fs::remove(dir.File("CodeTable"));
     fs::create_directory(dir.File("CodeTable"));
     WriteBytes(dir.File("CodeTable/one.bin"), {0xB0, 0xA1});
+    // The state folder of nobody's runs, which keeps the old bytes of a file
+    // written over in place.
+    fs::create_directory(NobodyState());
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(NobodyState().c_str(), 65534, 65534), 0);
+    }
   }
+  std::string NobodyState() const { return dir.File("nobody-state"); }
+  std::string NobodySaves() const { return NobodyState() + "/talvofont/saves"; }
   // Every file a run may save, fresh.
   void FreshTargets() {
     BmpSpec gray = Gray8(64, 16, 0);
@@ -990,7 +1005,8 @@ struct Saves : Hostile {
   RunResult ToolAsNobody(const std::vector<std::string>& args) {
     std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", exe};
     all.insert(all.end(), args.begin(), args.end());
-    return RunWithin(kBound, "/usr/bin/setpriv", all, "", dir.path, {"TALVOFONT_ACP=936"});
+    return RunWithin(kBound, "/usr/bin/setpriv", all, "", dir.path,
+                     {"TALVOFONT_ACP=936", "XDG_STATE_HOME=" + NobodyState()});
   }
 };
 
@@ -1052,7 +1068,41 @@ TEST_F(Saves, AFileInAFolderTheUserCannotWriteIsSavedInPlace) {
     EXPECT_NE(ReadBytes(target), old) << run.what;
     EXPECT_EQ(talvo_test::BmpField32(ReadBytes(target), 0) & 0xFFFF, 0x4D42) << run.what;
     EXPECT_EQ(Names(dir.path), before) << run.what;
+    EXPECT_TRUE(fs::is_empty(NobodySaves())) << run.what;  // the old bytes are let go
   }
+}
+
+// A run killed while it wrote a file over in place leaves it cut; the next
+// run of any saving command puts its old bytes back before its own work, and
+// says so.
+TEST_F(Saves, TheNextRunPutsBackAFileAKilledRunLeftCut) {
+  const std::string target = dir.File("cut.bmp");
+  const std::vector<uint8_t> old = MakeBmp(Solid(4, 4, {7, 8, 9}));
+  WriteBytes(target, old);
+  const std::string keep = dir.File("state") + "/talvofont/saves";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A file size limit with its signal left to end the process: killed in
+    // the middle of the write.
+    struct rlimit limit = {4096, 4096};
+    signal(SIGXFSZ, SIG_DFL);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    const std::vector<uint8_t> data(9000, 0x55);
+    (void)talvo::WriteInPlaceKeepingOld(target, data.data(), data.size(), keep);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_NE(ReadBytes(target), old);
+  FreshTargets();
+  RunResult r = Tool({"-z", "font.bmp", "dst.bmp", "3", "3", "/s"});
+  EXPECT_TRUE(EndsWith(r.out, std::string(kOk) + "\r\n")) << r.out;
+  EXPECT_TRUE(AreDiagnostics(r.err)) << r.err;
+  EXPECT_NE(r.err.find(target + " was cut short by an earlier run"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(target), old);
+  EXPECT_TRUE(fs::is_empty(keep));
 }
 
 // ---- memory ----

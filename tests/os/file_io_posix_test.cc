@@ -69,12 +69,13 @@ void OpenToNobody(const std::string& folder) { ASSERT_EQ(chmod(folder.c_str(), 0
 
 // What SafeWriteFile says in a child whose files may not grow past 4096
 // bytes: 0 for the refusal of a file too large, 1 for a save, 2 for another
-// reason.
-int SaveWithSmallFileLimit(const std::string& path, size_t size) {
+// reason. The child ignores SIGXFSZ or, like a shell's `ulimit -f`, leaves it
+// to end the process: the save must fail as an error either way.
+int SaveWithSmallFileLimit(const std::string& path, size_t size, bool ignore_signal = true) {
   const pid_t pid = fork();
   if (pid == 0) {
     struct rlimit limit = {4096, 4096};
-    signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
+    if (ignore_signal) signal(SIGXFSZ, SIG_IGN);
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
     std::vector<uint8_t> data(size, 0x5A);
     FileResult r = SafeWriteFile(path, data.data(), data.size());
@@ -132,15 +133,15 @@ TEST(SafeWriteFile, KeepsTheModeOwnerAndGroupOfTheFileItReplaces) {
 TEST(SafeWriteFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   // The size of a 64 x 64 24-bit BMP: 54 bytes of headers and 64 rows of 192.
   const size_t size = 54 + 64 * 192;
-  {
+  for (bool ignore_signal : {true, false}) {
     TempDir dir;
-    EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size), 0);
-    EXPECT_EQ(Names(dir.path), std::vector<std::string>{});
+    EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size, ignore_signal), 0) << ignore_signal;
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{}) << ignore_signal;
     // Over an existing file: the old file stays whole, and alone.
     WriteBytes(dir.File("a.bmp"), {1, 2, 3});
-    EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size), 0);
-    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"a.bmp"});
-    EXPECT_EQ(ReadBytes(dir.File("a.bmp")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size, ignore_signal), 0) << ignore_signal;
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"a.bmp"}) << ignore_signal;
+    EXPECT_EQ(ReadBytes(dir.File("a.bmp")), (std::vector<uint8_t>{1, 2, 3})) << ignore_signal;
   }
   struct Case {
     const char* what;
@@ -181,7 +182,7 @@ TEST(SafeWriteFile, NeverReplacesAFifoADeviceOrAFolder) {
     ASSERT_EQ(made, 0) << c.what;
     FileResult r = SafeWriteFile(path, data.data(), data.size());
     EXPECT_EQ(r.outcome, FileOutcome::NotRegularFile) << c.what;
-    EXPECT_FALSE(r.reason.empty()) << c.what;
+    EXPECT_EQ(r.reason, "Not a regular file") << c.what;
     EXPECT_EQ(ModeOf(path) & S_IFMT, c.type) << c.what;
     EXPECT_EQ(Names(dir.path), std::vector<std::string>{"x.bmp"}) << c.what;
 
@@ -349,18 +350,21 @@ TEST(FileIo, AReadOnlyFileIsNeitherReplacedNorOpenedForWriting) {
     const char* what;
     mode_t mode;
     bool as_nobody;
-  } cases[] = {{"0444 as root", 0444, false},
-               {"0444 as nobody", 0444, true},
-               {"0644 of root as nobody", 0644, true}};
+    const char* told;  // the mode as the reason shows it: permission bits only
+  } cases[] = {{"0444 as root", 0444, false, "(mode 0444)"},
+               {"0444 as nobody", 0444, true, "(mode 0444)"},
+               {"0644 of root as nobody", 0644, true, "(mode 0644, owner 0)"}};
   for (const Case& c : cases) {
     TempDir dir;
     OpenToNobody(dir.path);
     const std::string path = dir.File("t.bmp");
     WriteText(path, "old");
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-    auto attempt = [&path] {
+    auto attempt = [&path, &c] {
       LockedFile file;
-      if (Save(path, "new").outcome != FileOutcome::ReadOnly) return 1;
+      const FileResult saved = Save(path, "new");
+      if (saved.outcome != FileOutcome::ReadOnly) return 1;
+      if (saved.reason.find(c.told) == std::string::npos) return 5;
       FileResult r = OpenLocked(path, LockMode::Exclusive, file);
       if (r.outcome != FileOutcome::ReadOnly || r.reason.find("read-only") == std::string::npos)
         return 2;
@@ -373,7 +377,7 @@ TEST(FileIo, AReadOnlyFileIsNeitherReplacedNorOpenedForWriting) {
       std::printf("skipped %s: privileges cannot be dropped to nobody here\n", c.what);
       continue;
     }
-    EXPECT_EQ(code, 0) << c.what;
+    EXPECT_EQ(code, 0) << c.what << " (5: the reason shows another mode than " << c.told << ")";
     EXPECT_EQ(ReadText(path), "old") << c.what;
     EXPECT_EQ(Names(dir.path), std::vector<std::string>{"t.bmp"}) << c.what;
     EXPECT_EQ(ModeOf(path) & 07777, c.mode) << c.what;
@@ -391,15 +395,208 @@ TEST(FileIo, AWritableFileInAFolderTheUserCannotWriteIsSavedInPlace) {
     ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
   }
   const ino_t before = Inode(path);
-  const int code = AsNobody([&path] {
-    FileResult r = Save(path, "new");
+  const std::string keep = dir.File("keep");
+  ASSERT_TRUE(fs::create_directory(keep));
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(keep.c_str(), 65534, 65534), 0);
+  }
+  const int code = AsNobody([&path, &keep] {
+    const std::string text = "new";
+    FileResult r =
+        SafeWriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), keep);
     return r && r.in_place ? 0 : 1;
   });
   if (code == kSkipped) GTEST_SKIP() << "privileges cannot be dropped to nobody here";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadText(path), "new");
   EXPECT_EQ(Inode(path), before);
-  EXPECT_EQ(Names(dir.path), std::vector<std::string>{"t.bmp"});
+  EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"keep", "t.bmp"}));
+  EXPECT_TRUE(fs::is_empty(keep));
+}
+
+// A new file in a folder this user may not write is refused for what it is:
+// no permission, not a missing folder.
+TEST(SafeWriteFile, ANewFileInAFolderTheUserCannotWriteIsRefusedForPermission) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  const std::string path = dir.File("new.bmp");
+  const int code = AsNobody([&path] {
+    const FileResult r = Save(path, "new");
+    if (r.outcome != FileOutcome::NoAccess) return 1;
+    return r.reason == strerror(EACCES) ? 0 : 2;
+  });
+  if (code == kSkipped) GTEST_SKIP() << "privileges cannot be dropped to nobody here";
+  EXPECT_EQ(code, 0) << "1: another outcome, 2: another reason";
+  EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+// ---- writing over a file in place, its old bytes kept meanwhile ----
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
+  return bytes;
+}
+
+// Runs WriteInPlaceKeepingOld in a child whose files may not grow past 4096
+// bytes, with SIGXFSZ left to end it: a process killed in the middle of the
+// write. True when the child died that way.
+bool KilledWhileWritingInPlace(const std::string& target, const std::vector<uint8_t>& data,
+                               const std::string& keep) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit limit = {4096, 4096};
+    signal(SIGXFSZ, SIG_DFL);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    (void)WriteInPlaceKeepingOld(target, data.data(), data.size(), keep);
+    _exit(0);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) &&
+         WTERMSIG(status) == SIGXFSZ;
+}
+
+TEST(InPlaceSave, KeepsEveryNameAndLetsTheOldBytesGoOnceTheNewAreOnTheDisk) {
+  TempDir dir;
+  const std::string path = dir.File("t.bmp"), keep = dir.File("state/saves");
+  WriteBytes(path, Pattern(5000, 1));
+  ASSERT_EQ(link(path.c_str(), dir.File("other.bmp").c_str()), 0);
+  const ino_t before = Inode(path);
+  for (size_t size : {size_t{9000}, size_t{3}, size_t{0}}) {
+    const std::vector<uint8_t> data = Pattern(size, 9);
+    const FileResult r = WriteInPlaceKeepingOld(path, data.data(), data.size(), keep);
+    ASSERT_TRUE(r) << size << ": " << r.reason;
+    EXPECT_TRUE(r.in_place);
+    EXPECT_EQ(ReadBytes(path), data) << size;
+    EXPECT_EQ(ReadBytes(dir.File("other.bmp")), data) << size;
+    EXPECT_EQ(Inode(path), before);
+    EXPECT_TRUE(fs::is_empty(keep)) << size;
+  }
+  EXPECT_EQ(ModeOf(keep) & 0777, 0700u);  // the old bytes are the user's alone
+}
+
+// Every refusal comes before the first byte of the target changes.
+TEST(InPlaceSave, ARefusalLeavesTheTargetAsItWas) {
+  struct Case {
+    const char* what;
+    std::string keep;  // relative to the folder; "" for none
+    size_t new_size;
+    FileOutcome outcome;
+  } cases[] = {
+      {"no folder to keep the old bytes in", "", 10, FileOutcome::NoAccess},
+      {"a keep folder that cannot be made", "t.bmp/saves", 10, FileOutcome::NoAccess},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("t.bmp");
+    WriteBytes(path, Pattern(100, 1));
+    const std::vector<uint8_t> data = Pattern(c.new_size, 5);
+    const FileResult r = WriteInPlaceKeepingOld(path, data.data(), data.size(),
+                                                c.keep.empty() ? "" : dir.File(c.keep));
+    EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.reason;
+    EXPECT_FALSE(r.reason.empty()) << c.what;
+    EXPECT_FALSE(r.target_changed) << c.what;
+    EXPECT_EQ(ReadBytes(path), Pattern(100, 1)) << c.what;
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"t.bmp"}) << c.what;
+  }
+  // No room for the new bytes (here: the file size limit): the target is
+  // never cut, whether the room is checked first or the write fails.
+  TempDir dir;
+  const std::string path = dir.File("t.bmp"), keep = dir.File("keep");
+  WriteBytes(path, Pattern(100, 1));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit limit = {4096, 4096};
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    const std::vector<uint8_t> data = Pattern(8192, 5);
+    const FileResult r = WriteInPlaceKeepingOld(path, data.data(), data.size(), keep);
+    _exit(r.outcome == FileOutcome::WriteFailed && !r.target_changed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadBytes(path), Pattern(100, 1));
+  EXPECT_TRUE(!fs::exists(keep) || fs::is_empty(keep));
+}
+
+// A run killed while it wrote a file over in place leaves the file cut and
+// its old bytes kept; the next run puts them back, or lets them go where
+// they are no longer needed, or sets aside what is no longer that file's.
+TEST(InPlaceSave, TheNextRunPutsBackWhatAKilledRunCut) {
+  struct Case {
+    const char* what;
+    int after;  // 0: nothing; 1: the save is finished by hand; 2: another file at the name
+    bool shared_folder;
+    std::vector<KeptFileOutcome> told;
+  } cases[] = {
+      {"cut", 0, false, {KeptFileOutcome::Restored}},
+      {"finished after all", 1, false, {}},
+      {"replaced by another file", 2, false, {KeptFileOutcome::SetAside}},
+      {"in a folder others may write", 0, true, {KeptFileOutcome::FolderShared}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("t.bmp"), keep = dir.File("keep");
+    const std::vector<uint8_t> old = Pattern(100, 1), data = Pattern(8192, 5);
+    WriteBytes(path, old);
+    ASSERT_TRUE(KilledWhileWritingInPlace(path, data, keep)) << c.what;
+    const std::vector<uint8_t> cut = ReadBytes(path);
+    ASSERT_NE(cut, old) << c.what;
+    ASSERT_EQ(Names(keep).size(), 1u) << c.what;
+    if (c.after == 1) WriteBytes(path, data);
+    if (c.after == 2) {
+      fs::rename(path, dir.File("moved.bmp"));  // kept, so that its number is not reused
+      WriteBytes(path, Pattern(50, 3));
+    }
+    if (c.shared_folder) {
+      ASSERT_EQ(chmod(keep.c_str(), 0777), 0);
+    }
+    const std::vector<KeptFileReport> reports = RestoreKeptFiles(keep);
+    std::vector<KeptFileOutcome> told;
+    for (const KeptFileReport& report : reports) told.push_back(report.outcome);
+    EXPECT_EQ(told, c.told) << c.what;
+    const std::vector<uint8_t> expect = c.after == 1      ? data
+                                        : c.after == 2    ? Pattern(50, 3)
+                                        : c.shared_folder ? cut
+                                                          : old;
+    EXPECT_EQ(ReadBytes(path), expect) << c.what;
+    const std::vector<std::string> left = Names(keep);
+    if (c.after == 2) {
+      ASSERT_EQ(left.size(), 1u) << c.what;
+      EXPECT_NE(left[0].find(".aside"), std::string::npos) << c.what;
+      EXPECT_EQ(reports[0].target, path);
+    } else {
+      EXPECT_EQ(left.size(), c.shared_folder ? 1u : 0u) << c.what;
+    }
+    if (c.after == 0 && !c.shared_folder) {
+      EXPECT_EQ(reports[0].target, path);
+    }
+  }
+}
+
+// A save over a file with other names writes it in place under a kept copy
+// of its old bytes, so that every name shows the new picture; with nowhere
+// to keep them, the rename still saves the name given.
+TEST(SafeWriteFile, AFileWithOtherNamesShowsTheNewBytesUnderEveryName) {
+  for (bool keep_given : {true, false}) {
+    TempDir dir;
+    const std::string path = dir.File("t.bmp"), other = dir.File("other.bmp");
+    const std::string keep = keep_given ? dir.File("keep") : "";
+    WriteText(path, "old");
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    const std::string text = "new picture";
+    const FileResult r =
+        SafeWriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), keep);
+    ASSERT_TRUE(r) << r.reason;
+    EXPECT_FALSE(r.in_place);  // nothing the user must hear of
+    EXPECT_EQ(ReadText(path), text);
+    EXPECT_EQ(ReadText(other), keep_given ? text : "old");
+    EXPECT_EQ(Inode(path) == Inode(other), keep_given);
+    if (keep_given) {
+      EXPECT_TRUE(fs::is_empty(keep));
+    }
+  }
 }
 
 // The first holder saves (renames a new file over the path) and lets go: the

@@ -166,5 +166,56 @@ TEST(FileIoWin32, AFailedSaveSaysWhyAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Names(dir.path), std::vector<std::string>{"t.bmp"});
 }
 
+// True when the system takes name, in folder, for a device.
+bool SystemSaysDevice(const std::string& path) {
+  char full[MAX_PATH];
+  const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return n >= 4 && n < sizeof full && std::string(full, 4) == "\\\\.\\";
+}
+
+// A reserved device name is no file to save or lock: refused at once for
+// what it is, never waited on or blamed on another program.
+TEST(FileIoWin32, ADeviceNameIsRefusedForWhatItIs) {
+  TempDir dir;
+  ASSERT_TRUE(SystemSaysDevice(dir.File("COM1")));
+  for (const char* name : {"COM1", "aux.bmp", "NUL", "lpt1.bmp"}) {
+    const std::string path = dir.File(name);
+    if (!SystemSaysDevice(path)) continue;  // newer systems free names with an extension
+    const FileResult saved = Save(path, "new");
+    EXPECT_EQ(saved.outcome, FileOutcome::NotRegularFile) << name << ": " << saved.reason;
+    EXPECT_NE(saved.reason.find("device"), std::string::npos) << name << ": " << saved.reason;
+    LockedFile file;
+    const FileResult locked = LockForUpdate(path, kUpdateLockWaitMs, file);
+    EXPECT_EQ(locked.outcome, FileOutcome::NotRegularFile) << name << ": " << locked.reason;
+    EXPECT_EQ(locked.waited_ms, 0) << name;
+  }
+  EXPECT_EQ(Names(dir.path), std::vector<std::string>{});
+}
+
+// A file with two names: the save writes it in place under a kept copy of
+// its old bytes, so that both names show the new bytes, and lets the copy go.
+TEST(FileIoWin32, AFileWithTwoNamesShowsTheNewBytesUnderBoth) {
+  TempDir dir;
+  const std::string path = dir.File("t.bmp"), other = dir.File("other.bmp");
+  const std::string keep = dir.File("keep");
+  WriteText(path, "an older and longer text");
+  if (!CreateHardLinkA(other.c_str(), path.c_str(), nullptr))
+    GTEST_SKIP() << "no hard links on this file system";
+  const std::string text = "new";
+  const FileResult r =
+      SafeWriteFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), keep);
+  ASSERT_TRUE(r) << r.reason;
+  EXPECT_EQ(ReadText(path), text);
+  EXPECT_EQ(ReadText(other), text);
+  EXPECT_EQ(Names(keep), std::vector<std::string>{});
+  // Written in place directly, longer than before: the same.
+  const std::string longer(5000, 'x');
+  ASSERT_TRUE(WriteInPlaceKeepingOld(path, reinterpret_cast<const uint8_t*>(longer.data()),
+                                     longer.size(), keep));
+  EXPECT_EQ(ReadText(other), longer);
+  EXPECT_EQ(Names(keep), std::vector<std::string>{});
+  EXPECT_TRUE(RestoreKeptFiles(keep).empty());
+}
+
 }  // namespace
 }  // namespace talvo
