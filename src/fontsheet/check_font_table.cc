@@ -98,18 +98,6 @@ void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect
   PutProofCell(proof.page, proof.layout, cell.index, cell.code, proof.cell, doubts);
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its
-// quotes doubled.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  return quoted + "\"";
-}
-
 // Control characters are left out of the character column; U+XXXX names them.
 std::string PrintableText(const std::vector<uint32_t>& characters) {
   std::string text;
@@ -153,13 +141,26 @@ std::string ReportText(const std::vector<DoubtfulCell>& cells) {
     char code[8];
     snprintf(code, sizeof code, "%04X", static_cast<unsigned>(cell.code));
     text += std::to_string(cell.index) + "," + code + "," +
-            CsvField(PrintableText(cell.characters)) + "," + CodePointNames(cell.characters) + "," +
-            CsvField(cell.face) + "," + DoubtWords(cell.doubts) + "\r\n";
+            ReportField(PrintableText(cell.characters)) + "," + CodePointNames(cell.characters) +
+            "," + ReportField(cell.face) + "," + DoubtWords(cell.doubts) + "\r\n";
   }
   return text;
 }
 
 }  // namespace
+
+std::string ReportField(const std::string& text) {
+  // What a spreadsheet would run as a formula (or, after a tab or carriage
+  // return, might) is made plain text by a single quote in front.
+  const bool formula = !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos;
+  if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = formula ? "\"'" : "\"";
+  for (char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
 
 uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBounds& glyphs) {
   const int width = canvas.Width();

@@ -78,6 +78,13 @@ struct FontCheckResult {
   std::string reason;                    // and why
 };
 
+// A text field of the report: RFC 4180 quoting (a field with a comma, a
+// double quote or a line break is quoted, its double quotes doubled), and a
+// field a spreadsheet would take for a formula (one that starts with = + - @,
+// a tab or a carriage return) quoted with a single quote in front, so that it
+// shows as the text it is. Never fails.
+std::string ReportField(const std::string& text);
+
 // The default prefix: the sheet's name without a ".bmp" ending (any case),
 // then "-check"; never fails.
 std::string DefaultCheckPrefix(const std::string& sheet_file);

@@ -58,10 +58,55 @@ TEST(CutSides, InkBeyondTheRectangleOrPastTheCanvasEdge) {
       {"the canvas clipped the bottom", Canvas(48, 48, 10, 40, 20, 8), Rect(0, 0, 48, 48),
        TextBounds{false, 10, 40, 30, 55}, kDoubtCutBottom},
       {"no glyph drawn", Canvas(48, 48, 0, 0, 0, 0), Rect(0, 0, 48, 48), TextBounds{}, 0},
+      // One column or row of ink past an edge of the rectangle is cut there,
+      // and only there.
+      {"one column past the right edge", Canvas(48, 48, 10, 10, 16, 20), Rect(0, 0, 25, 48), inside,
+       kDoubtCutRight},
+      {"ending at the right edge", Canvas(48, 48, 10, 10, 15, 20), Rect(0, 0, 25, 48), inside, 0},
+      {"one column past the left edge", Canvas(48, 48, 10, 10, 20, 20), Rect(11, 0, 37, 48), inside,
+       kDoubtCutLeft},
+      {"one row above the top edge", Canvas(48, 48, 10, 10, 20, 20), Rect(0, 11, 48, 37), inside,
+       kDoubtCutTop},
+      {"one row below the bottom edge", Canvas(48, 48, 10, 10, 20, 20), Rect(0, 0, 48, 29), inside,
+       kDoubtCutBottom},
+      {"ending at the bottom edge", Canvas(48, 48, 10, 10, 20, 20), Rect(0, 0, 48, 30), inside, 0},
+      // Glyphs the canvas's own edges clipped, each side by its name.
+      {"the canvas clipped the top", Canvas(48, 48, 10, 0, 20, 8), Rect(0, 0, 48, 48),
+       TextBounds{false, 10, -1, 30, 8}, kDoubtCutTop},
+      {"the canvas clipped the left", Canvas(48, 48, 0, 10, 8, 20), Rect(0, 0, 48, 48),
+       TextBounds{false, -1, 10, 8, 30}, kDoubtCutLeft},
+      {"the canvas clipped the right", Canvas(48, 48, 40, 10, 8, 20), Rect(0, 0, 48, 48),
+       TextBounds{false, 40, 10, 49, 30}, kDoubtCutRight},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CutSides(c.canvas, c.rect, c.glyphs), c.sides) << c.what;
   }
+}
+
+// RFC 4180 as spreadsheets read it, and no field they would run as a formula.
+TEST(ReportField, QuotedWhereNeededAndNeverAFormula) {
+  struct Case {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"DejaVu Sans", "DejaVu Sans"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},  // a quote without a comma: quoted all the same
+      {"\"", "\"\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\r", "\"cr\r\""},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"=1+2", "\"'=1+2\""},
+      {"+", "\"'+\""},
+      {"-", "\"'-\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"\tx", "\"'\tx\""},
+      {"\rx", "\"'\rx\""},
+      {"a=b", "a=b"},  // only the first character starts a formula
+      {"\xE4\xB8\xA8", "\xE4\xB8\xA8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReportField(c.text), c.field) << c.text;
 }
 
 TEST(CheckPrefix, TheSheetsNameWithoutItsBmpEnding) {
