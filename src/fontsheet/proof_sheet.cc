@@ -93,8 +93,10 @@ ProofLayout PlanProof(int cell_size, uint32_t first, uint32_t last) {
   layout.first = first;
   layout.last = last;
   layout.first_row = first / 16;
+  // The margin above the rows counts against both limits.
   const int64_t by_height = (kMaxProofPageHeight - kPageMargin) / layout.tile_height;
-  const int64_t by_pixels = kMaxProofPagePixels / (int64_t{layout.page_width} * layout.tile_height);
+  const int64_t by_pixels =
+      (kMaxProofPagePixels / layout.page_width - kPageMargin) / layout.tile_height;
   layout.rows_per_page =
       static_cast<uint32_t>(std::max<int64_t>(1, std::min(by_height, by_pixels)));
   const uint32_t rows = last / 16 - layout.first_row + 1;
@@ -115,13 +117,26 @@ ProofPoint ProofCellOrigin(const ProofLayout& layout, uint32_t index) {
   return point;
 }
 
+namespace {
+
+// The sheet rows on page, a full page's or fewer on the last one.
+uint32_t RowsOnPage(const ProofLayout& layout, uint32_t page) {
+  return std::min(layout.rows_per_page,
+                  layout.last / 16 - layout.first_row + 1 - page * layout.rows_per_page);
+}
+
+}  // namespace
+
+int ProofPageHeight(const ProofLayout& layout, uint32_t page) {
+  return kPageMargin + static_cast<int>(RowsOnPage(layout, page)) * layout.tile_height;
+}
+
 RasterImage NewProofPage(const ProofLayout& layout, uint32_t page) {
-  const uint32_t rows = std::min(
-      layout.rows_per_page, layout.last / 16 - layout.first_row + 1 - page * layout.rows_per_page);
+  const uint32_t rows = RowsOnPage(layout, page);
   RasterImage image;
   image.SetPixelFormat(PixelFormat::pf24bit);
   image.SetWidth(layout.page_width);
-  image.SetHeight(kPageMargin + static_cast<int>(rows) * layout.tile_height);
+  image.SetHeight(ProofPageHeight(layout, page));
   FillArea(image, 0, 0, image.Width(), image.Height(), kPageBackground);
   const uint32_t first_index =
       std::max(layout.first, (layout.first_row + page * layout.rows_per_page) * 16);

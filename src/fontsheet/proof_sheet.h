@@ -65,6 +65,10 @@ ProofLayout PlanProof(int cell_size, uint32_t first, uint32_t last);
 // The page and top-left corner of the enlarged cell of index; never fails.
 ProofPoint ProofCellOrigin(const ProofLayout& layout, uint32_t index);
 
+// The height of page (below layout.pages): a margin above the rows it holds,
+// all of a full page's but on the last page; never fails.
+int ProofPageHeight(const ProofLayout& layout, uint32_t page);
+
 // The width of each frame ring around an enlarged cell.
 constexpr int kProofFrameWidth = 3;
 

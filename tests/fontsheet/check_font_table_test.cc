@@ -135,5 +135,35 @@ TEST(ProofLayout, CellsApartAndPagesWithinViewerLimits) {
   }
 }
 
+// Every cell size: a full page is as tall as the limit allows, never taller
+// (the margin above the rows included), and within the pixel limit; the last
+// page holds only the rows left for it.
+TEST(ProofLayout, PagesAreFullButNeverPastTheLimits) {
+  for (int cell = 1; cell <= 255; ++cell) {
+    const ProofLayout layout = PlanProof(cell, 0, 65535);
+    ASSERT_GT(layout.pages, 1u) << cell;
+    const int full = ProofPageHeight(layout, 0);
+    EXPECT_LE(full, kMaxProofPageHeight) << cell;
+    EXPECT_LE(int64_t{layout.page_width} * full, kMaxProofPagePixels) << cell;
+    const bool room_for_a_row =
+        full + layout.tile_height <= kMaxProofPageHeight &&
+        int64_t{layout.page_width} * (full + layout.tile_height) <= kMaxProofPagePixels;
+    EXPECT_FALSE(room_for_a_row) << cell;
+    const uint32_t rows = 65535 / 16 + 1;
+    const uint32_t last_rows = rows - (layout.pages - 1) * layout.rows_per_page;
+    EXPECT_EQ(ProofPageHeight(layout, layout.pages - 1),
+              full - static_cast<int>(layout.rows_per_page - last_rows) * layout.tile_height)
+        << cell;
+  }
+  // A page as made: one row past a full page gives a last page of one row.
+  ProofLayout small = PlanProof(24, 0, 0);
+  small = PlanProof(24, 0, (small.rows_per_page + 1) * 16 - 1);
+  ASSERT_EQ(small.pages, 2u);
+  EXPECT_EQ(
+      NewProofPage(small, 1).Height(),
+      ProofPageHeight(small, 0) - static_cast<int>(small.rows_per_page - 1) * small.tile_height);
+  EXPECT_EQ(NewProofPage(small, 1).Height(), ProofPageHeight(small, 1));
+}
+
 }  // namespace
 }  // namespace talvo
