@@ -71,6 +71,11 @@ ExitStatus CheckFontBranch(const Arguments& args, const ToolPaths& paths,
       case FontCheckOutcome::ProofFailed: return ExitStatus::WriteFailed;
       case FontCheckOutcome::Checked: break;
     }
+    // An empty range, or cells of no pixels, leave nothing to check.
+    const FontTableRequest& request = command.request;
+    if (static_cast<uint16_t>(request.start_id) > static_cast<uint16_t>(request.end_id) ||
+        request.cell_size == 0)
+      return ExitStatus::BadArguments;
     return result.tally.doubtful > 0 ? ExitStatus::DoubtfulCells : ExitStatus::Done;
   });
 }

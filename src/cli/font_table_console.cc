@@ -278,6 +278,7 @@ std::string TallyText(const CellTally& tally) {
     }
     text += listed + ")";
   }
+  if (tally.off_sheet > 0) text += ", " + CellCount(tally.off_sheet) + " off the sheet, not drawn";
   return text;
 }
 

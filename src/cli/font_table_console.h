@@ -55,7 +55,8 @@ std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect
                                    const FitResult& fit);
 
 // "N cells drawn, M as they should be, F from other faces, B with no glyph (a
-// box), C cut (bottom 3, right 1)", leaving out what is 0.
+// box), C cut (bottom 3, right 1), K cells off the sheet, not drawn", leaving
+// out what is 0.
 std::string TallyText(const CellTally& tally);
 
 // The exit code of an outcome (exit_status.h); never fails.

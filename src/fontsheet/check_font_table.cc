@@ -206,6 +206,10 @@ uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell) {
   watch.missing_seen = stats.missing_characters;
   watch.fallback_seen = stats.fallback_characters;
   CellTally& tally = watch.tally;
+  if (watch.sheet_only && !cell.on_sheet) {
+    ++tally.off_sheet;
+    return doubts;
+  }
   ++tally.drawn;
   if (doubts != 0) ++tally.doubtful;
   if ((doubts & kDoubtFallback) != 0) ++tally.fallback;

@@ -39,6 +39,7 @@ uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBoun
 // several.
 struct CellTally {
   uint32_t drawn = 0;     // every cell drawn (the blank code's cells are not)
+  uint32_t off_sheet = 0;  // cells left undrawn as no pixel of theirs lies on the sheet
   uint32_t doubtful = 0;  // cells with any doubt
   uint32_t fallback = 0;
   uint32_t missing = 0;
@@ -52,6 +53,8 @@ struct CellTally {
 // Follows the cells of one run as FontTableStatus::cell_drawn reports them.
 struct CellWatch {
   CopyRect rect;              // the run's copy rectangle
+  bool sheet_only = false;    // true: a cell off the sheet counts as off_sheet only, as it is
+                              // not drawn; false: as drawn, as the proof shows every cell
   int64_t fallback_seen = 0;  // the font's counts after the previous cell
   int64_t missing_seen = 0;
   CellTally tally;

@@ -85,6 +85,28 @@ TEST(FitReport, EachEdgeShortOfTheMarginIsSaid) {
   }
 }
 
+// A cell counts once among those as they should be not, whatever it met.
+TEST(TallyText, EachCellOnceAndEveryKindItMet) {
+  CellTally t;
+  t.drawn = 3;
+  t.doubtful = 1;  // one cell, lent and cut at the top and the left
+  t.fallback = 1;
+  t.cut = 1;
+  t.cut_top = 1;
+  t.cut_left = 1;
+  EXPECT_EQ(TallyText(t),
+            "3 cells drawn, 2 as they should be, 1 from other faces, 1 cut (top 1, left 1)");
+  CellTally off;
+  off.off_sheet = 11;
+  EXPECT_EQ(TallyText(off),
+            "0 cells drawn, 0 as they should be, 11 cells off the sheet, not drawn");
+  CellTally one;
+  one.drawn = one.doubtful = one.missing = one.cut = one.cut_bottom = one.cut_right = 1;
+  EXPECT_EQ(
+      TallyText(one),
+      "1 cell drawn, 0 as they should be, 1 with no glyph (a box), 1 cut (bottom 1, right 1)");
+}
+
 TEST(FitReport, NoInkKeepsTheSectionsOffset) {
   CopyRect rect = Taken(48, 48, 0);
   rect.text_x = 3;
