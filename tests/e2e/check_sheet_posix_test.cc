@@ -175,6 +175,8 @@ TEST_F(CheckFixture, ALongRangeIsSplitIntoPages) {
 TEST_F(CheckFixture, SizeNeededAndEmptyRangesAreSaid) {
   WriteBytes(dir.File("CodeTable/t.bin"), std::vector<uint8_t>(2 * 40, 0x41));
   WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
+  // Wide enough but too short: only its height is to grow.
+  WriteBytes(dir.File("wide.bmp"), talvo_test::MakeBmp(talvo_test::GrayRampBmp(500, 24)));
   struct Case {
     std::vector<std::string> args;
     const char* said;
@@ -182,6 +184,9 @@ TEST_F(CheckFixture, SizeNeededAndEmptyRangesAreSaid) {
       {{"-m", "t.bin", "sheet.bmp", "0", "39", "S", "R", "24"},
        "24 of 40 codes have cells that do not lie wholly inside the 384 x 24 sheet; what falls "
        "outside is not drawn; a sheet of 384 x 72 pixels holds them all"},
+      {{"-c", "t.bin", "wide.bmp", "0", "39", "S", "R", "24"},
+       "24 of 40 codes have cells that do not lie wholly inside the 500 x 24 sheet; what falls "
+       "outside is not drawn; a sheet of 500 x 72 pixels holds them all"},
       {{"-m", "t.bin", "sheet.bmp", "5", "2", "S", "R", "24"},
        "StartID 5 comes after EndID 2: no code is drawn"},
       {{"-c", "t.bin", "sheet.bmp", "0", "3", "S", "R", "256"},
