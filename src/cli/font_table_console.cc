@@ -48,7 +48,7 @@ void UpdateProgress(Progress& progress, uint32_t done, uint32_t total) {
   update += progress.shown;
   ConsoleWrite(update);
   const auto now = std::chrono::steady_clock::now();
-  if (ProgressFlushDue(done, total, now - progress.flushed)) {
+  if (ProgressFlushDue(StdoutIsTerminal(), done, total, now - progress.flushed)) {
     ConsoleFlush();
     progress.flushed = now;
   }
