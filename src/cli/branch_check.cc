@@ -32,9 +32,32 @@ std::string FilesWritten(const FontCheckResult& result) {
   return text;
 }
 
+// "a.bmp" or "3 files, a.bmp to c.bmp".
+std::string Files(const std::vector<std::string>& files) {
+  if (files.size() == 1) return files.front();
+  return std::to_string(files.size()) + " files, " + files.front() + " to " + files.back();
+}
+
+void ReportEarlierPages(const FontCheckResult& result) {
+  if (!result.earlier_pages_removed.empty()) {
+    Diagnose("removed the proof pages of an earlier, longer check: " +
+             Files(result.earlier_pages_removed));
+  }
+  if (!result.earlier_pages_left.empty()) {
+    Diagnose("left " + Files(result.earlier_pages_left) +
+             " beside the new pages: named as later pages, but no proof page of this tool "
+             "(or one that cannot be removed); it is not this check's");
+  }
+}
+
 void ReportCheck(const FontTableCommand& command, const FontCheckResult& result) {
   switch (result.outcome) {
     case FontCheckOutcome::NotDrawn: ReportFontTableOutcome(command, result.drawing); return;
+    case FontCheckOutcome::OutputIsInput:
+      Diagnose(TallyText(result.tally));
+      Diagnose("the check would write " + result.file + ", which is " + result.input +
+               " that it reads; nothing was written: give another Prefix (argument 9)");
+      return;
     case FontCheckOutcome::ReportFailed:
       Diagnose(TallyText(result.tally) + PagesWritten(result.proof_files));
       Diagnose("cannot write the report " + result.file + ": " + result.reason);
@@ -45,6 +68,7 @@ void ReportCheck(const FontTableCommand& command, const FontCheckResult& result)
       return;
     case FontCheckOutcome::Checked:
       Diagnose(TallyText(result.tally) + "; " + FilesWritten(result));
+      ReportEarlierPages(result);
       return;
   }
 }
@@ -67,6 +91,7 @@ ExitStatus CheckFontBranch(const Arguments& args, const ToolPaths& paths,
     ReportCheck(command, result);
     switch (result.outcome) {
       case FontCheckOutcome::NotDrawn: return FontTableExitStatus(result.drawing.outcome);
+      case FontCheckOutcome::OutputIsInput: return ExitStatus::BadArguments;
       case FontCheckOutcome::ReportFailed:
       case FontCheckOutcome::ProofFailed: return ExitStatus::WriteFailed;
       case FontCheckOutcome::Checked: break;

@@ -44,6 +44,56 @@ struct ProofWriter {
   std::string reason;
 };
 
+// Writes a file of the check as a new regular file. Whatever has its name goes
+// first (an earlier report or page, or a link, which is removed itself and
+// never followed), so that nothing is written through a link or over a file
+// the name led to. False with the reason.
+bool WriteNewFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason) {
+  if (!RemoveEntryDurably(path, reason)) return false;
+  const NewFileResult created = CreateFileDurably(path, data, size);
+  if (created.outcome == NewFileOutcome::Created) return true;
+  reason = created.reason;
+  return false;
+}
+
+// A file the check reads, by its name and, where the system says, by what
+// names it whatever path leads to it.
+struct InputFile {
+  std::string path;
+  bool identified = false;
+  FileIdentity identity;
+};
+
+bool IdentityAt(const std::string& path, FileIdentity& identity) {
+  LockedFile file;
+  return OpenLocked(path, LockMode::Shared, file) && IdentityOf(file, identity);
+}
+
+std::vector<InputFile> InputFiles(const FontTableRequest& request) {
+  std::vector<InputFile> inputs;
+  for (const std::string* path :
+       {&request.sheet_file, &request.code_table_file, &request.style.font_file}) {
+    if (path->empty()) continue;
+    InputFile input;
+    input.path = *path;
+    input.identified = IdentityAt(*path, input.identity);
+    inputs.push_back(input);
+  }
+  return inputs;
+}
+
+// The input that path names (the same text, or the same file reached by a
+// link or another spelling of the path); null for none.
+const InputFile* InputAt(const std::vector<InputFile>& inputs, const std::string& path) {
+  FileIdentity identity;
+  const bool identified = IdentityAt(path, identity);
+  for (const InputFile& input : inputs) {
+    if (input.path == path || (identified && input.identified && input.identity == identity))
+      return &input;
+  }
+  return nullptr;
+}
+
 std::string PageName(const std::string& prefix, uint32_t page) {
   char number[16];
   snprintf(number, sizeof number, "%03u", static_cast<unsigned>(page + 1));
@@ -74,8 +124,14 @@ void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
     const std::string name = PageName(proof.prefix, proof.next_page);
     if (!OpenPage(proof)) break;
     try {
-      proof.page.SaveToFile(name);
-      proof.files.push_back(name);
+      const std::vector<uint8_t> bytes = proof.page.EncodeBmp();
+      std::string reason;
+      if (WriteNewFile(name, bytes.data(), bytes.size(), reason)) {
+        proof.files.push_back(name);
+      } else {
+        proof.failed_file = name;
+        proof.reason = reason;
+      }
     } catch (const std::exception& e) {
       proof.failed_file = name;
       proof.reason = e.what();
@@ -131,6 +187,26 @@ std::string DoubtWords(uint8_t doubts) {
     if ((doubts & w.bit) != 0) words += (words.empty() ? "" : " ") + std::string(w.word);
   }
   return words;
+}
+
+// Pages from page on (counted from 0) that an earlier, longer check left:
+// those that are clearly such pages are removed, the others named in left.
+void ClearEarlierPages(const std::string& prefix, uint32_t page,
+                       const std::vector<InputFile>& inputs, std::vector<std::string>& removed,
+                       std::vector<std::string>& left) {
+  for (; page < kMaxProofPages; ++page) {
+    const std::string name = PageName(prefix, page);
+    std::vector<uint8_t> bytes;
+    const EntryReadResult read = ReadRegularEntry(name, kMaxProofFileBytes, bytes);
+    if (read.outcome == EntryReadOutcome::Missing) return;
+    std::string reason;
+    if (read.outcome == EntryReadOutcome::Read && IsProofPageFile(bytes) &&
+        InputAt(inputs, name) == nullptr && RemoveEntryDurably(name, reason)) {
+      removed.push_back(name);
+    } else {
+      left.push_back(name);
+    }
+  }
 }
 
 std::string ReportText(const std::vector<DoubtfulCell>& cells) {
@@ -242,6 +318,10 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   ProofWriter proof;
   proof.prefix = prefix;
   std::string chosen_family;
+  const std::vector<InputFile> inputs = InputFiles(request);
+  const std::string report_file = prefix + "-report.csv";
+  std::string clashing_file;  // a file to write that is an input
+  std::string clashing_input;
   FontTableStatus watched = status;
   watched.drawing_begins = [&](const FontTableStart& start) {
     chosen_family = start.font->family;
@@ -251,6 +331,18 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
       proof.cell.SetPixelFormat(PixelFormat::pf24bit);
       proof.cell.SetWidth(request.cell_size);
       proof.cell.SetHeight(request.cell_size);
+    }
+    // No file to write may be one the check reads: none is written then.
+    std::vector<std::string> outputs{report_file};
+    for (uint32_t page = 0; proof.active && page < proof.layout.pages; ++page)
+      outputs.push_back(PageName(prefix, page));
+    for (const std::string& output : outputs) {
+      const InputFile* input = InputAt(inputs, output);
+      if (input == nullptr) continue;
+      clashing_file = output;
+      clashing_input = input->path;
+      proof.active = false;
+      break;
     }
     if (status.drawing_begins) status.drawing_begins(start);
   };
@@ -275,24 +367,32 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
     result.outcome = FontCheckOutcome::NotDrawn;
     return result;
   }
-  if (proof.active) FinishPagesBefore(proof, proof.layout.pages);
-  result.proof_files = proof.files;
-  result.report_file = prefix + "-report.csv";
-  const std::string report = ReportText(doubtful);
-  const FileResult saved = SafeWriteFile(
-      result.report_file, reinterpret_cast<const uint8_t*>(report.data()), report.size());
-  if (!saved) {
-    result.outcome = FontCheckOutcome::ReportFailed;
-    result.file = result.report_file;
-    result.reason = DescribeFailure(saved);
-    result.report_file.clear();
+  if (!clashing_file.empty()) {
+    result.outcome = FontCheckOutcome::OutputIsInput;
+    result.file = clashing_file;
+    result.input = clashing_input;
     return result;
   }
+  if (proof.active) FinishPagesBefore(proof, proof.layout.pages);
+  result.proof_files = proof.files;
+  const std::string report = ReportText(doubtful);
+  std::string reason;
+  if (!WriteNewFile(report_file, reinterpret_cast<const uint8_t*>(report.data()), report.size(),
+                    reason)) {
+    result.outcome = FontCheckOutcome::ReportFailed;
+    result.file = report_file;
+    result.reason = reason;
+    return result;
+  }
+  result.report_file = report_file;
   if (!proof.failed_file.empty()) {
     result.outcome = FontCheckOutcome::ProofFailed;
     result.file = proof.failed_file;
     result.reason = proof.reason;
+    return result;
   }
+  ClearEarlierPages(prefix, static_cast<uint32_t>(proof.files.size()), inputs,
+                    result.earlier_pages_removed, result.earlier_pages_left);
   return result;
 }
 

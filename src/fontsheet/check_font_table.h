@@ -38,9 +38,9 @@ uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBoun
 // Counts of the cells drawn in a run, by what they met; a cell may count in
 // several.
 struct CellTally {
-  uint32_t drawn = 0;     // every cell drawn (the blank code's cells are not)
+  uint32_t drawn = 0;      // every cell drawn (the blank code's cells are not)
   uint32_t off_sheet = 0;  // cells left undrawn as no pixel of theirs lies on the sheet
-  uint32_t doubtful = 0;  // cells with any doubt
+  uint32_t doubtful = 0;   // cells with any doubt
   uint32_t fallback = 0;
   uint32_t missing = 0;
   uint32_t cut = 0;  // cut on any side
@@ -65,10 +65,11 @@ struct CellWatch {
 uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell);
 
 enum class FontCheckOutcome {
-  Checked,       // drawn; the report and every proof page are written
-  NotDrawn,      // the range could not be drawn; drawing says why
-  ReportFailed,  // the report could not be written (file, reason)
-  ProofFailed,   // a proof page could not be written (file, reason); later pages were not tried
+  Checked,        // drawn; the report and every proof page are written
+  NotDrawn,       // the range could not be drawn; drawing says why
+  ReportFailed,   // the report could not be written (file, reason)
+  ProofFailed,    // a proof page could not be written (file, reason); later pages were not tried
+  OutputIsInput,  // a file to write (file) is one the check reads (input); nothing was written
 };
 
 struct FontCheckResult {
@@ -79,6 +80,11 @@ struct FontCheckResult {
   std::vector<std::string> proof_files;  // the pages written, in order (whatever the outcome)
   std::string file;                      // the file that could not be written
   std::string reason;                    // and why
+  std::string input;                     // OutputIsInput: the input that file is
+  // Checked: pages numbered past this check's that an earlier check left,
+  // removed as clearly its pages, or left as they may be something else.
+  std::vector<std::string> earlier_pages_removed;
+  std::vector<std::string> earlier_pages_left;
 };
 
 // A text field of the report: RFC 4180 quoting (a field with a comma, a
@@ -93,8 +99,12 @@ std::string ReportField(const std::string& text);
 std::string DefaultCheckPrefix(const std::string& sheet_file);
 
 // Draws the range (request.save_sheet is ignored: nothing is saved over the
-// sheet), then writes the report and the proof pages under prefix; never
-// throws. status is told what CreateFontTable tells.
+// sheet), then writes the report and the proof pages under prefix, each as a
+// new file (what had its name, a link included, is removed, never followed),
+// and removes the pages past them that an earlier, longer check left; never
+// throws. A file to write that is the sheet, the code table or the font file
+// (by name, or as the same file by another path) writes nothing. status is
+// told what CreateFontTable tells.
 FontCheckResult CheckFontTable(const FontTableRequest& request, const std::string& prefix,
                                const FontTableStatus& status);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/byte_reader.h"
+
 namespace talvo {
 
 namespace {
@@ -126,6 +128,29 @@ uint32_t RowsOnPage(const ProofLayout& layout, uint32_t page) {
 }
 
 }  // namespace
+
+bool IsProofPageFile(const std::vector<uint8_t>& file) {
+  constexpr size_t kHeaders = 54;
+  ByteReader r = MakeReader(file.data(), file.size());
+  const bool bm = ReadU8(r) == 'B' && ReadU8(r) == 'M';
+  Seek(r, 10);
+  const uint32_t offset = ReadU32(r);
+  const uint32_t info_size = ReadU32(r);
+  const int32_t width = ReadI32(r);
+  const int32_t height = ReadI32(r);
+  Skip(r, 2);  // planes
+  const uint16_t bits = ReadU16(r);
+  const uint32_t compression = ReadU32(r);
+  if (!r.ok || !bm || offset != kHeaders || info_size != 40 || bits != 24 || compression != 0)
+    return false;
+  if (height <= 0 || height > kMaxProofPageHeight) return false;
+  bool page_width = false;
+  for (int cell = 1; cell <= 255 && !page_width; ++cell)
+    page_width = PlanProof(cell, 0, 0).page_width == width;
+  if (!page_width) return false;
+  const uint64_t stride = (static_cast<uint64_t>(width) * 3 + 3) / 4 * 4;
+  return file.size() == kHeaders + stride * static_cast<uint64_t>(height);
+}
 
 int ProofPageHeight(const ProofLayout& layout, uint32_t page) {
   return kPageMargin + static_cast<int>(RowsOnPage(layout, page)) * layout.tile_height;

@@ -165,5 +165,23 @@ TEST(ProofLayout, PagesAreFullButNeverPastTheLimits) {
   EXPECT_EQ(NewProofPage(small, 1).Height(), ProofPageHeight(small, 1));
 }
 
+// Only a page as a check saves it counts as one, so that a later check
+// removes nothing else at a page's name.
+TEST(ProofLayout, APageFileIsToldFromOtherFiles) {
+  const ProofLayout layout = PlanProof(24, 0, 40);
+  const std::vector<uint8_t> page = NewProofPage(layout, 0).EncodeBmp();
+  EXPECT_TRUE(IsProofPageFile(page));
+  std::vector<uint8_t> longer = page;
+  longer.push_back(0);
+  std::vector<uint8_t> other_width = page;
+  other_width[18] += 4;  // a width no cell size gives
+  std::vector<uint8_t> eight_bits = page;
+  eight_bits[28] = 8;
+  for (const auto* file : {&longer, &other_width, &eight_bits})
+    EXPECT_FALSE(IsProofPageFile(*file));
+  EXPECT_FALSE(IsProofPageFile(std::vector<uint8_t>(page.begin(), page.begin() + 30)));
+  EXPECT_FALSE(IsProofPageFile({}));
+}
+
 }  // namespace
 }  // namespace talvo
