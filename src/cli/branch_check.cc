@@ -32,9 +32,32 @@ std::string FilesWritten(const FontCheckResult& result) {
   return text;
 }
 
+// "a.bmp" or "3 files, a.bmp to c.bmp".
+std::string Files(const std::vector<std::string>& files) {
+  if (files.size() == 1) return files.front();
+  return std::to_string(files.size()) + " files, " + files.front() + " to " + files.back();
+}
+
+void ReportEarlierPages(const FontCheckResult& result) {
+  if (!result.earlier_pages_removed.empty()) {
+    Diagnose("removed the proof pages of an earlier, longer check: " +
+             Files(result.earlier_pages_removed));
+  }
+  if (!result.earlier_pages_left.empty()) {
+    Diagnose("left " + Files(result.earlier_pages_left) +
+             " beside the new pages: named as later pages, but no proof page of this tool "
+             "(or one that cannot be removed); it is not this check's");
+  }
+}
+
 void ReportCheck(const FontTableCommand& command, const FontCheckResult& result) {
   switch (result.outcome) {
     case FontCheckOutcome::NotDrawn: ReportFontTableOutcome(command, result.drawing); return;
+    case FontCheckOutcome::OutputIsInput:
+      Diagnose(TallyText(result.tally));
+      Diagnose("the check would write " + result.file + ", which is " + result.input +
+               " that it reads; nothing was written: give another Prefix (argument 9)");
+      return;
     case FontCheckOutcome::ReportFailed:
       Diagnose(TallyText(result.tally) + PagesWritten(result.proof_files));
       Diagnose("cannot write the report " + result.file + ": " + result.reason);
@@ -45,6 +68,7 @@ void ReportCheck(const FontTableCommand& command, const FontCheckResult& result)
       return;
     case FontCheckOutcome::Checked:
       Diagnose(TallyText(result.tally) + "; " + FilesWritten(result));
+      ReportEarlierPages(result);
       return;
   }
 }
@@ -65,13 +89,18 @@ ExitStatus CheckFontBranch(const Arguments& args, const ToolPaths& paths,
         prefix_given.empty() ? DefaultCheckPrefix(command.request.sheet_file) : prefix_given;
     const FontCheckResult result = CheckFontTable(command.request, prefix, status);
     ReportCheck(command, result);
-    for (const std::string& file : result.in_place_files) DiagnoseSavedInPlace(file);
     switch (result.outcome) {
       case FontCheckOutcome::NotDrawn: return FontTableExitStatus(result.drawing.outcome);
+      case FontCheckOutcome::OutputIsInput: return ExitStatus::BadArguments;
       case FontCheckOutcome::ReportFailed:
       case FontCheckOutcome::ProofFailed: return ExitStatus::WriteFailed;
       case FontCheckOutcome::Checked: break;
     }
+    // An empty range, or cells of no pixels, leave nothing to check.
+    const FontTableRequest& request = command.request;
+    if (static_cast<uint16_t>(request.start_id) > static_cast<uint16_t>(request.end_id) ||
+        request.cell_size == 0)
+      return ExitStatus::BadArguments;
     return result.tally.doubtful > 0 ? ExitStatus::DoubtfulCells : ExitStatus::Done;
   });
 }

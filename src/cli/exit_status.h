@@ -3,7 +3,8 @@
 // gets a code that tells a failed or refused command instead:
 //   0  done
 //   2  bad arguments (a number that is none, an unknown option, a range that
-//      starts past the code table, none at all)
+//      starts past the code table, none at all; -m: a range none of whose
+//      cells lies on the sheet; -c: an empty range or cells of no pixels)
 //   3  an input is missing or cannot be read (code table, sheet, resource
 //      file, frame, font, an image of the wrong size for the frame)
 //   4  writing failed (a save, a patch, a file another run holds)

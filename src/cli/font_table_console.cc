@@ -49,7 +49,7 @@ void UpdateProgress(Progress& progress, uint32_t done, uint32_t total) {
   update += progress.shown;
   ConsoleWrite(update);
   const auto now = std::chrono::steady_clock::now();
-  if (ProgressFlushDue(done, total, now - progress.flushed)) {
+  if (ProgressFlushDue(StdoutIsTerminal(), done, total, now - progress.flushed)) {
     ConsoleFlush();
     progress.flushed = now;
   }
@@ -131,35 +131,43 @@ void ReportRun(const FontRunStats& stats) {
 
 std::string Pixels(int32_t n) { return std::to_string(n); }
 
-// What Fit=1 chose, so that a user can pin it with sx= and sy=; and, when the
-// ink with its margins is larger than the part taken, how much each edge cuts.
-void ReportFit(const CopyRect& rect, const std::string& rect_section, const FitResult& fit) {
+}  // namespace
+
+std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect_section,
+                                   const FitResult& fit) {
   if (fit.outcome == FitOutcome::NoInk) {
-    Diagnose("Fit found no ink in the range; [" + rect_section +
-             "] keeps sx=" + Pixels(rect.text_x) + " sy=" + Pixels(rect.text_y));
-    return;
+    return {"Fit found no ink in the range; [" + rect_section +
+            "] keeps sx=" + Pixels(rect.text_x) + " sy=" + Pixels(rect.text_y)};
   }
-  Diagnose("Fit chose sx=" + Pixels(fit.text_x) + " sy=" + Pixels(fit.text_y) + " for [" +
-           rect_section + "]: the ink of the range is " + Pixels(fit.ink_width) + " x " +
-           Pixels(fit.ink_height) + " pixels in the " + Pixels(rect.width) + " x " +
-           Pixels(rect.height) + " rectangle taken, margins left " + Pixels(fit.gap_left) +
-           ", right " + Pixels(fit.gap_right) + ", top " + Pixels(fit.gap_top) + ", bottom " +
-           Pixels(fit.gap_bottom));
-  const int32_t m = rect.fit_margin;
+  std::vector<std::string> lines;
+  lines.push_back("Fit chose sx=" + Pixels(fit.text_x) + " sy=" + Pixels(fit.text_y) + " for [" +
+                  rect_section + "]: the ink of the range is " + Pixels(fit.ink_width) + " x " +
+                  Pixels(fit.ink_height) + " pixels in the " + Pixels(rect.width) + " x " +
+                  Pixels(rect.height) + " rectangle taken, margins left " + Pixels(fit.gap_left) +
+                  ", right " + Pixels(fit.gap_right) + ", top " + Pixels(fit.gap_top) +
+                  ", bottom " + Pixels(fit.gap_bottom));
+  // Wide arithmetic: a margin near the largest number and a gap below zero
+  // would overflow 32 bits.
+  const int64_t m = rect.fit_margin;
   const int32_t gaps[] = {fit.gap_left, fit.gap_right, fit.gap_top, fit.gap_bottom};
-  int32_t cut[4];
+  int64_t cut[4];
   bool short_of_margin = false;
   for (int i = 0; i < 4; ++i) {
-    cut[i] = std::max<int32_t>(m - gaps[i], 0);
+    cut[i] = std::max<int64_t>(m - gaps[i], 0);
     short_of_margin = short_of_margin || cut[i] > 0;
   }
-  if (!short_of_margin) return;
-  const std::string margin_text = m > 0 ? " with FitMargin=" + Pixels(m) : "";
-  Diagnose("the ink" + margin_text + " is larger than the rectangle taken of [" + rect_section +
-           "]; centred anyway, it is cut left " + Pixels(cut[0]) + ", right " + Pixels(cut[1]) +
-           ", top " + Pixels(cut[2]) + ", bottom " + Pixels(cut[3]) + " pixels" +
-           (m > 0 ? " (ink is lost where a cut exceeds " + Pixels(m) + ")" : ""));
+  if (!short_of_margin) return lines;
+  const std::string margin = std::to_string(m);
+  const std::string margin_text = m > 0 ? " with FitMargin=" + margin : "";
+  lines.push_back("the ink" + margin_text + " is larger than the rectangle taken of [" +
+                  rect_section + "]; centred anyway, it is cut left " + std::to_string(cut[0]) +
+                  ", right " + std::to_string(cut[1]) + ", top " + std::to_string(cut[2]) +
+                  ", bottom " + std::to_string(cut[3]) + " pixels" +
+                  (m > 0 ? " (ink is lost where a cut exceeds " + margin + ")" : ""));
+  return lines;
 }
+
+namespace {
 
 void ReportStart(const FontTableCommand& command, const FontTableStart& start) {
   const FontTableRequest& request = command.request;
@@ -174,7 +182,10 @@ void ReportStart(const FontTableCommand& command, const FontTableStart& start) {
              "] (134 GB2312, 136 Big5, 128 Shift-JIS, 129 Korean) or "
              "TALVOFONT_ACP");
   }
-  if (start.fit) ReportFit(request.copy_rect, rect_section, *start.fit);
+  if (start.fit) {
+    for (const std::string& line : FitReport(request.copy_rect, rect_section, *start.fit))
+      Diagnose(line);
+  }
   if (start.canvas_oversized) {
     const CopyRect& rect = request.copy_rect;
     Diagnose("the glyph canvas of [" + rect_section + "] is " + std::to_string(rect.canvas_width) +
@@ -269,6 +280,7 @@ std::string TallyText(const CellTally& tally) {
     }
     text += listed + ")";
   }
+  if (tally.off_sheet > 0) text += ", " + CellCount(tally.off_sheet) + " off the sheet, not drawn";
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "settings/paths.h"
 #include "settings/settings_file.h"
@@ -47,8 +48,15 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
 // command.watch. command must outlive the run.
 FontTableStatus ConsoleStatus(FontTableCommand& command);
 
+// What Fit=1 chose, one line for standard error, so that a user can pin it
+// with sx= and sy=; a second when the ink with its margins (FitMargin) is
+// larger than the part taken, with what each edge cuts. Never fails.
+std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect_section,
+                                   const FitResult& fit);
+
 // "N cells drawn, M as they should be, F from other faces, B with no glyph (a
-// box), C cut (bottom 3, right 1)", leaving out what is 0.
+// box), C cut (bottom 3, right 1), K cells off the sheet, not drawn", leaving
+// out what is 0.
 std::string TallyText(const CellTally& tally);
 
 // The exit code of an outcome (exit_status.h); never fails.

@@ -15,9 +15,9 @@ std::string ProgressText(uint32_t done, uint32_t total) {
   return (percent == 0 ? std::string() : std::to_string(percent)) + " %";
 }
 
-bool ProgressFlushDue(uint32_t done, uint32_t total,
+bool ProgressFlushDue(bool to_terminal, uint32_t done, uint32_t total,
                       std::chrono::steady_clock::duration since_flush) {
-  return done == 0 || done == total || since_flush >= kProgressFlushInterval;
+  return to_terminal || done == 0 || done == total || since_flush >= kProgressFlushInterval;
 }
 
 }  // namespace talvo

@@ -40,11 +40,59 @@ struct ProofWriter {
   RasterImage page;
   RasterImage cell;  // one cell as the sheet gets it
   std::vector<std::string> files;
-  std::string keep_folder;                  // for a page written over in place
-  std::vector<std::string> in_place_files;  // pages written over in place
   std::string failed_file;
   std::string reason;
 };
+
+// Writes a file of the check as a new regular file. Whatever has its name goes
+// first (an earlier report or page, or a link, which is removed itself and
+// never followed), so that nothing is written through a link or over a file
+// the name led to. False with the reason.
+bool WriteNewFile(const std::string& path, const uint8_t* data, size_t size, std::string& reason) {
+  if (!RemoveEntryDurably(path, reason)) return false;
+  const NewFileResult created = CreateFileDurably(path, data, size, NewFileAccess::AsMaskAllows);
+  if (created.outcome == NewFileOutcome::Created) return true;
+  reason = created.reason;
+  return false;
+}
+
+// A file the check reads, by its name and, where the system says, by what
+// names it whatever path leads to it.
+struct InputFile {
+  std::string path;
+  bool identified = false;
+  FileIdentity identity;
+};
+
+bool IdentityAt(const std::string& path, FileIdentity& identity) {
+  LockedFile file;
+  return OpenLocked(path, LockMode::Shared, file) && IdentityOf(file, identity);
+}
+
+std::vector<InputFile> InputFiles(const FontTableRequest& request) {
+  std::vector<InputFile> inputs;
+  for (const std::string* path :
+       {&request.sheet_file, &request.code_table_file, &request.style.font_file}) {
+    if (path->empty()) continue;
+    InputFile input;
+    input.path = *path;
+    input.identified = IdentityAt(*path, input.identity);
+    inputs.push_back(input);
+  }
+  return inputs;
+}
+
+// The input that path names (the same text, or the same file reached by a
+// link or another spelling of the path); null for none.
+const InputFile* InputAt(const std::vector<InputFile>& inputs, const std::string& path) {
+  FileIdentity identity;
+  const bool identified = IdentityAt(path, identity);
+  for (const InputFile& input : inputs) {
+    if (input.path == path || (identified && input.identified && input.identity == identity))
+      return &input;
+  }
+  return nullptr;
+}
 
 std::string PageName(const std::string& prefix, uint32_t page) {
   char number[16];
@@ -76,9 +124,14 @@ void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
     const std::string name = PageName(proof.prefix, proof.next_page);
     if (!OpenPage(proof)) break;
     try {
-      if (proof.page.SaveToFile(name, proof.keep_folder).in_place)
-        proof.in_place_files.push_back(name);
-      proof.files.push_back(name);
+      const std::vector<uint8_t> bytes = proof.page.EncodeBmp();
+      std::string reason;
+      if (WriteNewFile(name, bytes.data(), bytes.size(), reason)) {
+        proof.files.push_back(name);
+      } else {
+        proof.failed_file = name;
+        proof.reason = reason;
+      }
     } catch (const std::exception& e) {
       proof.failed_file = name;
       proof.reason = e.what();
@@ -99,18 +152,6 @@ void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect
   HalftoneStretch(proof.cell, 0, 0, side, side, *cell.canvas, rect.left, rect.top, rect.width,
                   rect.height);
   PutProofCell(proof.page, proof.layout, cell.index, cell.code, proof.cell, doubts);
-}
-
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its
-// quotes doubled.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  return quoted + "\"";
 }
 
 // Control characters are left out of the character column; U+XXXX names them.
@@ -148,6 +189,26 @@ std::string DoubtWords(uint8_t doubts) {
   return words;
 }
 
+// Pages from page on (counted from 0) that an earlier, longer check left:
+// those that are clearly such pages are removed, the others named in left.
+void ClearEarlierPages(const std::string& prefix, uint32_t page,
+                       const std::vector<InputFile>& inputs, std::vector<std::string>& removed,
+                       std::vector<std::string>& left) {
+  for (; page < kMaxProofPages; ++page) {
+    const std::string name = PageName(prefix, page);
+    std::vector<uint8_t> bytes;
+    const EntryReadResult read = ReadRegularEntry(name, kMaxProofFileBytes, bytes);
+    if (read.outcome == EntryReadOutcome::Missing) return;
+    std::string reason;
+    if (read.outcome == EntryReadOutcome::Read && IsProofPageFile(bytes) &&
+        InputAt(inputs, name) == nullptr && RemoveEntryDurably(name, reason)) {
+      removed.push_back(name);
+    } else {
+      left.push_back(name);
+    }
+  }
+}
+
 std::string ReportText(const std::vector<DoubtfulCell>& cells) {
   std::string text =
       "\xEF\xBB\xBF"
@@ -156,13 +217,26 @@ std::string ReportText(const std::vector<DoubtfulCell>& cells) {
     char code[8];
     snprintf(code, sizeof code, "%04X", static_cast<unsigned>(cell.code));
     text += std::to_string(cell.index) + "," + code + "," +
-            CsvField(PrintableText(cell.characters)) + "," + CodePointNames(cell.characters) + "," +
-            CsvField(cell.face) + "," + DoubtWords(cell.doubts) + "\r\n";
+            ReportField(PrintableText(cell.characters)) + "," + CodePointNames(cell.characters) +
+            "," + ReportField(cell.face) + "," + DoubtWords(cell.doubts) + "\r\n";
   }
   return text;
 }
 
 }  // namespace
+
+std::string ReportField(const std::string& text) {
+  // What a spreadsheet would run as a formula (or, after a tab or carriage
+  // return, might) is made plain text by a single quote in front.
+  const bool formula = !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos;
+  if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = formula ? "\"'" : "\"";
+  for (char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
 
 uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBounds& glyphs) {
   const int width = canvas.Width();
@@ -208,6 +282,10 @@ uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell) {
   watch.missing_seen = stats.missing_characters;
   watch.fallback_seen = stats.fallback_characters;
   CellTally& tally = watch.tally;
+  if (watch.sheet_only && !cell.on_sheet) {
+    ++tally.off_sheet;
+    return doubts;
+  }
   ++tally.drawn;
   if (doubts != 0) ++tally.doubtful;
   if ((doubts & kDoubtFallback) != 0) ++tally.fallback;
@@ -239,8 +317,11 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   std::vector<DoubtfulCell> doubtful;
   ProofWriter proof;
   proof.prefix = prefix;
-  proof.keep_folder = request.keep_folder;
   std::string chosen_family;
+  const std::vector<InputFile> inputs = InputFiles(request);
+  const std::string report_file = prefix + "-report.csv";
+  std::string clashing_file;  // a file to write that is an input
+  std::string clashing_input;
   FontTableStatus watched = status;
   watched.drawing_begins = [&](const FontTableStart& start) {
     chosen_family = start.font->family;
@@ -250,6 +331,18 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
       proof.cell.SetPixelFormat(PixelFormat::pf24bit);
       proof.cell.SetWidth(request.cell_size);
       proof.cell.SetHeight(request.cell_size);
+    }
+    // No file to write may be one the check reads: none is written then.
+    std::vector<std::string> outputs{report_file};
+    for (uint32_t page = 0; proof.active && page < proof.layout.pages; ++page)
+      outputs.push_back(PageName(prefix, page));
+    for (const std::string& output : outputs) {
+      const InputFile* input = InputAt(inputs, output);
+      if (input == nullptr) continue;
+      clashing_file = output;
+      clashing_input = input->path;
+      proof.active = false;
+      break;
     }
     if (status.drawing_begins) status.drawing_begins(start);
   };
@@ -274,27 +367,32 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
     result.outcome = FontCheckOutcome::NotDrawn;
     return result;
   }
-  if (proof.active) FinishPagesBefore(proof, proof.layout.pages);
-  result.proof_files = proof.files;
-  result.report_file = prefix + "-report.csv";
-  const std::string report = ReportText(doubtful);
-  const FileResult saved =
-      SafeWriteFile(result.report_file, reinterpret_cast<const uint8_t*>(report.data()),
-                    report.size(), request.keep_folder);
-  result.in_place_files = proof.in_place_files;
-  if (saved.in_place) result.in_place_files.push_back(result.report_file);
-  if (!saved) {
-    result.outcome = FontCheckOutcome::ReportFailed;
-    result.file = result.report_file;
-    result.reason = DescribeFailure(saved);
-    result.report_file.clear();
+  if (!clashing_file.empty()) {
+    result.outcome = FontCheckOutcome::OutputIsInput;
+    result.file = clashing_file;
+    result.input = clashing_input;
     return result;
   }
+  if (proof.active) FinishPagesBefore(proof, proof.layout.pages);
+  result.proof_files = proof.files;
+  const std::string report = ReportText(doubtful);
+  std::string reason;
+  if (!WriteNewFile(report_file, reinterpret_cast<const uint8_t*>(report.data()), report.size(),
+                    reason)) {
+    result.outcome = FontCheckOutcome::ReportFailed;
+    result.file = report_file;
+    result.reason = reason;
+    return result;
+  }
+  result.report_file = report_file;
   if (!proof.failed_file.empty()) {
     result.outcome = FontCheckOutcome::ProofFailed;
     result.file = proof.failed_file;
     result.reason = proof.reason;
+    return result;
   }
+  ClearEarlierPages(prefix, static_cast<uint32_t>(proof.files.size()), inputs,
+                    result.earlier_pages_removed, result.earlier_pages_left);
   return result;
 }
 

@@ -38,8 +38,9 @@ uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBoun
 // Counts of the cells drawn in a run, by what they met; a cell may count in
 // several.
 struct CellTally {
-  uint32_t drawn = 0;     // every cell drawn (the blank code's cells are not)
-  uint32_t doubtful = 0;  // cells with any doubt
+  uint32_t drawn = 0;      // every cell drawn (the blank code's cells are not)
+  uint32_t off_sheet = 0;  // cells left undrawn as no pixel of theirs lies on the sheet
+  uint32_t doubtful = 0;   // cells with any doubt
   uint32_t fallback = 0;
   uint32_t missing = 0;
   uint32_t cut = 0;  // cut on any side
@@ -52,6 +53,8 @@ struct CellTally {
 // Follows the cells of one run as FontTableStatus::cell_drawn reports them.
 struct CellWatch {
   CopyRect rect;              // the run's copy rectangle
+  bool sheet_only = false;    // true: a cell off the sheet counts as off_sheet only, as it is
+                              // not drawn; false: as drawn, as the proof shows every cell
   int64_t fallback_seen = 0;  // the font's counts after the previous cell
   int64_t missing_seen = 0;
   CellTally tally;
@@ -62,10 +65,11 @@ struct CellWatch {
 uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell);
 
 enum class FontCheckOutcome {
-  Checked,       // drawn; the report and every proof page are written
-  NotDrawn,      // the range could not be drawn; drawing says why
-  ReportFailed,  // the report could not be written (file, reason)
-  ProofFailed,   // a proof page could not be written (file, reason); later pages were not tried
+  Checked,        // drawn; the report and every proof page are written
+  NotDrawn,       // the range could not be drawn; drawing says why
+  ReportFailed,   // the report could not be written (file, reason)
+  ProofFailed,    // a proof page could not be written (file, reason); later pages were not tried
+  OutputIsInput,  // a file to write (file) is one the check reads (input); nothing was written
 };
 
 struct FontCheckResult {
@@ -74,19 +78,33 @@ struct FontCheckResult {
   CellTally tally;
   std::string report_file;               // written when outcome is Checked or ProofFailed
   std::vector<std::string> proof_files;  // the pages written, in order (whatever the outcome)
-  std::vector<std::string>
-      in_place_files;  // written over in place (their folder takes no new file)
-  std::string file;    // the file that could not be written
-  std::string reason;  // and why
+  std::string file;                      // the file that could not be written
+  std::string reason;                    // and why
+  std::string input;                     // OutputIsInput: the input that file is
+  // Checked: pages numbered past this check's that an earlier check left,
+  // removed as clearly its pages, or left as they may be something else.
+  std::vector<std::string> earlier_pages_removed;
+  std::vector<std::string> earlier_pages_left;
 };
+
+// A text field of the report: RFC 4180 quoting (a field with a comma, a
+// double quote or a line break is quoted, its double quotes doubled), and a
+// field a spreadsheet would take for a formula (one that starts with = + - @,
+// a tab or a carriage return) quoted with a single quote in front, so that it
+// shows as the text it is. Never fails.
+std::string ReportField(const std::string& text);
 
 // The default prefix: the sheet's name without a ".bmp" ending (any case),
 // then "-check"; never fails.
 std::string DefaultCheckPrefix(const std::string& sheet_file);
 
 // Draws the range (request.save_sheet is ignored: nothing is saved over the
-// sheet), then writes the report and the proof pages under prefix; never
-// throws. status is told what CreateFontTable tells.
+// sheet), then writes the report and the proof pages under prefix, each as a
+// new file (what had its name, a link included, is removed, never followed),
+// and removes the pages past them that an earlier, longer check left; never
+// throws. A file to write that is the sheet, the code table or the font file
+// (by name, or as the same file by another path) writes nothing. status is
+// told what CreateFontTable tells.
 FontCheckResult CheckFontTable(const FontTableRequest& request, const std::string& prefix,
                                const FontTableStatus& status);
 

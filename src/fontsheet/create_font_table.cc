@@ -88,11 +88,13 @@ void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRe
     const uint16_t code = CodeAt(table, b);
     if (code != request.style.blank_code) {
       const std::string bytes = BytesAt(table, b);
-      DrawCode(sheet, canvas, font, request.copy_rect, *plan, bytes,
-               CellOrigin(static_cast<uint16_t>(b), cell_size), cell_size);
+      const CellPoint cell = CellOrigin(static_cast<uint16_t>(b), cell_size);
+      DrawCode(sheet, canvas, font, request.copy_rect, *plan, bytes, cell, cell_size);
       // Cells of no pixels get nothing of the canvas.
-      if (status.cell_drawn && cell_size > 0)
-        status.cell_drawn(FontTableCell{b, code, &bytes, &canvas, &font});
+      if (status.cell_drawn && cell_size > 0) {
+        const bool on_sheet = cell.x < sheet.Width() && cell.y < sheet.Height();
+        status.cell_drawn(FontTableCell{b, code, &bytes, &canvas, &font, on_sheet});
+      }
     }
     if (status.codes_drawn) status.codes_drawn(b - start_id + 1, total);
   }

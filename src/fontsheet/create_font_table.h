@@ -70,6 +70,7 @@ struct FontTableCell {
   const std::string* bytes = nullptr;   // the bytes drawn
   const RasterImage* canvas = nullptr;  // the glyph canvas with the code drawn on it
   Font* font = nullptr;                 // the font; its run stats count this code
+  bool on_sheet = true;                 // some pixel of its cell lies on the sheet
 };
 
 // What the sheet builder tells its caller while it works; empty members are

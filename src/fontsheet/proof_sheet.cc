@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/byte_reader.h"
+
 namespace talvo {
 
 namespace {
@@ -93,8 +95,10 @@ ProofLayout PlanProof(int cell_size, uint32_t first, uint32_t last) {
   layout.first = first;
   layout.last = last;
   layout.first_row = first / 16;
+  // The margin above the rows counts against both limits.
   const int64_t by_height = (kMaxProofPageHeight - kPageMargin) / layout.tile_height;
-  const int64_t by_pixels = kMaxProofPagePixels / (int64_t{layout.page_width} * layout.tile_height);
+  const int64_t by_pixels =
+      (kMaxProofPagePixels / layout.page_width - kPageMargin) / layout.tile_height;
   layout.rows_per_page =
       static_cast<uint32_t>(std::max<int64_t>(1, std::min(by_height, by_pixels)));
   const uint32_t rows = last / 16 - layout.first_row + 1;
@@ -115,13 +119,49 @@ ProofPoint ProofCellOrigin(const ProofLayout& layout, uint32_t index) {
   return point;
 }
 
+namespace {
+
+// The sheet rows on page, a full page's or fewer on the last one.
+uint32_t RowsOnPage(const ProofLayout& layout, uint32_t page) {
+  return std::min(layout.rows_per_page,
+                  layout.last / 16 - layout.first_row + 1 - page * layout.rows_per_page);
+}
+
+}  // namespace
+
+bool IsProofPageFile(const std::vector<uint8_t>& file) {
+  constexpr size_t kHeaders = 54;
+  ByteReader r = MakeReader(file.data(), file.size());
+  const bool bm = ReadU8(r) == 'B' && ReadU8(r) == 'M';
+  Seek(r, 10);
+  const uint32_t offset = ReadU32(r);
+  const uint32_t info_size = ReadU32(r);
+  const int32_t width = ReadI32(r);
+  const int32_t height = ReadI32(r);
+  Skip(r, 2);  // planes
+  const uint16_t bits = ReadU16(r);
+  const uint32_t compression = ReadU32(r);
+  if (!r.ok || !bm || offset != kHeaders || info_size != 40 || bits != 24 || compression != 0)
+    return false;
+  if (height <= 0 || height > kMaxProofPageHeight) return false;
+  bool page_width = false;
+  for (int cell = 1; cell <= 255 && !page_width; ++cell)
+    page_width = PlanProof(cell, 0, 0).page_width == width;
+  if (!page_width) return false;
+  const uint64_t stride = (static_cast<uint64_t>(width) * 3 + 3) / 4 * 4;
+  return file.size() == kHeaders + stride * static_cast<uint64_t>(height);
+}
+
+int ProofPageHeight(const ProofLayout& layout, uint32_t page) {
+  return kPageMargin + static_cast<int>(RowsOnPage(layout, page)) * layout.tile_height;
+}
+
 RasterImage NewProofPage(const ProofLayout& layout, uint32_t page) {
-  const uint32_t rows = std::min(
-      layout.rows_per_page, layout.last / 16 - layout.first_row + 1 - page * layout.rows_per_page);
+  const uint32_t rows = RowsOnPage(layout, page);
   RasterImage image;
   image.SetPixelFormat(PixelFormat::pf24bit);
   image.SetWidth(layout.page_width);
-  image.SetHeight(kPageMargin + static_cast<int>(rows) * layout.tile_height);
+  image.SetHeight(ProofPageHeight(layout, page));
   FillArea(image, 0, 0, image.Width(), image.Height(), kPageBackground);
   const uint32_t first_index =
       std::max(layout.first, (layout.first_row + page * layout.rows_per_page) * 16);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "image/palette.h"
 #include "image/raster_image.h"
@@ -17,6 +18,9 @@ namespace talvo {
 // pixels or bigger than some tens of megapixels by default.
 constexpr int kMaxProofPageHeight = 16000;
 constexpr int64_t kMaxProofPagePixels = int64_t{24} << 20;
+
+// The most pages a range can need: a sheet row a page.
+constexpr uint32_t kMaxProofPages = 65536 / 16;
 
 // Cells are enlarged by a whole factor to at least this many pixels a side.
 constexpr int kProofCellMinSide = 48;
@@ -64,6 +68,20 @@ ProofLayout PlanProof(int cell_size, uint32_t first, uint32_t last);
 
 // The page and top-left corner of the enlarged cell of index; never fails.
 ProofPoint ProofCellOrigin(const ProofLayout& layout, uint32_t index);
+
+// The height of page (below layout.pages): a margin above the rows it holds,
+// all of a full page's but on the last page; never fails.
+int ProofPageHeight(const ProofLayout& layout, uint32_t page);
+
+// The longest file a proof page can be: the pixel limit at 3 bytes a pixel,
+// each row padded, and the headers.
+constexpr uint64_t kMaxProofFileBytes =
+    54 + 3 * static_cast<uint64_t>(kMaxProofPagePixels) + 3 * kMaxProofPageHeight;
+
+// Whether file is a proof page as NewProofPage makes and a check saves it:
+// a 24-bit BMP of a width some cell size gives, within the height limit, and
+// of exactly its length. Never fails.
+bool IsProofPageFile(const std::vector<uint8_t>& file);
 
 // The width of each frame ring around an enlarged cell.
 constexpr int kProofFrameWidth = 3;

@@ -227,10 +227,15 @@ struct NewFileResult {
   std::string reason;  // the system's text, for Taken and Failed
 };
 
+// Who may read a new file: a journal is the user's alone; a file made for the
+// user to open or hand on gets what the user's file-creation mask allows.
+enum class NewFileAccess { UserOnly, AsMaskAllows };
+
 // Creates path as a new regular file, never through a link and never over
 // anything already there, writes data into it and forces it and its folder
 // to the disk. On Failed a file that was created is removed again.
-NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size);
+NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size,
+                                NewFileAccess access = NewFileAccess::UserOnly);
 
 enum class EntryReadOutcome {
   Read,

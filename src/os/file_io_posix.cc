@@ -596,12 +596,14 @@ bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
   return true;
 }
 
-NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size) {
+NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size,
+                                NewFileAccess access) {
   NewFileResult result;
+  const mode_t mode = access == NewFileAccess::UserOnly ? 0600 : 0666;
   // O_EXCL with O_CREAT fails on any entry at the name, a dangling link
   // included, so nothing is ever written where a link points.
   int fd =
-      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
     result.outcome = errno == EEXIST ? NewFileOutcome::Taken : NewFileOutcome::Failed;
     result.reason = strerror(errno);

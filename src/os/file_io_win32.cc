@@ -694,7 +694,9 @@ bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
   return true;
 }
 
-NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size) {
+// Windows files take their folder's access list either way.
+NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size,
+                                NewFileAccess /*access*/) {
   NewFileResult result;
   // CREATE_NEW fails on any entry at the name, a link included.
   HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

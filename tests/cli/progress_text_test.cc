@@ -32,25 +32,30 @@ TEST(Progress, LargestRange) { EXPECT_EQ(ProgressText(1, 65536), " %"); }
 
 // A pipe gets the first and the last update at once and the others at most
 // once an interval, however fast the codes come; the last one always, so that
-// "100 %" is there before the save starts.
+// "100 %" is there before the save starts. A terminal gets every update.
 TEST(Progress, FlushesOnAPipeAreThrottled) {
   using std::chrono::milliseconds;
   struct Case {
+    bool terminal;
     uint32_t done, total;
     milliseconds since_flush;
     bool due;
   } cases[] = {
-      {0, 1000, milliseconds(0), true},     {1, 1000, milliseconds(1), false},
-      {999, 1000, milliseconds(49), false}, {500, 1000, milliseconds(50), true},
-      {1000, 1000, milliseconds(0), true},  {1, 1, milliseconds(0), true},
+      {false, 0, 1000, milliseconds(0), true},     {false, 1, 1000, milliseconds(1), false},
+      {false, 999, 1000, milliseconds(49), false}, {false, 500, 1000, milliseconds(50), true},
+      {false, 1000, 1000, milliseconds(0), true},  {false, 1, 1, milliseconds(0), true},
+      {true, 1, 1000, milliseconds(0), true},      {true, 999, 1000, milliseconds(1), true},
+      {true, 0, 1000, milliseconds(0), true},      {true, 1000, 1000, milliseconds(0), true},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ProgressFlushDue(c.done, c.total, c.since_flush), c.due) << c.done << "/" << c.total;
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProgressFlushDue(c.terminal, c.done, c.total, c.since_flush), c.due)
+        << (c.terminal ? "terminal " : "pipe ") << c.done << "/" << c.total;
+  }
   // 10,000 codes a millisecond apart: about one flush in fifty, not one a code.
   int flushes = 0;
   milliseconds since(0);
   for (uint32_t done = 0; done <= 10000; ++done, since += milliseconds(1)) {
-    if (ProgressFlushDue(done, 10000, since)) {
+    if (ProgressFlushDue(false, done, 10000, since)) {
       ++flushes;
       since = milliseconds(0);
     }

@@ -175,6 +175,8 @@ TEST_F(CheckFixture, ALongRangeIsSplitIntoPages) {
 TEST_F(CheckFixture, SizeNeededAndEmptyRangesAreSaid) {
   WriteBytes(dir.File("CodeTable/t.bin"), std::vector<uint8_t>(2 * 40, 0x41));
   WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
+  // Wide enough but too short: only its height is to grow.
+  WriteBytes(dir.File("wide.bmp"), talvo_test::MakeBmp(talvo_test::GrayRampBmp(500, 24)));
   struct Case {
     std::vector<std::string> args;
     const char* said;
@@ -182,6 +184,9 @@ TEST_F(CheckFixture, SizeNeededAndEmptyRangesAreSaid) {
       {{"-m", "t.bin", "sheet.bmp", "0", "39", "S", "R", "24"},
        "24 of 40 codes have cells that do not lie wholly inside the 384 x 24 sheet; what falls "
        "outside is not drawn; a sheet of 384 x 72 pixels holds them all"},
+      {{"-c", "t.bin", "wide.bmp", "0", "39", "S", "R", "24"},
+       "24 of 40 codes have cells that do not lie wholly inside the 500 x 24 sheet; what falls "
+       "outside is not drawn; a sheet of 500 x 72 pixels holds them all"},
       {{"-m", "t.bin", "sheet.bmp", "5", "2", "S", "R", "24"},
        "StartID 5 comes after EndID 2: no code is drawn"},
       {{"-c", "t.bin", "sheet.bmp", "0", "3", "S", "R", "256"},
@@ -193,6 +198,91 @@ TEST_F(CheckFixture, SizeNeededAndEmptyRangesAreSaid) {
     EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args[4] << ": " << r.err;
   }
+}
+
+// The check writes its files as new ones: a link at one of their names is
+// replaced, never followed, and the file it led to keeps its bytes.
+TEST_F(CheckFixture, ALinkAtAFileNameIsReplacedNotFollowed) {
+  WriteBytes(dir.File("CodeTable/t.bin"), {0x00, 0x41, 0x00, 0x42});
+  WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
+  talvo_test::WriteText(dir.File("victim.txt"), "keep");
+  for (const char* name : {"sheet-check-report.csv", "sheet-check-proof-001.bmp"})
+    std::filesystem::create_symlink(dir.File("victim.txt"), dir.File(name));
+  auto r = Run({"-c", "t.bin", "sheet.bmp", "0", "1", "S", "R", "24"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(talvo_test::ReadText(dir.File("victim.txt")), "keep");
+  for (const char* name : {"sheet-check-report.csv", "sheet-check-proof-001.bmp"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File(name))))
+        << name;
+  }
+  EXPECT_EQ(talvo_test::ReadText(dir.File("sheet-check-report.csv")).rfind("\xEF\xBB\xBF", 0), 0u);
+}
+
+// No file the check writes may be a file it reads, whatever path names it:
+// nothing is written and the sheet keeps its bytes.
+TEST_F(CheckFixture, AFileToWriteThatIsAnInputIsRefused) {
+  WriteBytes(dir.File("CodeTable/t.bin"), {0x00, 0x41, 0x00, 0x42});
+  std::filesystem::create_directory(dir.File("sub"));
+  const std::vector<uint8_t> bmp = talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24));
+  WriteBytes(dir.File("x-proof-001.bmp"), bmp);
+  WriteBytes(dir.File("y-report.csv"), bmp);
+  std::filesystem::create_symlink(dir.File("x-proof-001.bmp"), dir.File("link.bmp"));
+  std::filesystem::create_hard_link(dir.File("x-proof-001.bmp"), dir.File("sub/z-proof-001.bmp"));
+  struct Case {
+    const char* sheet;
+    const char* prefix;
+    const char* file;  // the file it would write
+  } cases[] = {
+      {"x-proof-001.bmp", "x", "x-proof-001.bmp"},                    // the same name
+      {"x-proof-001.bmp", "./sub/../x", "./sub/../x-proof-001.bmp"},  // another spelling
+      {"link.bmp", "x", "x-proof-001.bmp"},                           // the file a link leads to
+      {"x-proof-001.bmp", "sub/z", "sub/z-proof-001.bmp"},  // another link to the same file
+      {"y-report.csv", "y", "y-report.csv"},                // the report
+  };
+  for (const Case& c : cases) {
+    const std::string report = std::string(c.prefix) + "-report.csv";
+    if (report != c.sheet) std::filesystem::remove(dir.File(report));
+    auto r = Run({"-c", "t.bin", c.sheet, "0", "1", "S", "R", "24", c.prefix},
+                 {"TALVOFONT_EXIT_CODES=1"});
+    EXPECT_EQ(r.exit_code, 2) << c.prefix << ": " << r.err;
+    EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+    EXPECT_NE(r.err.find(std::string("would write ") + c.file + ", which is " + c.sheet),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadBytes(dir.File(c.sheet)), bmp) << c.prefix;
+    EXPECT_EQ(ReadBytes(dir.File("sub/z-proof-001.bmp")), bmp) << c.prefix;
+    if (report != c.sheet) {
+      EXPECT_FALSE(talvo_test::Exists(dir.File(report))) << c.prefix;
+    }
+  }
+}
+
+// Pages of an earlier, longer check with the same prefix go, where they are
+// clearly its pages; anything else at their names stays, and is said.
+TEST_F(CheckFixture, PagesOfAnEarlierLongerCheckAreRemoved) {
+  WriteBytes(dir.File("CodeTable/long.bin"), std::vector<uint8_t>(2 * 16 * 200, 0x41));
+  WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
+  auto r = Run({"-c", "long.bin", "sheet.bmp", "0", "3199", "S", "R", "24", "p"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_TRUE(talvo_test::Exists(dir.File("p-proof-002.bmp"))) << r.err;
+  ASSERT_FALSE(talvo_test::Exists(dir.File("p-proof-003.bmp"))) << r.err;
+  talvo_test::WriteText(dir.File("p-proof-003.bmp"), "a file of the user's");
+  std::filesystem::create_symlink(dir.File("p-proof-001.bmp"), dir.File("p-proof-004.bmp"));
+  WriteBytes(dir.File("p-proof-006.bmp"), ReadBytes(dir.File("p-proof-002.bmp")));  // past a gap
+  r = Run({"-c", "long.bin", "sheet.bmp", "0", "15", "S", "R", "24", "p"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+  EXPECT_TRUE(talvo_test::Exists(dir.File("p-proof-001.bmp")));
+  EXPECT_FALSE(talvo_test::Exists(dir.File("p-proof-002.bmp")));
+  EXPECT_EQ(talvo_test::ReadText(dir.File("p-proof-003.bmp")), "a file of the user's");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("p-proof-004.bmp")));
+  EXPECT_TRUE(talvo_test::Exists(dir.File("p-proof-006.bmp")));
+  EXPECT_NE(r.err.find("removed the proof pages of an earlier, longer check: p-proof-002.bmp\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("left 2 files, p-proof-003.bmp to p-proof-004.bmp beside the new pages"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

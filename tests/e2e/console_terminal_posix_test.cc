@@ -3,6 +3,7 @@
 // the last percentage before the sheet's save begins.
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <poll.h>
 #include <string>
 #include <vector>
@@ -121,6 +122,83 @@ TEST(ConsoleTerminal, APipeHasTheLastPercentageBeforeTheSaveStarts) {
   struct stat after;
   ASSERT_EQ(stat(sheet.c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino) << "the sheet was not saved";
+}
+
+// Runs exe with standard output on out_fd (closed here), standard error on
+// /dev/null, and everything it writes read from read_fd; returns how many
+// write calls the run made, as the system counts them, read once it has ended
+// but before it is reaped; -1 when that count cannot be had.
+long WriteCallsOfRun(const std::string& exe, const std::vector<std::string>& args, int read_fd,
+                     int out_fd, bool new_session) {
+  int null_fd = open("/dev/null", O_RDWR);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(exe.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (new_session) setsid();
+    dup2(null_fd, STDIN_FILENO);
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(null_fd, STDERR_FILENO);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out_fd);
+  close(null_fd);
+  // Read until the run has ended and nothing is left, so that it never
+  // waits on a full pipe or terminal.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+  bool ended = false;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{read_fd, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0 && (p.revents & POLLIN) != 0) {
+      char buffer[4096];
+      if (read(read_fd, buffer, sizeof buffer) > 0) continue;
+    }
+    if (ended) break;
+    siginfo_t info{};
+    ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid;
+  }
+  long writes = -1;
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string key; io >> key;) {
+    if (key == "syscw:") io >> writes;
+  }
+  if (!ended) kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return writes;
+}
+
+// Each percentage reaches a terminal at once, one write an update, while a
+// pipe gets them gathered: a run of many codes costs it a few dozen writes.
+TEST(ConsoleTerminal, EveryPercentageReachesATerminalAndAPipeGetsThemGathered) {
+  TempDir dir;
+  const std::string exe = talvo_test::InstallTool(dir.path);
+  talvo_test::WriteBytes(dir.File("sheet.bmp"),
+                         talvo_test::MakeBmp(talvo_test::GrayRampBmp(16, 16)));
+  // Cells of no pixels (256 is 0 in the low 8 bits): every code is counted,
+  // quickly, and nothing but the small sheet is saved.
+  const uint32_t codes = 2000;
+  const std::vector<std::string> args{
+      "-m",   "gb2312.bin", dir.File("sheet.bmp"), "0", std::to_string(codes - 1), "Style",
+      "Rect", "256"};
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const long to_pipe = WriteCallsOfRun(exe, args, out[0], out[1], false);
+  close(out[0]);
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  const long to_terminal = WriteCallsOfRun(exe, args, master, slave, true);
+  close(master);
+  if (to_pipe < 0 || to_terminal < 0) GTEST_SKIP() << "the system does not count write calls";
+  EXPECT_GE(to_terminal, static_cast<long>(codes)) << "a terminal missed updates";
+  EXPECT_LT(to_pipe, static_cast<long>(codes) / 10) << "a pipe got a write an update";
 }
 
 }  // namespace

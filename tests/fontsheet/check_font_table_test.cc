@@ -58,10 +58,55 @@ TEST(CutSides, InkBeyondTheRectangleOrPastTheCanvasEdge) {
       {"the canvas clipped the bottom", Canvas(48, 48, 10, 40, 20, 8), Rect(0, 0, 48, 48),
        TextBounds{false, 10, 40, 30, 55}, kDoubtCutBottom},
       {"no glyph drawn", Canvas(48, 48, 0, 0, 0, 0), Rect(0, 0, 48, 48), TextBounds{}, 0},
+      // One column or row of ink past an edge of the rectangle is cut there,
+      // and only there.
+      {"one column past the right edge", Canvas(48, 48, 10, 10, 16, 20), Rect(0, 0, 25, 48), inside,
+       kDoubtCutRight},
+      {"ending at the right edge", Canvas(48, 48, 10, 10, 15, 20), Rect(0, 0, 25, 48), inside, 0},
+      {"one column past the left edge", Canvas(48, 48, 10, 10, 20, 20), Rect(11, 0, 37, 48), inside,
+       kDoubtCutLeft},
+      {"one row above the top edge", Canvas(48, 48, 10, 10, 20, 20), Rect(0, 11, 48, 37), inside,
+       kDoubtCutTop},
+      {"one row below the bottom edge", Canvas(48, 48, 10, 10, 20, 20), Rect(0, 0, 48, 29), inside,
+       kDoubtCutBottom},
+      {"ending at the bottom edge", Canvas(48, 48, 10, 10, 20, 20), Rect(0, 0, 48, 30), inside, 0},
+      // Glyphs the canvas's own edges clipped, each side by its name.
+      {"the canvas clipped the top", Canvas(48, 48, 10, 0, 20, 8), Rect(0, 0, 48, 48),
+       TextBounds{false, 10, -1, 30, 8}, kDoubtCutTop},
+      {"the canvas clipped the left", Canvas(48, 48, 0, 10, 8, 20), Rect(0, 0, 48, 48),
+       TextBounds{false, -1, 10, 8, 30}, kDoubtCutLeft},
+      {"the canvas clipped the right", Canvas(48, 48, 40, 10, 8, 20), Rect(0, 0, 48, 48),
+       TextBounds{false, 40, 10, 49, 30}, kDoubtCutRight},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CutSides(c.canvas, c.rect, c.glyphs), c.sides) << c.what;
   }
+}
+
+// RFC 4180 as spreadsheets read it, and no field they would run as a formula.
+TEST(ReportField, QuotedWhereNeededAndNeverAFormula) {
+  struct Case {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"DejaVu Sans", "DejaVu Sans"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},  // a quote without a comma: quoted all the same
+      {"\"", "\"\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\r", "\"cr\r\""},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"=1+2", "\"'=1+2\""},
+      {"+", "\"'+\""},
+      {"-", "\"'-\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"\tx", "\"'\tx\""},
+      {"\rx", "\"'\rx\""},
+      {"a=b", "a=b"},  // only the first character starts a formula
+      {"\xE4\xB8\xA8", "\xE4\xB8\xA8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReportField(c.text), c.field) << c.text;
 }
 
 TEST(CheckPrefix, TheSheetsNameWithoutItsBmpEnding) {
@@ -88,6 +133,54 @@ TEST(ProofLayout, CellsApartAndPagesWithinViewerLimits) {
     EXPECT_LE(last.y + side, kMaxProofPageHeight) << cell;
     EXPECT_LE(int64_t{layout.page_width} * (last.y + side), kMaxProofPagePixels) << cell;
   }
+}
+
+// Every cell size: a full page is as tall as the limit allows, never taller
+// (the margin above the rows included), and within the pixel limit; the last
+// page holds only the rows left for it.
+TEST(ProofLayout, PagesAreFullButNeverPastTheLimits) {
+  for (int cell = 1; cell <= 255; ++cell) {
+    const ProofLayout layout = PlanProof(cell, 0, 65535);
+    ASSERT_GT(layout.pages, 1u) << cell;
+    const int full = ProofPageHeight(layout, 0);
+    EXPECT_LE(full, kMaxProofPageHeight) << cell;
+    EXPECT_LE(int64_t{layout.page_width} * full, kMaxProofPagePixels) << cell;
+    const bool room_for_a_row =
+        full + layout.tile_height <= kMaxProofPageHeight &&
+        int64_t{layout.page_width} * (full + layout.tile_height) <= kMaxProofPagePixels;
+    EXPECT_FALSE(room_for_a_row) << cell;
+    const uint32_t rows = 65535 / 16 + 1;
+    const uint32_t last_rows = rows - (layout.pages - 1) * layout.rows_per_page;
+    EXPECT_EQ(ProofPageHeight(layout, layout.pages - 1),
+              full - static_cast<int>(layout.rows_per_page - last_rows) * layout.tile_height)
+        << cell;
+  }
+  // A page as made: one row past a full page gives a last page of one row.
+  ProofLayout small = PlanProof(24, 0, 0);
+  small = PlanProof(24, 0, (small.rows_per_page + 1) * 16 - 1);
+  ASSERT_EQ(small.pages, 2u);
+  EXPECT_EQ(
+      NewProofPage(small, 1).Height(),
+      ProofPageHeight(small, 0) - static_cast<int>(small.rows_per_page - 1) * small.tile_height);
+  EXPECT_EQ(NewProofPage(small, 1).Height(), ProofPageHeight(small, 1));
+}
+
+// Only a page as a check saves it counts as one, so that a later check
+// removes nothing else at a page's name.
+TEST(ProofLayout, APageFileIsToldFromOtherFiles) {
+  const ProofLayout layout = PlanProof(24, 0, 40);
+  const std::vector<uint8_t> page = NewProofPage(layout, 0).EncodeBmp();
+  EXPECT_TRUE(IsProofPageFile(page));
+  std::vector<uint8_t> longer = page;
+  longer.push_back(0);
+  std::vector<uint8_t> other_width = page;
+  other_width[18] += 4;  // a width no cell size gives
+  std::vector<uint8_t> eight_bits = page;
+  eight_bits[28] = 8;
+  for (const auto* file : {&longer, &other_width, &eight_bits})
+    EXPECT_FALSE(IsProofPageFile(*file));
+  EXPECT_FALSE(IsProofPageFile(std::vector<uint8_t>(page.begin(), page.begin() + 30)));
+  EXPECT_FALSE(IsProofPageFile({}));
 }
 
 }  // namespace

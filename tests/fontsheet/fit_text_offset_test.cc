@@ -165,5 +165,48 @@ TEST(FitTextOffset, EachFacesInkIsCentredInThePartTaken) {
   EXPECT_NE(offsets_y[0], offsets_y[1]);
 }
 
+// The box of a range is the union of its codes' boxes whatever their order: a
+// later glyph that reaches past the box found so far on one side, on the
+// other, or on both widens it there.
+TEST(FitTextOffset, TheRangesBoxHoldsEveryCodesInk) {
+  FontRequest request;
+  request.name = "DejaVu Sans";
+  request.charset = 0;
+  FontPtr font = OpenFont(request);
+  // Two characters a code: a bar then a blank, a blank then a bar, a wide pair,
+  // a dot, a low line, a high mark. A bar reaches above and below every other
+  // glyph here, so a glyph after it widens the box only in rows beside it.
+  const uint16_t bar_left = 0x7C20, bar_right = 0x207C, wide = 0x5757, dot = 0x2E20;
+  const uint16_t low = 0x5F20, high = 0x5E20;
+  const std::vector<std::vector<uint16_t>> orders = {
+      {bar_left, bar_right}, {bar_right, bar_left}, {bar_right, wide},
+      {bar_left, wide},      {dot, wide},           {wide, dot},
+      {dot, bar_right},      {bar_right, dot},      {low, high},
+      {high, low},           {dot, low, high},      {high, dot, bar_left, bar_right, wide},
+  };
+  for (const std::vector<uint16_t>& codes : orders) {
+    InkBox want;
+    for (uint16_t code : codes) {
+      const InkBox one = MeasureRangeInk(*font, TableOf({code}), 0, 0, 0xA1A1);
+      ASSERT_TRUE(one.any) << std::hex << code;
+      if (!want.any) {
+        want = one;
+        continue;
+      }
+      want.left = std::min(want.left, one.left);
+      want.top = std::min(want.top, one.top);
+      want.right = std::max(want.right, one.right);
+      want.bottom = std::max(want.bottom, one.bottom);
+    }
+    const WordCodeTable table = TableOf(codes);
+    const InkBox got = MeasureRangeInk(*font, table, 0, CodeCount(table) - 1, 0xA1A1);
+    std::string what;
+    for (uint16_t code : codes) what += std::to_string(code) + " ";
+    EXPECT_EQ(std::vector<int32_t>({got.left, got.top, got.right, got.bottom}),
+              std::vector<int32_t>({want.left, want.top, want.right, want.bottom}))
+        << what;
+  }
+}
+
 }  // namespace
 }  // namespace talvo

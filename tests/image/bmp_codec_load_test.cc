@@ -401,6 +401,11 @@ TEST(BmpLoad, RunLengthFilesMayDeclareOnlyWhatTheirCodesCouldPaint) {
       {8, 4097, 4096, 131103, false},  // one pixel more than 128 a byte
       {4, 4096, 4096, 131072, true},
       {8, 16384, 16384, 1 << 20, false},  // a 1 MB file declaring 256 M pixels
+      // Sizes no multiple of 128: a single pixel, or 127, past 128 a byte.
+      {8, 4097, 4097, 131136, false},  // 4097 x 4097 = 128 x 131136 + 1
+      {8, 4097, 4097, 131137, true},
+      {4, 4095, 4097, 131071, false},  // 4095 x 4097 = 128 x 131071 + 127
+      {8, 4095, 4097, 131072, true},
   };
   for (const RleSizeCase& c : cases) {
     RawBmp b = Gray8();

@@ -659,6 +659,24 @@ TEST(RecordEntries, AreReadOnlyWhenTheNameIsARegularFile) {
   }
 }
 
+// A journal is the user's alone; a report made for the user to open or hand
+// on is as readable as the user's mask lets any new file be.
+TEST(RecordEntries, TakeTheAccessAskedFor) {
+  talvo_test::TempDir dir;
+  const uint8_t data[] = {1};
+  const mode_t mask = umask(022);
+  ASSERT_EQ(CreateFileDurably(dir.File("journal"), data, 1).outcome, NewFileOutcome::Created);
+  ASSERT_EQ(CreateFileDurably(dir.File("report"), data, 1, NewFileAccess::AsMaskAllows).outcome,
+            NewFileOutcome::Created);
+  umask(mask);
+  struct stat journal {};
+  struct stat report {};
+  ASSERT_EQ(stat(dir.File("journal").c_str(), &journal), 0);
+  ASSERT_EQ(stat(dir.File("report").c_str(), &report), 0);
+  EXPECT_EQ(journal.st_mode & 0777, 0600u);
+  EXPECT_EQ(report.st_mode & 0777, 0644u);
+}
+
 TEST(RecordEntries, AreCreatedOnlyWhereNothingHasTheName) {
   talvo_test::TempDir dir;
   WriteBytes(dir.File("plain"), {1});
