@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include <initializer_list>
+
 #include "base/utf8.h"
 
 #include "os/file_io.h"
@@ -198,6 +200,15 @@ std::string SourceBytes(const Settings& settings, size_t begin, size_t end) {
   return out;
 }
 
+// True when the code page has bytes for every character of the UTF-8 texts.
+bool AllInCodePage(int code_page, std::initializer_list<std::string> texts) {
+  CodePageDecoderPtr decoder = OpenCodePageDecoder(code_page);
+  std::string bytes;
+  for (const std::string& text : texts)
+    if (!EncodeCodePage(*decoder, text, bytes)) return false;
+  return true;
+}
+
 bool IsUtf8(const std::string& text) {
   return IsValidUtf8(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
@@ -378,9 +389,13 @@ SettingsWriteResult WriteSettingsValue(const std::string& path, const std::strin
   }
   const bool needs_code_page =
       DetectSettingsEncoding(bytes.data(), bytes.size()) == SettingsEncoding::AnsiCodePage;
+  const int code_page = needs_code_page ? AnsiCodePage() : 0;
   std::vector<uint8_t> out;
-  if (!EditSettingsBytes(bytes, needs_code_page ? AnsiCodePage() : 0, section, key, value, out)) {
-    result.outcome = SettingsWriteOutcome::NotStorable;
+  if (!EditSettingsBytes(bytes, code_page, section, key, value, out)) {
+    result.outcome = needs_code_page && !AllInCodePage(code_page, {section, key, value})
+                         ? SettingsWriteOutcome::NotInCodePage
+                         : SettingsWriteOutcome::NotStorable;
+    result.code_page = code_page;
     return result;
   }
   const FileResult saved = SafeWriteFile(path, out.data(), out.size());

@@ -87,17 +87,20 @@ bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
 
 enum class SettingsWriteOutcome {
   Written,
-  NotStorable,  // the entry cannot be one line, or the file's encoding lacks its
-                // characters; the file is unchanged
-  NotAFile,     // what path names is no readable settings file (a folder, too
-                // large); it is unchanged
-  Busy,         // another run held the file for the whole wait; it is unchanged
-  SaveFailed,   // the new file could not be saved (reason); the old one is whole
+  NotStorable,    // the entry cannot be one line that reads back the same; the
+                  // file is unchanged
+  NotInCodePage,  // the file is in the ANSI code page (code_page), which lacks a
+                  // character of the entry; the file is unchanged
+  NotAFile,       // what path names is no readable settings file (a folder, too
+                  // large); it is unchanged
+  Busy,           // another run held the file for the whole wait; it is unchanged
+  SaveFailed,     // the new file could not be saved (reason); the old one is whole
 };
 
 struct SettingsWriteResult {
   SettingsWriteOutcome outcome = SettingsWriteOutcome::Written;
   std::string reason;  // Busy, SaveFailed: what the system said
+  int code_page = 0;   // NotInCodePage: the file's code page
 };
 
 // Sets key in section of the settings file at path to value (UTF-8), holding

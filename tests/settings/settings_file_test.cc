@@ -308,6 +308,21 @@ TEST(SettingsWrite, FailuresSayWhyAndKeepTheFile) {
   ExpectWriteFails(path, " Path", "Default", "x", SettingsWriteOutcome::NotStorable);
   EXPECT_EQ(talvo_test::ReadText(path), before);
 
+  // In an ANSI file, a character the code page lacks is told from an entry
+  // that cannot be one line.
+  {
+    CleanLocale locale;
+    talvo_test::SetEnv("TALVOFONT_ACP", "1252");
+    const std::string ansi = "; caf\xE9\r\n";
+    WriteText(path, ansi);
+    const SettingsWriteResult lacking =
+        WriteSettingsValue(path, "Path", "Default", "/\xE6\xB8\xB8\xE6\x88\x8F");
+    EXPECT_EQ(lacking.outcome, SettingsWriteOutcome::NotInCodePage);
+    EXPECT_EQ(lacking.code_page, 1252);
+    ExpectWriteFails(path, "Path", "Default", "caf\xC3\xA9\r\n", SettingsWriteOutcome::NotStorable);
+    EXPECT_EQ(talvo_test::ReadText(path), ansi);
+  }
+
   // A file too large to read back whole is not replaced by a shorter one.
   std::string big = before;
   big.resize(kMaxProfileFileSize + 1, ';');
