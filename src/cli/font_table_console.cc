@@ -13,6 +13,7 @@
 #include "text/code_page.h"
 #include "text/face_table.h"
 
+#include "settings/ini_file.h"
 #include "settings/parse_integer.h"
 #include "settings/paths.h"
 
@@ -35,8 +36,8 @@ std::string FiveDigits(uint16_t value) {
 
 void WriteFontLines(const FontTableRequest& request) {
   const FontStyle& style = request.style;
-  ConsoleLine("Creating Font: [" + style.face_name + "] [" + (style.bold ? "Bold" : "Normal") +
-              "] [" + CharsetName(style.charset) + "]");
+  ConsoleLine("Creating Font: [" + style.face_name_as_read + "] [" +
+              (style.bold ? "Bold" : "Normal") + "] [" + CharsetName(style.charset) + "]");
   ConsoleWrite("         From " + FiveDigits(static_cast<uint16_t>(request.start_id)) + " To " +
                FiveDigits(static_cast<uint16_t>(request.end_id)) + " :  ");
   ConsoleFlush();
@@ -60,10 +61,20 @@ void UpdateProgress(Progress& progress, uint32_t done, uint32_t total) {
 // console; say so here, or every cell comes out in the wrong face.
 void ReportMissingSections(const std::string& settings_file, const Settings& settings,
                            const std::string& style_section, const std::string& rect_section) {
-  if (!settings.found) {
-    Diagnose("no settings file at " + settings_file + "; font style \"" + style_section +
-             "\" and copy rectangle \"" + rect_section + "\" take their defaults");
-    return;
+  const std::string defaults = "; font style \"" + style_section + "\" and copy rectangle \"" +
+                               rect_section + "\" take their defaults";
+  switch (settings.source) {
+    case SettingsSource::Read: break;
+    case SettingsSource::Missing:
+      Diagnose("no settings file at " + settings_file + defaults);
+      return;
+    case SettingsSource::Unreadable:
+      Diagnose("cannot read the settings file " + settings_file + defaults);
+      return;
+    case SettingsSource::TooLarge:
+      Diagnose("the settings file " + settings_file + " is larger than " +
+               std::to_string(kMaxProfileFileSize >> 20) + " MiB and is not read" + defaults);
+      return;
   }
   if (!HasSection(settings, style_section)) {
     Diagnose("no section [" + style_section + "] in " + settings_file +
