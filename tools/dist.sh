@@ -83,11 +83,13 @@ tr -d '\r' < "$win/TalvoFont.ini" | cmp -s - "$root/examples/windows/TalvoFont.i
 tr -d '\r' < "$win/README.txt" | cmp -s - "$root/tools/dist/README-windows.txt" ||
   fail "$windows.zip lacks the Windows README"
 # Each README teaches the check, and sends the user into the folder unpacked.
-for readme in "$lin/README.txt" "$win/README.txt"; do
-  grep -q -- '^-c WordCodeFile FontFile' "$readme" || fail "$readme does not describe -c"
-  grep -q -- 'talvofont -c ' "$readme" || fail "$readme has no example of -c"
+for archive in "$linux.tar.gz:$lin" "$windows.zip:$win"; do
+  readme=${archive#*:}/README.txt
+  grep -q -- '^-c WordCodeFile FontFile' "$readme" || fail "${archive%%:*}: README.txt does not describe -c"
+  grep -q -- 'talvofont -c ' "$readme" || fail "${archive%%:*}: README.txt has no example of -c"
 done
-grep -q "^ *\$ cd $top\$" "$lin/README.txt" || fail "the Linux README does not say: cd $top"
-grep -q "C:\\\\Tools\\\\$top>" "$win/README.txt" || fail "the Windows README does not work in C:\\Tools\\$top"
+grep -q "^ *\$ cd $top\$" "$lin/README.txt" || fail "$linux.tar.gz: README.txt does not say: cd $top"
+grep -q "C:\\\\Tools\\\\$top>" "$win/README.txt" ||
+  fail "$windows.zip: README.txt does not work in C:\\Tools\\$top"
 
 ls -l "$root/dist/$linux.tar.gz" "$root/dist/$windows.zip"
