@@ -11,6 +11,7 @@
 #include "os/file_io.h"
 
 #include "text/code_page.h"
+#include "text/face_table.h"
 
 #include "settings/ini_file.h"
 #include "settings/parse_integer.h"
@@ -103,13 +104,16 @@ std::string Characters(const std::vector<uint32_t>& code_points) {
   return text;
 }
 
-// A face other than the one named, and why; a script no installed face covers.
-void ReportFace(const FontInfo& font) {
+// A face other than the one named, why, and what to do about it; a script no
+// installed face covers.
+void ReportFace(const FontInfo& font, const std::string& style_section) {
   if (!font.from_file && !font.named_face_used) {
     const std::string named = "\"" + font.requested_name + "\"";
     Diagnose(font.named_face_installed
                  ? named + " does not cover " + font.script + " text; using " + Face(font)
                  : named + " is not installed; using " + Face(font));
+    const std::string advice = StandInAdvice(font, style_section);
+    if (!advice.empty()) Diagnose(advice);
   }
   if (!font.script_package.empty()) {
     Diagnose("no " + font.script + " face is installed" +
@@ -143,6 +147,38 @@ void ReportRun(const FontRunStats& stats) {
 std::string Pixels(int32_t n) { return std::to_string(n); }
 
 }  // namespace
+
+std::string StandInAdvice(const FontInfo& font, const std::string& style_section) {
+  if (font.from_file || font.named_face_used) return "";
+  // A stand-in the table lists is made for the script and may simply be named;
+  // so may the system's own choice for Latin text, the one script with nothing
+  // to install.
+  const bool latin = font.install_package.empty() && font.install_feature.empty();
+  const bool keep = font.script_face_found || latin;
+  const std::string named = "\"" + font.requested_name + "\"";
+  std::string get;
+  if (!font.named_face_installed) {
+    const std::string add_feature = "add the optional feature \"" + font.install_feature +
+                                    "\" (Settings > Apps > Optional features > Add a feature)";
+    if (!font.install_feature.empty() && font.install_brings_named) {
+      get = "to draw with " + named + ", " + add_feature;
+    } else if (!font.install_feature.empty() && !keep) {
+      get = add_feature + " for " + font.script + " faces";
+    } else if (!font.install_package.empty() && keep) {
+      // Without a face of the script, the line about the script says the package.
+      if (font.install_brings_named) {
+        get = "to draw with " + named + ", apt-get install " + font.install_package;
+      } else if (!SameFamilyName(font.install_family, font.family)) {
+        get = "apt-get install " + font.install_package + " brings " + font.install_family +
+              ", another " + font.script + " face";
+      }
+    }
+  }
+  if (!keep) return get;
+  const std::string keep_text =
+      "to keep the face used now, set name=" + font.family + " in [" + style_section + "]";
+  return get.empty() ? keep_text : keep_text + "; " + get;
+}
 
 std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect_section,
                                    const FitResult& fit) {
@@ -184,7 +220,7 @@ void ReportStart(const FontTableCommand& command, const FontTableStart& start) {
   const FontTableRequest& request = command.request;
   const std::string& rect_section = command.rect_section;
   const FontInfo& font = *start.font;
-  ReportFace(font);
+  ReportFace(font, request.style.section);
   if (start.double_byte_codes && !IsDoubleByteCodePage(font.code_page)) {
     Diagnose("character set " + std::to_string(request.style.charset) + " reads code page " +
              std::to_string(font.code_page) +

@@ -54,6 +54,14 @@ FontTableStatus ConsoleStatus(FontTableCommand& command);
 std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect_section,
                                    const FitResult& fit);
 
+// What to do when a face other than the one named drew (style_section
+// names the style's settings section): name the face used, which is installed
+// and made for the script, and what would bring the face named or another of
+// its script (the Debian package, or the optional feature of Windows'
+// supplemental fonts). Empty when the named face or a font file drew, or
+// when nothing can be advised. Never fails.
+std::string StandInAdvice(const FontInfo& font, const std::string& style_section);
+
 // "N cells drawn, M as they should be, F from other faces, B with no glyph (a
 // box), C cut (bottom 3, right 1), K cells off the sheet, not drawn", leaving
 // out what is 0.

@@ -334,7 +334,8 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
       {"a Windows face name",
        "[S]\r\nname=MS Gothic\r\nCharset=128\r\n[R]\r\n",
        {"S", "R", "16"},
-       {"\"MS Gothic\" is not installed; using "}},
+       {"\"MS Gothic\" is not installed; using ",
+        "talvofont: to keep the face used now, set name="}},
       {"sheet too small",
        "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n",
        {"S", "R", "24"},
@@ -371,8 +372,9 @@ TEST_F(SheetFixture, LentAndMissingCharactersAreSaid) {
   } cases[] = {
       {"[S]\r\nname=MS Gothic\r\nCharset=128\r\n",
        {0x88, 0x9F, 0x87, 0x94, 0x87, 0x94},  // kanji a, then the summation sign twice
-       {"\"MS Gothic\" is not installed; using IPA", "2 characters were drawn with other faces (",
-        "the first: U+2211 \xE2\x88\x91"}},
+       {"\"MS Gothic\" is not installed; using IPA",
+        "talvofont: to keep the face used now, set name=IPA",
+        "2 characters were drawn with other faces (", "the first: U+2211 \xE2\x88\x91"}},
       {"[S]\r\nname=DejaVu Sans\r\nCharset=222\r\n",
        {0x00, 0x41, 0x00, 0xA1},  // A, then Thai ko kai
        {"1 character has no glyph in any installed face and shows as a box, the first: "
