@@ -216,12 +216,35 @@ std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect
 
 namespace {
 
+// A shipped table read in a code page other than its own: each of its codes
+// draws another character or two single-byte ones. Names the style to use, a
+// section of the settings file with the table's Charset where there is one.
+void ReportTableCodePage(const FontTableCommand& command, const ShippedCodeTable& table,
+                         int font_code_page) {
+  const FontStyle& style = command.request.style;
+  std::string name = command.code_table_name;
+  if (name != table.file) name += " (the shipped " + std::string(table.file) + ")";
+  std::string advice = "draw it with a style of Charset=" + std::to_string(table.charset);
+  for (const auto& [section, charset] : command.charset_styles) {
+    if ((charset & 0xFF) == table.charset) {
+      advice += ", such as [" + section + "]";
+      break;
+    }
+  }
+  Diagnose(name + " holds the " + table.characters + " codes of code page " +
+           std::to_string(table.code_page) + ", but [" + style.section +
+           "] reads them in code page " + std::to_string(font_code_page) + " (Charset=" +
+           std::to_string(style.charset) + "), so they draw as other characters; " + advice);
+}
+
 void ReportStart(const FontTableCommand& command, const FontTableStart& start) {
   const FontTableRequest& request = command.request;
   const std::string& rect_section = command.rect_section;
   const FontInfo& font = *start.font;
   ReportFace(font, request.style.section);
-  if (start.double_byte_codes && !IsDoubleByteCodePage(font.code_page)) {
+  if (start.shipped != nullptr && start.shipped->code_page != font.code_page) {
+    ReportTableCodePage(command, *start.shipped, font.code_page);
+  } else if (start.double_byte_codes && !IsDoubleByteCodePage(font.code_page)) {
     Diagnose("character set " + std::to_string(request.style.charset) + " reads code page " +
              std::to_string(font.code_page) +
              ", which has no double-byte characters, but the code table does: set Charset= in [" +
@@ -284,6 +307,10 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
   command.code_table_name = Argument(args, 2);
   request.code_table_file = CodeTablePath(paths.exe_folder, command.code_table_name);
   ReportMissingSections(paths.settings_file, settings, command.style_section, command.rect_section);
+  for (const std::string& section : SectionNames(settings)) {
+    if (!ReadText(settings, section, "Charset", "").empty())
+      command.charset_styles.emplace_back(section, ReadInt(settings, section, "Charset", 1));
+  }
   command.watch.rect = request.copy_rect;
   return command;
 }
@@ -291,6 +318,7 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
 FontTableStatus ConsoleStatus(FontTableCommand& command) {
   FontTableStatus status;
   status.drawing_begins = [&command](const FontTableStart& start) {
+    StartWatch(command.watch, start);
     WriteFontLines(command.request);
     ReportStart(command, start);
   };
@@ -306,8 +334,11 @@ FontTableStatus ConsoleStatus(FontTableCommand& command) {
 }
 
 std::string TallyText(const CellTally& tally) {
+  // Every cell outside the sheet is doubtful, so the rest are those drawn.
+  const uint32_t doubtful_drawn = tally.doubtful - std::min(tally.doubtful, tally.outside);
   std::string text = CellCount(tally.drawn) + " drawn, " +
-                     std::to_string(tally.drawn - tally.doubtful) + " as they should be";
+                     std::to_string(tally.drawn - std::min(tally.drawn, doubtful_drawn)) +
+                     " as they should be";
   if (tally.fallback > 0) text += ", " + std::to_string(tally.fallback) + " from other faces";
   if (tally.missing > 0) text += ", " + std::to_string(tally.missing) + " with no glyph (a box)";
   if (tally.cut > 0) {
@@ -327,7 +358,17 @@ std::string TallyText(const CellTally& tally) {
     }
     text += listed + ")";
   }
-  if (tally.off_sheet > 0) text += ", " + CellCount(tally.off_sheet) + " off the sheet, not drawn";
+  if (tally.not_one_character > 0) {
+    text += ", " + std::to_string(tally.not_one_character) +
+            " not one character in the font's code page";
+  }
+  if (tally.outside > 0) {
+    text += ", " + CellCount(tally.outside) + " outside the sheet";
+    if (tally.off_sheet < tally.outside) {
+      text += " (" + std::to_string(tally.outside - tally.off_sheet) + " of them in part)";
+    }
+  }
+  if (tally.blank > 0) text += ", " + CellCount(tally.blank) + " blank (BlankWord)";
   return text;
 }
 

@@ -25,6 +25,7 @@
 #include "settings/font_style.h"
 
 #include "fontsheet/fit_text_offset.h"
+#include "fontsheet/shipped_code_tables.h"
 
 namespace talvo {
 
@@ -53,6 +54,7 @@ struct FontTableStart {
   uint32_t first = 0;              // the code indices drawn, first to last
   uint32_t last = 0;
   uint32_t cells_outside = 0;  // codes whose cell does not lie wholly inside the sheet
+  uint32_t blank_cells = 0;    // codes of the range equal to the blank code, left undrawn
   int sheet_width = 0;
   int sheet_height = 0;
   int needed_width = 0;  // the smallest sheet that holds every cell of the range
@@ -60,6 +62,7 @@ struct FontTableStart {
   bool double_byte_codes = false;  // some code of the range has a lead byte
   bool canvas_oversized = false;   // a side of the glyph canvas exceeds kLargestUsefulCanvasSide
   const FitResult* fit = nullptr;  // Fit=1: the offset chosen and where the ink lies; else null
+  const ShippedCodeTable* shipped = nullptr;  // the shipped table the code table is; else null
 };
 
 // One code of the range just drawn on the glyph canvas, before its copy
@@ -71,6 +74,7 @@ struct FontTableCell {
   const RasterImage* canvas = nullptr;  // the glyph canvas with the code drawn on it
   Font* font = nullptr;                 // the font; its run stats count this code
   bool on_sheet = true;                 // some pixel of its cell lies on the sheet
+  bool inside = true;                   // every pixel of its cell lies on the sheet
 };
 
 // What the sheet builder tells its caller while it works; empty members are

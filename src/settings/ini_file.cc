@@ -230,4 +230,22 @@ bool ProfileHasSection(const uint8_t* data, size_t size, const std::string& sect
   return ScanProfile(data, size, section, std::string()).section_found;
 }
 
+std::vector<std::string> ProfileSectionNames(const uint8_t* data, size_t size) {
+  std::vector<std::string> names;
+  ByteReader r = MakeReader(data, size);
+  Skip(r, BodyStart(data, size));
+  Line line;
+  while (NextLine(r, line)) {
+    const LineParts p = SplitLine(data, line);
+    if (p.kind != LineKind::Section) continue;
+    bool seen = false;
+    for (const std::string& name : names)
+      seen = seen || NameEquals(data, p.name_begin, p.name_end, name);
+    if (!seen)
+      names.emplace_back(reinterpret_cast<const char*>(data + p.name_begin),
+                         p.name_end - p.name_begin);
+  }
+  return names;
+}
+
 }  // namespace talvo

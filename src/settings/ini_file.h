@@ -53,6 +53,10 @@ bool ProfileFindValueSpan(const uint8_t* data, size_t size, const std::string& s
 // True when the file bytes hold a section of that name (any ASCII case).
 bool ProfileHasSection(const uint8_t* data, size_t size, const std::string& section);
 
+// The names of the file's sections in file order, each once (the first
+// spelling of a name that recurs in another case).
+std::vector<std::string> ProfileSectionNames(const uint8_t* data, size_t size);
+
 // Sets key in section to value: replaces the first matching key's value, or
 // adds the key after the last non-blank line of the first section of that
 // name, or adds the section at the end of the file. Every other byte stays as

@@ -310,6 +310,11 @@ bool HasSection(const Settings& settings, const std::string& section) {
   return ProfileHasSection(data, settings.text.size(), section);
 }
 
+std::vector<std::string> SectionNames(const Settings& settings) {
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(settings.text.data());
+  return ProfileSectionNames(data, settings.text.size());
+}
+
 bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
                        const std::string& section, const std::string& key, const std::string& value,
                        std::vector<uint8_t>& out) {

@@ -76,6 +76,8 @@ int32_t ReadInt(const Settings& settings, const std::string& section, const std:
                 int32_t def);
 // True when a section of that name (any case) is in the file.
 bool HasSection(const Settings& settings, const std::string& section);
+// The names of the file's sections in file order; never fails.
+std::vector<std::string> SectionNames(const Settings& settings);
 
 // The file bytes with key in section set to value (UTF-8), in the file's own
 // encoding and mark, every other byte kept. False (out unspecified) when the

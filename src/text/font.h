@@ -133,6 +133,13 @@ const TextBounds& LastTextBounds(const Font& font);
 // page, as DrawText reads them; never fails.
 std::vector<uint32_t> CharactersOf(Font& font, const std::string& bytes);
 
+// True when the two bytes of a code are exactly one character in the font's
+// code page: a lead and a trail byte that it maps together to one character,
+// or the zero byte (which draws nothing) followed by a byte that alone is one
+// character. False for any other bytes, such as a pair read as two single-byte
+// characters or holding a byte the code page does not map. Never fails.
+bool IsOneCharacter(Font& font, const std::string& bytes);
+
 // Draws bytes as text with the top-left corner of the first character cell at
 // (x, y): each character's cell (its advance by ascent + descent) is painted
 // with brush, then its glyph is blended over it in the font colour. Clipped

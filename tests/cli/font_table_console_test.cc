@@ -97,9 +97,22 @@ TEST(TallyText, EachCellOnceAndEveryKindItMet) {
   EXPECT_EQ(TallyText(t),
             "3 cells drawn, 2 as they should be, 1 from other faces, 1 cut (top 1, left 1)");
   CellTally off;
-  off.off_sheet = 11;
-  EXPECT_EQ(TallyText(off),
-            "0 cells drawn, 0 as they should be, 11 cells off the sheet, not drawn");
+  off.outside = off.off_sheet = off.doubtful = 11;
+  EXPECT_EQ(TallyText(off), "0 cells drawn, 0 as they should be, 11 cells outside the sheet");
+  // Cells outside are doubtful but not among those drawn; the blank ones are
+  // neither.
+  CellTally mixed;
+  mixed.drawn = 5;
+  mixed.outside = 2;
+  mixed.off_sheet = 1;
+  mixed.blank = 3;
+  mixed.doubtful = 3;  // the two outside, one lent among them; one drawn and not one character
+  mixed.fallback = 1;
+  mixed.not_one_character = 1;
+  EXPECT_EQ(TallyText(mixed),
+            "5 cells drawn, 4 as they should be, 1 from other faces, 1 not one character in the "
+            "font's code page, 2 cells outside the sheet (1 of them in part), 3 cells blank "
+            "(BlankWord)");
   CellTally one;
   one.drawn = one.doubtful = one.missing = one.cut = one.cut_bottom = one.cut_right = 1;
   EXPECT_EQ(
