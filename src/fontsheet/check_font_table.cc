@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
+#include <utility>
 
 #include "base/ascii.h"
 #include "base/utf8.h"
@@ -43,8 +45,9 @@ struct ProofWriter {
   uint32_t next_page = 0;  // the page being filled
   bool page_open = false;
   RasterImage page;
-  RasterImage cell;  // one cell as the sheet gets it
-  ProofFacts facts;  // the title's facts; faces are those of the page being filled
+  RasterImage cell;     // one cell as the sheet gets it
+  StretchPlanPtr plan;  // the copy rectangle into cell, made with the first cell
+  ProofFacts facts;     // the title's facts; faces are those of the page being filled
   std::vector<std::string> page_faces;   // the faces that drew the cells of that page
   std::vector<std::string> range_faces;  // those of every page
   std::vector<SummaryCell> summary;      // the doubtful cells the summary shows
@@ -165,7 +168,7 @@ void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
       proof.facts.faces = FaceList(proof.page_faces);
       PutProofTitle(proof.page, proof.layout, proof.next_page, proof.facts);
       proof.page_faces.clear();
-      const std::vector<uint8_t> bytes = EncodePng(proof.page);
+      const std::vector<uint8_t> bytes = EncodePng(std::move(proof.page));
       std::string reason;
       if (WriteNewFile(name, bytes.data(), bytes.size(), reason)) {
         proof.files.push_back(name);
@@ -191,8 +194,31 @@ void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect
   // The copy rectangle scaled into a cell as the sheet would get it, whether
   // or not that cell lies inside the sheet.
   const int side = proof.layout.cell_size;
-  HalftoneStretch(proof.cell, 0, 0, side, side, *cell.canvas, rect.left, rect.top, rect.width,
-                  rect.height);
+  const RasterImage& canvas = *cell.canvas;
+  if (!proof.plan) {
+    StretchRects r;
+    r.dst_w = r.dst_h = r.dst_width = r.dst_height = side;
+    r.dst_bits = proof.cell.BitsPerPixel();
+    r.src_x = rect.left;
+    r.src_y = rect.top;
+    r.src_w = rect.width;
+    r.src_h = rect.height;
+    r.src_width = canvas.Width();
+    r.src_height = canvas.Height();
+    r.src_bits = canvas.BitsPerPixel();
+    r.has_source = canvas.ScanLine(0) != nullptr;
+    try {
+      proof.plan = PlanStretch(r);
+    } catch (const std::bad_alloc&) {
+      // The stretch made anew for each cell below.
+    }
+  }
+  if (proof.plan && PlanFitsAt(*proof.plan, proof.cell, 0, 0)) {
+    ApplyStretch(*proof.plan, proof.cell, 0, 0, canvas);
+  } else {
+    HalftoneStretch(proof.cell, 0, 0, side, side, canvas, rect.left, rect.top, rect.width,
+                    rect.height);
+  }
   PutProofCell(proof.page, proof.layout, cell.index, cell.code, proof.cell, doubts);
   AddFace(proof.page_faces, face);
   AddFace(proof.range_faces, face);
@@ -215,9 +241,8 @@ bool WriteSummary(ProofWriter& proof, const std::string& name, uint32_t doubtful
                   const std::string& report_file) {
   try {
     proof.facts.faces = FaceList(proof.range_faces);
-    const RasterImage page = NewSummaryPage(proof.layout, proof.facts, proof.summary, doubtful,
-                                            NameInFolder(report_file));
-    const std::vector<uint8_t> bytes = EncodePng(page);
+    const std::vector<uint8_t> bytes = EncodePng(NewSummaryPage(
+        proof.layout, proof.facts, proof.summary, doubtful, NameInFolder(report_file)));
     std::string reason;
     if (WriteNewFile(name, bytes.data(), bytes.size(), reason)) return true;
     proof.failed_file = name;

@@ -1,6 +1,7 @@
 #include "image/png_codec.h"
 
 #include <cstdlib>
+#include <utility>
 #include <zlib.h>
 
 #include "base/errors.h"
@@ -51,32 +52,24 @@ constexpr int kFilterUp = 2;  // the writer's number for PNG filter type 2
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const RasterImage& image) {
+std::vector<uint8_t> EncodePng(RasterImage&& image) {
   if (image.BitsPerPixel() != 24) throw InvalidPixelFormat();
   const int width = image.Width();
   const int height = image.Height();
   if (width <= 0 || height <= 0 || image.ScanLine(0) == nullptr) throw ImageTooLarge();
   const int64_t row_bytes = int64_t{width} * 3;
   if ((row_bytes + 1) * height > kMaxPngBytes) throw ImageTooLarge();
-  std::vector<uint8_t> rgb;
-  try {
-    rgb.resize(static_cast<size_t>(row_bytes * height));
-  } catch (const std::bad_alloc&) {
-    throw ImageTooLarge();
-  }
   for (int y = 0; y < height; ++y) {
-    const uint8_t* from = image.ScanLine(y);
-    uint8_t* to = rgb.data() + static_cast<size_t>(row_bytes) * y;
-    for (int x = 0; x < width; ++x) {
-      to[3 * x] = from[3 * x + 2];
-      to[3 * x + 1] = from[3 * x + 1];
-      to[3 * x + 2] = from[3 * x];
-    }
+    uint8_t* row = image.ScanLine(y);
+    for (int x = 0; x < width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
   }
+  // The writer steps from row to row by the stride, which is negative where
+  // the rows are stored bottom-up.
+  const int64_t stride = height > 1 ? image.ScanLine(1) - image.ScanLine(0) : row_bytes;
   stbi_write_force_png_filter = kFilterUp;
   int length = 0;
   unsigned char* png =
-      stbi_write_png_to_mem(rgb.data(), static_cast<int>(row_bytes), width, height, 3, &length);
+      stbi_write_png_to_mem(image.ScanLine(0), static_cast<int>(stride), width, height, 3, &length);
   if (png == nullptr) throw ImageTooLarge();
   std::vector<uint8_t> file;
   try {

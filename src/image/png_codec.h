@@ -20,11 +20,13 @@ namespace talvo {
 // well within what it counts in int.
 constexpr int64_t kMaxPngBytes = int64_t{256} << 20;
 
-// The PNG file of a 24-bit image that holds pixels, top row first. Each row
-// is filtered against the one above it, and the deflate looks for runs only:
-// the pictures are drawn in flat colours, with rows repeated. Throws
-// ImageTooLarge() when the image holds no pixels, is too large for the writer
-// or memory runs out; InvalidPixelFormat() when it is not 24-bit.
-std::vector<uint8_t> EncodePng(const RasterImage& image);
+// The PNG file of a 24-bit image that holds pixels, top row first. The image
+// is spent: its rows are reordered to the file's red, green, blue in place, so
+// that a page of tens of megabytes is not copied. Each row is filtered
+// against the one above it, and the deflate looks for runs only: the pictures
+// are drawn in flat colours, with rows repeated. Throws ImageTooLarge() when
+// the image holds no pixels, is too large for the writer or memory runs out;
+// InvalidPixelFormat() when it is not 24-bit.
+std::vector<uint8_t> EncodePng(RasterImage&& image);
 
 }  // namespace talvo

@@ -1,6 +1,8 @@
 // PNG files of the encoder read back by an independent decoder: every pixel
 // where it was, in 8-bit RGB, for widths whose rows need no padding and those
 // that would in a BMP.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
@@ -32,7 +34,8 @@ TEST(EncodePng, EveryPixelReadsBackInItsPlace) {
   const struct { int width, height; } sizes[] = {{1, 1}, {3, 2}, {17, 5}, {64, 64}, {1001, 3}};
   for (const auto& size : sizes) {
     const RasterImage image = Pattern(size.width, size.height);
-    const talvo_test::DecodedPng png = talvo_test::DecodePng(EncodePng(image));
+    const talvo_test::DecodedPng png =
+        talvo_test::DecodePng(EncodePng(Pattern(size.width, size.height)));
     ASSERT_TRUE(png.ok) << png.error << " " << size.width;
     EXPECT_EQ(png.width, size.width);
     EXPECT_EQ(png.height, size.height);
@@ -50,10 +53,30 @@ TEST(EncodePng, EveryPixelReadsBackInItsPlace) {
   }
 }
 
+// Rows stored top-down (as a top-down BMP loads) and bottom-up alike.
+TEST(EncodePng, EitherRowOrder) {
+  for (bool top_down : {false, true}) {
+    talvo_test::BmpSpec spec;
+    spec.width = 5;
+    spec.height = 3;
+    spec.top_down = top_down;
+    for (int i = 0; i < 15; ++i)
+      spec.pixels.push_back(
+          talvo_test::Bgr{static_cast<uint8_t>(i), 0, static_cast<uint8_t>(200 - i)});
+    const std::vector<uint8_t> bmp = talvo_test::MakeBmp(spec);
+    RasterImage image;
+    image.LoadFromMemory(bmp.data(), bmp.size());
+    const talvo_test::DecodedPng png = talvo_test::DecodePng(EncodePng(std::move(image)));
+    ASSERT_TRUE(png.ok) << png.error;
+    for (int i = 0; i < 15; ++i)
+      EXPECT_TRUE(png.At(i % 5, i / 5) == spec.pixels[i]) << top_down << i;
+  }
+}
+
 TEST(EncodePng, RefusesWhatItCannotWrite) {
   RasterImage gray = Pattern(4, 4);
   gray.SetPixelFormat(PixelFormat::pf8bit);
-  EXPECT_THROW(EncodePng(gray), Error);
+  EXPECT_THROW(EncodePng(std::move(gray)), Error);
   EXPECT_THROW(EncodePng(RasterImage()), Error);
 }
 
