@@ -13,7 +13,7 @@ namespace talvo {
 
 namespace {
 
-// "" or "; wrote 3 proof pages, p-proof-001.bmp to p-proof-003.bmp".
+// "" or "; wrote 3 proof pages, p-proof-001.png to p-proof-003.png".
 std::string PagesWritten(const std::vector<std::string>& pages) {
   if (pages.empty()) return "";
   if (pages.size() == 1) return "; wrote " + pages.front();
@@ -23,6 +23,7 @@ std::string PagesWritten(const std::vector<std::string>& pages) {
 
 std::string FilesWritten(const FontCheckResult& result) {
   std::string text = "wrote " + result.report_file;
+  if (!result.summary_file.empty()) text += ", " + result.summary_file;
   const auto& pages = result.proof_files;
   if (pages.size() == 1) text += " and " + pages.front();
   if (pages.size() > 1) {

@@ -302,6 +302,7 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
   request.style = ReadFontStyle(settings, command.style_section);
   request.style.font_file = ResolveSettingsPath(paths, request.style.font_file);
   request.copy_rect = ReadCopyRect(settings, command.rect_section);
+  request.copy_rect_section = command.rect_section;
   request.sheet_file = Argument(args, 3);
   request.keep_folder = UserSavesFolder();
   command.code_table_name = Argument(args, 2);

@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
+#include <utility>
 
 #include "base/ascii.h"
 #include "base/utf8.h"
 
 #include "os/file_io.h"
+#include "os/path_rules.h"
 
+#include "image/png_codec.h"
 #include "image/stretch.h"
+
+#include "text/code_page.h"
 
 #include "fontsheet/proof_sheet.h"
 
@@ -28,6 +34,7 @@ struct DoubtfulCell {
   std::vector<uint32_t> characters;
   std::string face;
   uint8_t doubts = 0;
+  std::string page;  // the proof page's file name
 };
 
 // The proof pages, each written once its last row is drawn.
@@ -38,7 +45,12 @@ struct ProofWriter {
   uint32_t next_page = 0;  // the page being filled
   bool page_open = false;
   RasterImage page;
-  RasterImage cell;  // one cell as the sheet gets it
+  RasterImage cell;     // one cell as the sheet gets it
+  StretchPlanPtr plan;  // the copy rectangle into cell, made with the first cell
+  ProofFacts facts;     // the title's facts; faces are those of the page being filled
+  std::vector<std::string> page_faces;   // the faces that drew the cells of that page
+  std::vector<std::string> range_faces;  // those of every page
+  std::vector<SummaryCell> summary;      // the doubtful cells the summary shows
   std::vector<std::string> files;
   std::string failed_file;
   std::string reason;
@@ -97,7 +109,36 @@ const InputFile* InputAt(const std::vector<InputFile>& inputs, const std::string
 std::string PageName(const std::string& prefix, uint32_t page) {
   char number[16];
   snprintf(number, sizeof number, "%03u", static_cast<unsigned>(page + 1));
-  return prefix + "-proof-" + number + ".bmp";
+  return prefix + "-proof-" + number + ".png";
+}
+
+// A file of the check by its name alone, as the report and the summary, which
+// lie beside it, name it.
+std::string NameInFolder(const std::string& path) { return path.substr(FolderPartLength(path)); }
+
+void AddFace(std::vector<std::string>& faces, const std::string& face) {
+  if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+}
+
+std::string FaceList(const std::vector<std::string>& faces) {
+  std::string text;
+  for (const std::string& face : faces) text += (text.empty() ? "" : ", ") + face;
+  return text.empty() ? "none" : text;
+}
+
+std::string StyleText(const FontStyle& style) {
+  const std::string face = style.font_file.empty() ? style.face_name : "file " + style.font_file;
+  return style.section + ": " + face + ", " + (style.bold ? "Bold" : "Normal") + ", Charset " +
+         std::to_string(style.charset) + " (" + CharsetName(style.charset) + ")";
+}
+
+// The rectangle and the offset the text was drawn at (Fit's where it chose).
+std::string RectangleText(const std::string& section, const CopyRect& rect, int32_t text_x,
+                          int32_t text_y) {
+  auto n = [](int32_t v) { return std::to_string(v); };
+  return section + ": sw " + n(rect.canvas_width) + " sh " + n(rect.canvas_height) + " sx " +
+         n(text_x) + " sy " + n(text_y) + (rect.fit ? " (Fit)" : "") + " SL " + n(rect.left) +
+         " ST " + n(rect.top) + " SR " + n(rect.width) + " SB " + n(rect.height);
 }
 
 // Opens the page being filled when it is not open yet; false after a failure,
@@ -124,7 +165,10 @@ void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
     const std::string name = PageName(proof.prefix, proof.next_page);
     if (!OpenPage(proof)) break;
     try {
-      const std::vector<uint8_t> bytes = proof.page.EncodeBmp();
+      proof.facts.faces = FaceList(proof.page_faces);
+      PutProofTitle(proof.page, proof.layout, proof.next_page, proof.facts);
+      proof.page_faces.clear();
+      const std::vector<uint8_t> bytes = EncodePng(std::move(proof.page));
       std::string reason;
       if (WriteNewFile(name, bytes.data(), bytes.size(), reason)) {
         proof.files.push_back(name);
@@ -142,16 +186,72 @@ void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
   }
 }
 
-void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect, uint8_t doubts) {
+void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect, uint8_t doubts,
+             const std::string& face) {
   if (!proof.active) return;
   FinishPagesBefore(proof, ProofCellOrigin(proof.layout, cell.index).page);
   if (!OpenPage(proof)) return;
   // The copy rectangle scaled into a cell as the sheet would get it, whether
   // or not that cell lies inside the sheet.
   const int side = proof.layout.cell_size;
-  HalftoneStretch(proof.cell, 0, 0, side, side, *cell.canvas, rect.left, rect.top, rect.width,
-                  rect.height);
+  const RasterImage& canvas = *cell.canvas;
+  if (!proof.plan) {
+    StretchRects r;
+    r.dst_w = r.dst_h = r.dst_width = r.dst_height = side;
+    r.dst_bits = proof.cell.BitsPerPixel();
+    r.src_x = rect.left;
+    r.src_y = rect.top;
+    r.src_w = rect.width;
+    r.src_h = rect.height;
+    r.src_width = canvas.Width();
+    r.src_height = canvas.Height();
+    r.src_bits = canvas.BitsPerPixel();
+    r.has_source = canvas.ScanLine(0) != nullptr;
+    try {
+      proof.plan = PlanStretch(r);
+    } catch (const std::bad_alloc&) {
+      // The stretch made anew for each cell below.
+    }
+  }
+  if (proof.plan && PlanFitsAt(*proof.plan, proof.cell, 0, 0)) {
+    ApplyStretch(*proof.plan, proof.cell, 0, 0, canvas);
+  } else {
+    HalftoneStretch(proof.cell, 0, 0, side, side, canvas, rect.left, rect.top, rect.width,
+                    rect.height);
+  }
   PutProofCell(proof.page, proof.layout, cell.index, cell.code, proof.cell, doubts);
+  AddFace(proof.page_faces, face);
+  AddFace(proof.range_faces, face);
+  if (doubts == 0 || proof.summary.size() >= SummaryCapacity(proof.layout)) return;
+  SummaryCell shown;
+  shown.index = cell.index;
+  shown.code = cell.code;
+  shown.doubts = doubts;
+  shown.page = NameInFolder(PageName(proof.prefix, ProofCellOrigin(proof.layout, cell.index).page));
+  shown.characters = CharactersOf(*cell.font, *cell.bytes);
+  for (int y = 0; y < side; ++y) {
+    const uint8_t* row = proof.cell.ScanLine(y);
+    shown.pixels.insert(shown.pixels.end(), row, row + 3 * side);
+  }
+  proof.summary.push_back(std::move(shown));
+}
+
+// Writes the summary page; false with the failure in proof.
+bool WriteSummary(ProofWriter& proof, const std::string& name, uint32_t doubtful,
+                  const std::string& report_file) {
+  try {
+    proof.facts.faces = FaceList(proof.range_faces);
+    const std::vector<uint8_t> bytes = EncodePng(NewSummaryPage(
+        proof.layout, proof.facts, proof.summary, doubtful, NameInFolder(report_file)));
+    std::string reason;
+    if (WriteNewFile(name, bytes.data(), bytes.size(), reason)) return true;
+    proof.failed_file = name;
+    proof.reason = reason;
+  } catch (const std::exception& e) {
+    proof.failed_file = name;
+    proof.reason = e.what();
+  }
+  return false;
 }
 
 // Control characters are left out of the character column; U+XXXX names them.
@@ -198,13 +298,15 @@ void ClearEarlierPages(const std::string& prefix, uint32_t page,
 std::string ReportText(const std::vector<DoubtfulCell>& cells) {
   std::string text =
       "\xEF\xBB\xBF"
-      "index,code,character,unicode,face,problem\r\n";
+      "index,code,character,unicode,face,problem,page\r\n";
   for (const DoubtfulCell& cell : cells) {
+    // 0x in front: a spreadsheet takes a code such as 81E3 for a number.
     char code[8];
-    snprintf(code, sizeof code, "%04X", static_cast<unsigned>(cell.code));
+    snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(cell.code));
     text += std::to_string(cell.index) + "," + code + "," +
             ReportField(PrintableText(cell.characters)) + "," + CodePointNames(cell.characters) +
-            "," + ReportField(cell.face) + "," + DoubtWords(cell.doubts) + "\r\n";
+            "," + ReportField(cell.face) + "," + DoubtWords(cell.doubts) + "," +
+            ReportField(cell.page) + "\r\n";
   }
   return text;
 }
@@ -258,21 +360,6 @@ uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBoun
     }
   }
   return sides;
-}
-
-std::string DoubtWords(uint8_t doubts) {
-  static const struct {
-    uint8_t bit;
-    const char* word;
-  } kWords[] = {{kDoubtFallback, "fallback"}, {kDoubtMissing, "missing"},
-                {kDoubtCutTop, "cut-top"},    {kDoubtCutBottom, "cut-bottom"},
-                {kDoubtCutLeft, "cut-left"},  {kDoubtCutRight, "cut-right"},
-                {kDoubtOutside, "outside"},   {kDoubtNotOneCharacter, "not-one-character"}};
-  std::string words;
-  for (const auto& w : kWords) {
-    if ((doubts & w.bit) != 0) words += (words.empty() ? "" : " ") + std::string(w.word);
-  }
-  return words;
 }
 
 void StartWatch(CellWatch& watch, const FontTableStart& start) {
@@ -330,6 +417,7 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   std::string chosen_family;
   const std::vector<InputFile> inputs = InputFiles(request);
   const std::string report_file = prefix + "-report.csv";
+  const std::string summary_file = prefix + "-summary.png";
   std::string clashing_file;  // a file to write that is an input
   std::string clashing_input;
   FontTableStatus watched = status;
@@ -339,12 +427,19 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
     if (request.cell_size > 0 && start.first <= start.last) {
       proof.active = true;
       proof.layout = PlanProof(request.cell_size, start.first, start.last);
+      proof.facts.code_table = NameInFolder(request.code_table_file);
+      proof.facts.style = StyleText(request.style);
+      const CopyRect& rect = request.copy_rect;
+      proof.facts.rectangle =
+          start.fit != nullptr
+              ? RectangleText(request.copy_rect_section, rect, start.fit->text_x, start.fit->text_y)
+              : RectangleText(request.copy_rect_section, rect, rect.text_x, rect.text_y);
       proof.cell.SetPixelFormat(PixelFormat::pf24bit);
       proof.cell.SetWidth(request.cell_size);
       proof.cell.SetHeight(request.cell_size);
     }
     // No file to write may be one the check reads: none is written then.
-    std::vector<std::string> outputs{report_file};
+    std::vector<std::string> outputs{report_file, summary_file};
     for (uint32_t page = 0; proof.active && page < proof.layout.pages; ++page)
       outputs.push_back(PageName(prefix, page));
     for (const std::string& output : outputs) {
@@ -359,14 +454,18 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   };
   watched.cell_drawn = [&](const FontTableCell& cell) {
     const uint8_t doubts = WatchCell(watch, cell);
-    PutCell(proof, cell, request.copy_rect, doubts);
+    const std::string face =
+        (doubts & kDoubtFallback) != 0 ? LastLendingFamily(*cell.font) : chosen_family;
+    PutCell(proof, cell, request.copy_rect, doubts, face);
     if (doubts != 0) {
       DoubtfulCell line;
       line.index = cell.index;
       line.code = cell.code;
       line.characters = CharactersOf(*cell.font, *cell.bytes);
-      line.face = (doubts & kDoubtFallback) != 0 ? LastLendingFamily(*cell.font) : chosen_family;
+      line.face = face;
       line.doubts = doubts;
+      if (proof.active)
+        line.page = NameInFolder(PageName(prefix, ProofCellOrigin(proof.layout, cell.index).page));
       doubtful.push_back(std::move(line));
     }
     if (status.cell_drawn) status.cell_drawn(cell);
@@ -384,7 +483,12 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
     result.input = clashing_input;
     return result;
   }
-  if (proof.active) FinishPagesBefore(proof, proof.layout.pages);
+  if (proof.active) {
+    FinishPagesBefore(proof, proof.layout.pages);
+    if (proof.failed_file.empty() &&
+        WriteSummary(proof, summary_file, static_cast<uint32_t>(doubtful.size()), report_file))
+      result.summary_file = summary_file;
+  }
   result.proof_files = proof.files;
   const std::string report = ReportText(doubtful);
   std::string reason;

@@ -6,8 +6,11 @@
 // outside the sheet, or of a code whose two bytes are not one character in the
 // font's code page. It writes
 //   <prefix>-report.csv   one line per doubtful cell (UTF-8 with a byte order
-//                         mark, RFC 4180 quoting, CR LF line ends), and
-//   <prefix>-proof-NNN.bmp  the range's cells enlarged, labelled and framed
+//                         mark, RFC 4180 quoting, CR LF line ends), naming
+//                         the proof page it is on,
+//   <prefix>-summary.png  every doubtful cell enlarged with its facts, the
+//                         page to look at first, and
+//   <prefix>-proof-NNN.png  the range's cells enlarged, labelled and framed
 //                         (proof_sheet.h), pages numbered from 001.
 // The sheet file is read, never written. The per-cell measure (WatchCell) is
 // shared with -m, which counts the same facts for its summary.
@@ -75,15 +78,12 @@ void StartWatch(CellWatch& watch, const FontTableStart& start);
 // fails.
 uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell);
 
-// The problem words of doubts, as the report's problem column joins them
-// ("fallback cut-right"); never fails.
-std::string DoubtWords(uint8_t doubts);
-
 enum class FontCheckOutcome {
   Checked,        // drawn; the report and every proof page are written
   NotDrawn,       // the range could not be drawn; drawing says why
   ReportFailed,   // the report could not be written (file, reason)
-  ProofFailed,    // a proof page could not be written (file, reason); later pages were not tried
+  ProofFailed,    // a proof page or the summary could not be written (file, reason); later
+                  // pages and the summary were not tried
   OutputIsInput,  // a file to write (file) is one the check reads (input); nothing was written
 };
 
@@ -93,6 +93,7 @@ struct FontCheckResult {
   CellTally tally;
   std::string report_file;               // written when outcome is Checked or ProofFailed
   std::vector<std::string> proof_files;  // the pages written, in order (whatever the outcome)
+  std::string summary_file;              // written when outcome is Checked and cells were drawn
   std::string file;                      // the file that could not be written
   std::string reason;                    // and why
   std::string input;                     // OutputIsInput: the input that file is

@@ -30,14 +30,15 @@
 namespace talvo {
 
 struct FontTableRequest {
-  std::string code_table_file;  // the code table, full path
-  std::string sheet_file;       // the BMP font sheet, read and overwritten
-  int32_t start_id = 0;         // taken modulo 65536
-  int32_t end_id = 0;           // taken modulo 65536
-  FontStyle style;              // the font the glyphs are drawn with
-  CopyRect copy_rect;           // the glyph canvas and the part of it scaled into a cell
-  uint8_t cell_size = 0;        // pixels a side of each square cell
-  bool save_sheet = true;       // false: draw in memory only and leave the file as it is
+  std::string code_table_file;    // the code table, full path
+  std::string sheet_file;         // the BMP font sheet, read and overwritten
+  int32_t start_id = 0;           // taken modulo 65536
+  int32_t end_id = 0;             // taken modulo 65536
+  FontStyle style;                // the font the glyphs are drawn with
+  CopyRect copy_rect;             // the glyph canvas and the part of it scaled into a cell
+  std::string copy_rect_section;  // the section copy_rect was read from, for what names it
+  uint8_t cell_size = 0;          // pixels a side of each square cell
+  bool save_sheet = true;         // false: draw in memory only and leave the file as it is
   // Where a file written over in place keeps its old bytes until the new
   // ones are on the disk (SafeWriteFile); empty: nothing is written in place.
   std::string keep_folder;

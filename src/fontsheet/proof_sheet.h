@@ -1,12 +1,18 @@
 // Proof pages: the cells of a drawn range enlarged on 24-bit pages a person
 // opens in any viewer, each labelled with its code index (decimal) and its
 // code (hex) in a small built-in digit font, and framed in one colour for each
-// way the cell is doubtful. The pages keep the sheet's 16 columns, so a cell
-// stands where its index says; each page holds whole rows and is no taller
-// than kMaxProofPageHeight.
+// way the cell is doubtful. Every page opens with a title band that says what
+// made it (table, range, style, faces, rectangle and offset, cell size, the
+// page's indices) and what each frame colour means, in a built-in ASCII font.
+// The pages keep the sheet's 16 columns, so a cell stands where its index
+// says; each page holds whole rows and is no taller than kMaxProofPageHeight.
+// The summary page gathers the doubtful cells of the range, each enlarged and
+// framed as on its proof page, with its index, code, character, problem and
+// that page's name.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "image/palette.h"
@@ -38,15 +44,53 @@ enum CellDoubt : uint8_t {
 };
 constexpr uint8_t kDoubtCut = kDoubtCutTop | kDoubtCutBottom | kDoubtCutLeft | kDoubtCutRight;
 
-// The frame colours, one per kind. The outer ring tells what was drawn (a box,
-// another character, another face), the inner one what the sheet keeps of it
-// (nothing or part outside it, cut ink); where a ring has two kinds, the one
-// listed first wins.
+// The frame colours, one per kind.
 constexpr Rgb kMissingFrame{230, 0, 0};            // red, outer
 constexpr Rgb kNotOneCharacterFrame{200, 0, 200};  // magenta, outer
 constexpr Rgb kFallbackFrame{0, 128, 255};         // blue, outer
 constexpr Rgb kOutsideFrame{0, 200, 80};           // green, inner
 constexpr Rgb kCutFrame{255, 190, 0};              // amber, inner
+
+// The two frame rings around an enlarged cell: the outer one tells what was
+// drawn (a box, another character, another face), the inner one what the
+// sheet keeps of it (nothing or part, as the cell lies outside it; cut ink).
+enum class FrameRing : uint8_t { Outer, Inner };
+
+// One kind of doubt as the pages show it: the bits that mark it, its word in
+// the report and on the pages, its frame and what the legend says of it.
+// Where several kinds of one ring meet in a cell, the first listed frames it.
+struct DoubtKind {
+  uint8_t bits;
+  const char* word;
+  Rgb frame;
+  FrameRing ring;
+  const char* meaning;
+};
+
+// Every kind, in the order the legend lists them: each page's legend, the
+// frames and the summary are made from this one table.
+constexpr DoubtKind kDoubtKinds[] = {
+    {kDoubtMissing, "missing", kMissingFrame, FrameRing::Outer,
+     "no installed face has the character: drawn as a box"},
+    {kDoubtNotOneCharacter, "not-one-character", kNotOneCharacterFrame, FrameRing::Outer,
+     "the code is not one character in the style's code page"},
+    {kDoubtFallback, "fallback", kFallbackFrame, FrameRing::Outer,
+     "drawn with a face other than the style's"},
+    {kDoubtOutside, "outside", kOutsideFrame, FrameRing::Inner,
+     "the cell lies wholly or partly outside the sheet"},
+    {kDoubtCut, "cut", kCutFrame, FrameRing::Inner,
+     "ink cut off at an edge of the rectangle taken or of the canvas"},
+};
+constexpr int kDoubtKindCount = static_cast<int>(sizeof kDoubtKinds / sizeof kDoubtKinds[0]);
+
+// What made the pages, for their title bands: texts as the user wrote them
+// (UTF-8; what is not ASCII shows as U+XXXX).
+struct ProofFacts {
+  std::string code_table;  // the code table's file name
+  std::string style;       // the style section, and the face, weight and character set asked for
+  std::string faces;       // the faces that drew the cells shown
+  std::string rectangle;   // the rectangle section, the canvas, the offset and the part taken
+};
 
 // Where everything goes on the pages of one range.
 struct ProofLayout {
@@ -55,7 +99,8 @@ struct ProofLayout {
   int tile_width = 0;
   int tile_height = 0;
   int page_width = 0;
-  uint32_t first = 0;  // the range's code indices
+  int title_height = 0;  // the title band atop each page
+  uint32_t first = 0;    // the range's code indices
   uint32_t last = 0;
   uint32_t first_row = 0;  // the sheet row of first
   uint32_t rows_per_page = 1;
@@ -76,32 +121,72 @@ ProofLayout PlanProof(int cell_size, uint32_t first, uint32_t last);
 // The page and top-left corner of the enlarged cell of index; never fails.
 ProofPoint ProofCellOrigin(const ProofLayout& layout, uint32_t index);
 
-// The height of page (below layout.pages): a margin above the rows it holds,
-// all of a full page's but on the last page; never fails.
+// The height of page (below layout.pages): its title band and a margin above
+// the rows it holds, all of a full page's but on the last page; never fails.
 int ProofPageHeight(const ProofLayout& layout, uint32_t page);
 
-// The longest file a proof page can be: the pixel limit at 3 bytes a pixel,
-// each row padded, and the headers.
+// The longest file a proof page can be: the pixel limit at 3 bytes a pixel
+// with a filter byte a row, deflated without gain, and the chunks around it.
 constexpr uint64_t kMaxProofFileBytes =
-    54 + 3 * static_cast<uint64_t>(kMaxProofPagePixels) + 3 * kMaxProofPageHeight;
+    1024 + 2 * (3 * static_cast<uint64_t>(kMaxProofPagePixels) + kMaxProofPageHeight);
 
-// Whether file is a proof page as NewProofPage makes and a check saves it:
-// a 24-bit BMP of a width some cell size gives, within the height limit, and
-// of exactly its length. Never fails.
+// Whether file is a proof page as a check saves it: a PNG of 8-bit RGB of a
+// width some cell size gives, within the height limit, of a header, one data
+// chunk and the end chunk and nothing after it. Never fails.
 bool IsProofPageFile(const std::vector<uint8_t>& file);
 
 // The width of each frame ring around an enlarged cell.
 constexpr int kProofFrameWidth = 3;
 
 // A page with its background and, for each cell of the range on it, an empty
-// box labelled with the code index; a cell left undrawn stays so.
-// Throws ImageTooLarge() when memory runs out.
+// box labelled with the code index; a cell left undrawn stays so. Its title
+// band is drawn by PutProofTitle once the page is full. Throws ImageTooLarge()
+// when memory runs out.
 RasterImage NewProofPage(const ProofLayout& layout, uint32_t page);
+
+// The first and last code index of the range on page; never fails.
+void ProofPageIndices(const ProofLayout& layout, uint32_t page, uint32_t& first, uint32_t& last);
+
+// Draws the title band of page: the facts, the range and the page's indices,
+// and the legend; text past the page's right edge is left off. Never fails.
+void PutProofTitle(RasterImage& page, const ProofLayout& layout, uint32_t page_number,
+                   const ProofFacts& facts);
 
 // Puts a drawn cell (a 24-bit image of cell_size a side) enlarged in its place
 // on its page, its code in hex under the index, framed for its doubts; never
 // fails.
 void PutProofCell(RasterImage& page, const ProofLayout& layout, uint32_t index, uint16_t code,
                   const RasterImage& cell, uint8_t doubts);
+
+// The words of doubts, as the report and the summary give them: each kind's
+// word, a cut with its sides (cut-top, cut-left, ...), separated by spaces.
+// Never fails.
+std::string DoubtWords(uint8_t doubts);
+
+// A doubtful cell as the summary page shows it.
+struct SummaryCell {
+  uint32_t index = 0;
+  uint16_t code = 0;
+  std::vector<uint32_t> characters;  // the code's characters
+  uint8_t doubts = 0;
+  std::string page;             // the proof page's file name
+  std::vector<uint8_t> pixels;  // the cell as drawn: cell_size rows of 3 bytes a pixel
+};
+
+// The most cells a summary page can show for the layout; never fails.
+uint32_t SummaryCapacity(const ProofLayout& layout);
+
+// The top-left corner of the enlarged cell of the summary's entry number
+// entry (counted from 0), page 0; never fails.
+ProofPoint SummaryCellOrigin(const ProofLayout& layout, uint32_t entry);
+
+// The summary page of a range: its title band (facts.faces are the faces of
+// the whole range), then each of cells (at most SummaryCapacity) enlarged and
+// framed with its facts, then, when more cells were doubtful than it shows,
+// a line saying how many more the report lists (doubtful counts them all).
+// Throws ImageTooLarge() when memory runs out.
+RasterImage NewSummaryPage(const ProofLayout& layout, const ProofFacts& facts,
+                           const std::vector<SummaryCell>& cells, uint32_t doubtful,
+                           const std::string& report_name);
 
 }  // namespace talvo

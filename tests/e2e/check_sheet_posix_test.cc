@@ -1,7 +1,9 @@
 // The check command run as a user runs it: a table with a character the chosen
 // face lacks, one no face has and one whose ink crosses the taken rectangle;
-// the report lists exactly those, the proof frames them where their indices
-// say, and the sheet is left byte for byte.
+// the report lists exactly those with their pages, the proof frames them where
+// their indices say, the summary holds exactly them, every page's title band
+// says what made it, and the sheet is left byte for byte. Pages are read back
+// with an independent PNG decoder.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "fontsheet/proof_sheet.h"
 
 #include "support/bmp_fixture.h"
+#include "support/png_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -37,6 +40,27 @@ std::vector<std::string> Lines(const std::string& text) {
 
 bool Same(talvo_test::Bgr pixel, talvo::Rgb color) {
   return pixel.r == color.red && pixel.g == color.green && pixel.b == color.blue;
+}
+
+talvo_test::DecodedPng ReadPng(const std::string& path) {
+  return talvo_test::DecodePng(ReadBytes(path));
+}
+
+// Pixels of the area of a colour.
+int CountColor(const talvo_test::DecodedPng& png, int top, int bottom, talvo::Rgb color) {
+  int count = 0;
+  for (int y = top; y < bottom && y < png.height; ++y)
+    for (int x = 0; x < png.width; ++x) count += Same(png.At(x, y), color);
+  return count;
+}
+
+// Pixels of the area that differ from its top-left pixel: text drawn on it.
+int CountMarked(const talvo_test::DecodedPng& png, int top, int bottom) {
+  int count = 0;
+  const talvo_test::Bgr ground = png.At(0, top);
+  for (int y = top; y < bottom && y < png.height; ++y)
+    for (int x = 0; x < png.width; ++x) count += !(png.At(x, y) == ground);
+  return count;
 }
 
 struct CheckFixture : testing::Test {
@@ -75,57 +99,89 @@ TEST_F(CheckFixture, ReportAndProofShowExactlyTheDoubtfulCells) {
   EXPECT_NE(r.out.find("From 00000 To 00009 :  0 %"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("100 %\r\n"), std::string::npos) << r.out;
   EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
-  EXPECT_NE(
-      r.err.find(
-          "4 cells drawn, 1 as they should be, 1 from other faces, 1 with no glyph "
-          "(a box), 1 cut (right 1), 1 cell blank (BlankWord); wrote sheet-check-report.csv and "
-          "sheet-check-proof-001.bmp"),
-      std::string::npos)
+  EXPECT_NE(r.err.find("4 cells drawn, 1 as they should be, 1 from other faces, 1 with no glyph "
+                       "(a box), 1 cut (right 1), 1 cell blank (BlankWord); wrote "
+                       "sheet-check-report.csv, sheet-check-summary.png and "
+                       "sheet-check-proof-001.png"),
+            std::string::npos)
       << r.err;
 
   const std::string report = talvo_test::ReadText(dir.File("sheet-check-report.csv"));
   ASSERT_EQ(report.rfind("\xEF\xBB\xBF", 0), 0u) << "a byte order mark first";
   const std::vector<std::string> lines = Lines(report.substr(3));
   ASSERT_EQ(lines.size(), 4u) << report;
-  EXPECT_EQ(lines[0], "index,code,character,unicode,face,problem");
+  EXPECT_EQ(lines[0], "index,code,character,unicode,face,problem,page");
   // The lending face is a CJK one, whichever is installed first.
-  const std::string lent = "0,D8AD,\xE4\xB8\xA8,U+4E28,";
+  const std::string lent = "0,0xD8AD,\xE4\xB8\xA8,U+4E28,";
   EXPECT_EQ(lines[1].rfind(lent, 0), 0u) << lines[1];
-  EXPECT_EQ(lines[1].substr(lines[1].size() - 9), ",fallback") << lines[1];
+  const std::string lent_end = ",fallback,sheet-check-proof-001.png";
+  EXPECT_EQ(lines[1].substr(lines[1].size() - lent_end.size()), lent_end) << lines[1];
   EXPECT_EQ(lines[1].find("DejaVu"), std::string::npos) << lines[1];
-  EXPECT_EQ(lines[2], "2,0001,,U+0001,DejaVu Sans,missing");
-  EXPECT_EQ(lines[3], "3,0057,W,U+0057,DejaVu Sans,cut-right");
+  EXPECT_EQ(lines[2], "2,0x0001,,U+0001,DejaVu Sans,missing,sheet-check-proof-001.png");
+  EXPECT_EQ(lines[3], "3,0x0057,W,U+0057,DejaVu Sans,cut-right,sheet-check-proof-001.png");
 
   // Each frame where its index says: the outer ring for the face, the inner
   // one for cut ink; the clean cell has neither.
-  const std::vector<uint8_t> proof = ReadBytes(dir.File("sheet-check-proof-001.bmp"));
-  ASSERT_FALSE(proof.empty());
+  const talvo_test::DecodedPng proof = ReadPng(dir.File("sheet-check-proof-001.png"));
+  ASSERT_TRUE(proof.ok) << proof.error;
   const talvo::ProofLayout layout = talvo::PlanProof(24, 0, 4);
-  auto outer = [&](uint32_t index) {
-    const talvo::ProofPoint at = talvo::ProofCellOrigin(layout, index);
-    return talvo_test::BmpPixel(proof, at.x - 2 * talvo::kProofFrameWidth + 1,
-                                at.y - 2 * talvo::kProofFrameWidth + 1);
+  EXPECT_EQ(proof.width, layout.page_width);
+  EXPECT_EQ(proof.height, talvo::ProofPageHeight(layout, 0));
+  auto outer = [&](const talvo_test::DecodedPng& png, talvo::ProofPoint at) {
+    return png.At(at.x - 2 * talvo::kProofFrameWidth + 1, at.y - 2 * talvo::kProofFrameWidth + 1);
   };
-  auto inner = [&](uint32_t index) {
-    const talvo::ProofPoint at = talvo::ProofCellOrigin(layout, index);
-    return talvo_test::BmpPixel(proof, at.x - talvo::kProofFrameWidth + 1,
-                                at.y - talvo::kProofFrameWidth + 1);
+  auto inner = [&](const talvo_test::DecodedPng& png, talvo::ProofPoint at) {
+    return png.At(at.x - talvo::kProofFrameWidth + 1, at.y - talvo::kProofFrameWidth + 1);
   };
-  EXPECT_TRUE(Same(outer(0), talvo::kFallbackFrame));
-  EXPECT_TRUE(Same(outer(2), talvo::kMissingFrame));
-  EXPECT_TRUE(Same(inner(3), talvo::kCutFrame));
+  auto outer_at = [&](uint32_t index) {
+    return outer(proof, talvo::ProofCellOrigin(layout, index));
+  };
+  auto inner_at = [&](uint32_t index) {
+    return inner(proof, talvo::ProofCellOrigin(layout, index));
+  };
+  EXPECT_TRUE(Same(outer_at(0), talvo::kFallbackFrame));
+  EXPECT_TRUE(Same(outer_at(2), talvo::kMissingFrame));
+  EXPECT_TRUE(Same(inner_at(3), talvo::kCutFrame));
   for (uint32_t clean : {1u, 3u}) {
-    EXPECT_FALSE(Same(outer(clean), talvo::kFallbackFrame) ||
-                 Same(outer(clean), talvo::kMissingFrame))
+    EXPECT_FALSE(Same(outer_at(clean), talvo::kFallbackFrame) ||
+                 Same(outer_at(clean), talvo::kMissingFrame))
         << clean;
   }
-  for (uint32_t uncut : {0u, 1u, 2u}) EXPECT_FALSE(Same(inner(uncut), talvo::kCutFrame)) << uncut;
+  for (uint32_t uncut : {0u, 1u, 2u})
+    EXPECT_FALSE(Same(inner_at(uncut), talvo::kCutFrame)) << uncut;
+  // The title band holds text and a swatch of every frame colour; the rows
+  // below it hold no legend.
+  EXPECT_GT(CountMarked(proof, 0, layout.title_height), 2000);
+  for (const talvo::DoubtKind& kind : talvo::kDoubtKinds) {
+    EXPECT_GT(CountColor(proof, 0, layout.title_height, kind.frame), 20) << kind.word;
+  }
+  // The summary: the same title, then exactly the three doubtful cells in
+  // index order, each framed as on its proof page; no fourth entry.
+  const talvo_test::DecodedPng summary = ReadPng(dir.File("sheet-check-summary.png"));
+  ASSERT_TRUE(summary.ok) << summary.error;
+  EXPECT_EQ(summary.width, layout.page_width);
+  EXPECT_GT(CountMarked(summary, 0, layout.title_height), 2000);
+  for (const talvo::DoubtKind& kind : talvo::kDoubtKinds) {
+    EXPECT_GT(CountColor(summary, 0, layout.title_height, kind.frame), 20) << kind.word;
+  }
+  EXPECT_TRUE(Same(outer(summary, talvo::SummaryCellOrigin(layout, 0)), talvo::kFallbackFrame));
+  EXPECT_TRUE(Same(outer(summary, talvo::SummaryCellOrigin(layout, 1)), talvo::kMissingFrame));
+  EXPECT_TRUE(Same(inner(summary, talvo::SummaryCellOrigin(layout, 2)), talvo::kCutFrame));
+  const talvo::ProofPoint none = talvo::SummaryCellOrigin(layout, 3);
+  if (none.y < summary.height) {
+    EXPECT_TRUE(summary.At(none.x, none.y) == summary.At(0, summary.height - 1));
+  }
+  int framed = 0;
+  for (const talvo::DoubtKind& kind : talvo::kDoubtKinds)
+    framed += CountColor(summary, layout.title_height, summary.height, kind.frame);
+  const int ring = 4 * (24 * layout.scale + 2 * talvo::kProofFrameWidth) * talvo::kProofFrameWidth;
+  EXPECT_LT(framed, 4 * ring) << "three framed cells and no more";
+  EXPECT_GT(framed, 2 * ring);
   // The enlarged cells hold the glyphs: ink inside the clean cell A.
   const talvo::ProofPoint a = talvo::ProofCellOrigin(layout, 1);
   int ink = 0;
   for (int y = 0; y < 24 * layout.scale; ++y)
-    for (int x = 0; x < 24 * layout.scale; ++x)
-      ink += talvo_test::BmpPixel(proof, a.x + x, a.y + y).g > 128;
+    for (int x = 0; x < 24 * layout.scale; ++x) ink += proof.At(a.x + x, a.y + y).g > 128;
   EXPECT_GT(ink, 50);
   // A script that asks for exit codes learns that cells are doubtful.
   EXPECT_EQ(Run({"-c", "t.bin", "sheet.bmp", "0", "9", "S", "R", "24"}, {"TALVOFONT_EXIT_CODES=1"})
@@ -157,18 +213,17 @@ TEST_F(CheckFixture, ALongRangeIsSplitIntoPages) {
   ASSERT_GT(layout.pages, 1u);
   for (uint32_t page = 0; page < layout.pages; ++page) {
     char name[32];
-    snprintf(name, sizeof name, "out/p-proof-%03u.bmp", page + 1);
-    const std::vector<uint8_t> bmp = ReadBytes(dir.File(name));
-    ASSERT_GT(bmp.size(), 26u) << name;
-    int32_t height = 0;
-    memcpy(&height, &bmp[22], 4);
-    EXPECT_LE(std::abs(height), talvo::kMaxProofPageHeight) << name;
+    snprintf(name, sizeof name, "out/p-proof-%03u.png", page + 1);
+    const talvo_test::DecodedPng png = ReadPng(dir.File(name));
+    ASSERT_TRUE(png.ok) << name << ": " << png.error;
+    EXPECT_EQ(png.height, talvo::ProofPageHeight(layout, page)) << name;
+    EXPECT_LE(png.height, talvo::kMaxProofPageHeight) << name;
     if (page == 0) {
-      EXPECT_GT(std::abs(height), talvo::kMaxProofPageHeight - layout.tile_height);
+      EXPECT_GT(png.height, talvo::kMaxProofPageHeight - layout.tile_height);
     }
   }
   char after[32];
-  snprintf(after, sizeof after, "out/p-proof-%03u.bmp", layout.pages + 1);
+  snprintf(after, sizeof after, "out/p-proof-%03u.png", layout.pages + 1);
   EXPECT_FALSE(talvo_test::Exists(dir.File(after)));
   EXPECT_EQ(Lines(talvo_test::ReadText(dir.File("out/p-report.csv"))).size(), 1u);
 }
@@ -209,12 +264,14 @@ TEST_F(CheckFixture, ALinkAtAFileNameIsReplacedNotFollowed) {
   WriteBytes(dir.File("CodeTable/t.bin"), {0x00, 0x41, 0x00, 0x42});
   WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
   talvo_test::WriteText(dir.File("victim.txt"), "keep");
-  for (const char* name : {"sheet-check-report.csv", "sheet-check-proof-001.bmp"})
+  const char* names[] = {"sheet-check-report.csv", "sheet-check-summary.png",
+                         "sheet-check-proof-001.png"};
+  for (const char* name : names)
     std::filesystem::create_symlink(dir.File("victim.txt"), dir.File(name));
   auto r = Run({"-c", "t.bin", "sheet.bmp", "0", "1", "S", "R", "24"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(talvo_test::ReadText(dir.File("victim.txt")), "keep");
-  for (const char* name : {"sheet-check-report.csv", "sheet-check-proof-001.bmp"}) {
+  for (const char* name : names) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.File(name))))
         << name;
   }
@@ -227,20 +284,22 @@ TEST_F(CheckFixture, AFileToWriteThatIsAnInputIsRefused) {
   WriteBytes(dir.File("CodeTable/t.bin"), {0x00, 0x41, 0x00, 0x42});
   std::filesystem::create_directory(dir.File("sub"));
   const std::vector<uint8_t> bmp = talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24));
-  WriteBytes(dir.File("x-proof-001.bmp"), bmp);
+  WriteBytes(dir.File("x-proof-001.png"), bmp);
   WriteBytes(dir.File("y-report.csv"), bmp);
-  std::filesystem::create_symlink(dir.File("x-proof-001.bmp"), dir.File("link.bmp"));
-  std::filesystem::create_hard_link(dir.File("x-proof-001.bmp"), dir.File("sub/z-proof-001.bmp"));
+  WriteBytes(dir.File("w-summary.png"), bmp);
+  std::filesystem::create_symlink(dir.File("x-proof-001.png"), dir.File("link.bmp"));
+  std::filesystem::create_hard_link(dir.File("x-proof-001.png"), dir.File("sub/z-proof-001.png"));
   struct Case {
     const char* sheet;
     const char* prefix;
     const char* file;  // the file it would write
   } cases[] = {
-      {"x-proof-001.bmp", "x", "x-proof-001.bmp"},                    // the same name
-      {"x-proof-001.bmp", "./sub/../x", "./sub/../x-proof-001.bmp"},  // another spelling
-      {"link.bmp", "x", "x-proof-001.bmp"},                           // the file a link leads to
-      {"x-proof-001.bmp", "sub/z", "sub/z-proof-001.bmp"},  // another link to the same file
+      {"x-proof-001.png", "x", "x-proof-001.png"},                    // the same name
+      {"x-proof-001.png", "./sub/../x", "./sub/../x-proof-001.png"},  // another spelling
+      {"link.bmp", "x", "x-proof-001.png"},                           // the file a link leads to
+      {"x-proof-001.png", "sub/z", "sub/z-proof-001.png"},  // another link to the same file
       {"y-report.csv", "y", "y-report.csv"},                // the report
+      {"w-summary.png", "w", "w-summary.png"},              // the summary
   };
   for (const Case& c : cases) {
     const std::string report = std::string(c.prefix) + "-report.csv";
@@ -253,7 +312,7 @@ TEST_F(CheckFixture, AFileToWriteThatIsAnInputIsRefused) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(ReadBytes(dir.File(c.sheet)), bmp) << c.prefix;
-    EXPECT_EQ(ReadBytes(dir.File("sub/z-proof-001.bmp")), bmp) << c.prefix;
+    EXPECT_EQ(ReadBytes(dir.File("sub/z-proof-001.png")), bmp) << c.prefix;
     if (report != c.sheet) {
       EXPECT_FALSE(talvo_test::Exists(dir.File(report))) << c.prefix;
     }
@@ -267,23 +326,23 @@ TEST_F(CheckFixture, PagesOfAnEarlierLongerCheckAreRemoved) {
   WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
   auto r = Run({"-c", "long.bin", "sheet.bmp", "0", "3199", "S", "R", "24", "p"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  ASSERT_TRUE(talvo_test::Exists(dir.File("p-proof-002.bmp"))) << r.err;
-  ASSERT_FALSE(talvo_test::Exists(dir.File("p-proof-003.bmp"))) << r.err;
-  talvo_test::WriteText(dir.File("p-proof-003.bmp"), "a file of the user's");
-  std::filesystem::create_symlink(dir.File("p-proof-001.bmp"), dir.File("p-proof-004.bmp"));
-  WriteBytes(dir.File("p-proof-006.bmp"), ReadBytes(dir.File("p-proof-002.bmp")));  // past a gap
+  ASSERT_TRUE(talvo_test::Exists(dir.File("p-proof-002.png"))) << r.err;
+  ASSERT_FALSE(talvo_test::Exists(dir.File("p-proof-003.png"))) << r.err;
+  talvo_test::WriteText(dir.File("p-proof-003.png"), "a file of the user's");
+  std::filesystem::create_symlink(dir.File("p-proof-001.png"), dir.File("p-proof-004.png"));
+  WriteBytes(dir.File("p-proof-006.png"), ReadBytes(dir.File("p-proof-002.png")));  // past a gap
   r = Run({"-c", "long.bin", "sheet.bmp", "0", "15", "S", "R", "24", "p"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
-  EXPECT_TRUE(talvo_test::Exists(dir.File("p-proof-001.bmp")));
-  EXPECT_FALSE(talvo_test::Exists(dir.File("p-proof-002.bmp")));
-  EXPECT_EQ(talvo_test::ReadText(dir.File("p-proof-003.bmp")), "a file of the user's");
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("p-proof-004.bmp")));
-  EXPECT_TRUE(talvo_test::Exists(dir.File("p-proof-006.bmp")));
-  EXPECT_NE(r.err.find("removed the proof pages of an earlier, longer check: p-proof-002.bmp\n"),
+  EXPECT_TRUE(talvo_test::Exists(dir.File("p-proof-001.png")));
+  EXPECT_FALSE(talvo_test::Exists(dir.File("p-proof-002.png")));
+  EXPECT_EQ(talvo_test::ReadText(dir.File("p-proof-003.png")), "a file of the user's");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("p-proof-004.png")));
+  EXPECT_TRUE(talvo_test::Exists(dir.File("p-proof-006.png")));
+  EXPECT_NE(r.err.find("removed the proof pages of an earlier, longer check: p-proof-002.png\n"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("left 2 files, p-proof-003.bmp to p-proof-004.bmp beside the new pages"),
+  EXPECT_NE(r.err.find("left 2 files, p-proof-003.png to p-proof-004.png beside the new pages"),
             std::string::npos)
       << r.err;
 }
@@ -331,22 +390,23 @@ TEST_F(CheckFixture, CellsOutsideTheSheetAndCodesOfTwoCharactersAreCountedAndRep
   for (size_t i = 0; i < 6; ++i) {
     const std::string& line = lines[i + 1];
     EXPECT_EQ(line.rfind(starts[i], 0), 0u) << line;
-    const std::string end = std::string(",") + problems[i];
+    const std::string end = std::string(",") + problems[i] + ",sheet-check-proof-001.png";
     ASSERT_GE(line.size(), end.size());
     EXPECT_EQ(line.substr(line.size() - end.size()), end) << line;
   }
-  EXPECT_EQ(lines[4], "4,2E2E,..,U+002E U+002E,DejaVu Sans,not-one-character");
-  EXPECT_EQ(lines[6], "32,0041,A,U+0041,DejaVu Sans,outside");
+  EXPECT_EQ(lines[4],
+            "4,0x2E2E,..,U+002E U+002E,DejaVu Sans,not-one-character,sheet-check-proof-001.png");
+  EXPECT_EQ(lines[6], "32,0x0041,A,U+0041,DejaVu Sans,outside,sheet-check-proof-001.png");
 
   // The proof frames each where its index says, and a cell wholly outside the
   // sheet still shows the glyph it would get.
-  const std::vector<uint8_t> proof = ReadBytes(dir.File("sheet-check-proof-001.bmp"));
-  ASSERT_FALSE(proof.empty());
+  const talvo_test::DecodedPng proof = ReadPng(dir.File("sheet-check-proof-001.png"));
+  ASSERT_TRUE(proof.ok) << proof.error;
   const talvo::ProofLayout layout = talvo::PlanProof(24, 0, 32);
   auto ring = [&](uint32_t index, int ring_index) {
     const talvo::ProofPoint at = talvo::ProofCellOrigin(layout, index);
     const int in = (2 - ring_index) * talvo::kProofFrameWidth - 1;
-    return talvo_test::BmpPixel(proof, at.x - in, at.y - in);
+    return proof.At(at.x - in, at.y - in);
   };
   EXPECT_TRUE(Same(ring(4, 0), talvo::kNotOneCharacterFrame));
   for (uint32_t outside : {16u, 32u}) EXPECT_TRUE(Same(ring(outside, 1), talvo::kOutsideFrame));
@@ -355,8 +415,7 @@ TEST_F(CheckFixture, CellsOutsideTheSheetAndCodesOfTwoCharactersAreCountedAndRep
   const talvo::ProofPoint far = talvo::ProofCellOrigin(layout, 32);
   int ink = 0;
   for (int y = 0; y < 24 * layout.scale; ++y)
-    for (int x = 0; x < 24 * layout.scale; ++x)
-      ink += talvo_test::BmpPixel(proof, far.x + x, far.y + y).g > 128;
+    for (int x = 0; x < 24 * layout.scale; ++x) ink += proof.At(far.x + x, far.y + y).g > 128;
   EXPECT_GT(ink, 50);
   EXPECT_EQ(ReadBytes(sheet), bmp);
 

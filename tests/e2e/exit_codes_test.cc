@@ -26,7 +26,7 @@ TEST(ExitCodes, EachRefusalOrFailureHasItsCodeOnlyWhenAsked) {
       res_test::BuildResFile({{2, {res_test::Frame(4, 4, 8, 1), res_test::Frame(6, 4, 8, 3)}}})
           .bytes);
   // A proof page's name taken by a folder.
-  std::filesystem::create_directory(dir.File("blocked-proof-001.bmp"));
+  std::filesystem::create_directory(dir.File("blocked-proof-001.png"));
   talvo_test::WriteBytes(dir.File("sheet.bmp"),
                          talvo_test::MakeBmp(talvo_test::GrayRampBmp(48, 24)));
   talvo_test::WriteText(dir.File("TalvoFont.ini"),

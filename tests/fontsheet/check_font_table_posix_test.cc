@@ -105,13 +105,5 @@ TEST(WatchCell, ACodeThatIsNotOneCharacterIsDoubtful) {
   }
 }
 
-TEST(DoubtWords, EveryProblemHasItsWordInOneOrder) {
-  EXPECT_EQ(DoubtWords(0), "");
-  EXPECT_EQ(DoubtWords(kDoubtOutside), "outside");
-  EXPECT_EQ(DoubtWords(kDoubtNotOneCharacter), "not-one-character");
-  EXPECT_EQ(DoubtWords(0xFF),
-            "fallback missing cut-top cut-bottom cut-left cut-right outside not-one-character");
-}
-
 }  // namespace
 }  // namespace talvo

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "image/png_codec.h"
+
 #include "fontsheet/proof_sheet.h"
 
 namespace talvo {
@@ -169,18 +171,66 @@ TEST(ProofLayout, PagesAreFullButNeverPastTheLimits) {
 // removes nothing else at a page's name.
 TEST(ProofLayout, APageFileIsToldFromOtherFiles) {
   const ProofLayout layout = PlanProof(24, 0, 40);
-  const std::vector<uint8_t> page = NewProofPage(layout, 0).EncodeBmp();
+  const std::vector<uint8_t> page = EncodePng(NewProofPage(layout, 0));
   EXPECT_TRUE(IsProofPageFile(page));
   std::vector<uint8_t> longer = page;
   longer.push_back(0);
   std::vector<uint8_t> other_width = page;
-  other_width[18] += 4;  // a width no cell size gives
-  std::vector<uint8_t> eight_bits = page;
-  eight_bits[28] = 8;
-  for (const auto* file : {&longer, &other_width, &eight_bits})
+  other_width[19] += 4;  // a width no cell size gives
+  std::vector<uint8_t> with_alpha = page;
+  with_alpha[25] = 6;
+  std::vector<uint8_t> too_tall = page;
+  too_tall[21] = 0x7F;  // a height past the limit
+  for (const auto* file : {&longer, &other_width, &with_alpha, &too_tall})
     EXPECT_FALSE(IsProofPageFile(*file));
-  EXPECT_FALSE(IsProofPageFile(std::vector<uint8_t>(page.begin(), page.begin() + 30)));
+  EXPECT_FALSE(IsProofPageFile(std::vector<uint8_t>(page.begin(), page.end() - 12)));
+  EXPECT_FALSE(IsProofPageFile(NewProofPage(layout, 0).EncodeBmp()));
   EXPECT_FALSE(IsProofPageFile({}));
+}
+
+// The report's and the summary's words: every kind of the table, a cut by its
+// sides.
+TEST(DoubtWords, EachKindAndEachSide) {
+  struct Case {
+    uint8_t doubts;
+    const char* words;
+  } cases[] = {
+      {0, ""},
+      {kDoubtFallback, "fallback"},
+      {kDoubtMissing, "missing"},
+      {kDoubtCutTop | kDoubtCutRight, "cut-top cut-right"},
+      {kDoubtFallback | kDoubtCutBottom | kDoubtCutLeft, "fallback cut-bottom cut-left"},
+      {kDoubtOutside, "outside"},
+      {kDoubtNotOneCharacter, "not-one-character"},
+      {0xFF, "fallback missing cut-top cut-bottom cut-left cut-right outside not-one-character"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DoubtWords(c.doubts), c.words) << int{c.doubts};
+  for (const DoubtKind& kind : kDoubtKinds)
+    EXPECT_NE(DoubtWords(kind.bits).find(kind.word), std::string::npos) << kind.word;
+}
+
+// The summary shows what fits within the page limits and says how many more
+// the report lists; entries never overlap.
+TEST(SummaryPage, WithinTheLimitsWithEveryCellItShows) {
+  for (int cell : {8, 24, 48, 255}) {
+    const ProofLayout layout = PlanProof(cell, 0, 65535);
+    const uint32_t capacity = SummaryCapacity(layout);
+    ASSERT_GT(capacity, 0u) << cell;
+    std::vector<SummaryCell> cells(capacity + 3);
+    for (SummaryCell& c : cells) {
+      c.doubts = kDoubtMissing;
+      c.pixels.assign(3 * cell * cell, 200);
+    }
+    const RasterImage page =
+        NewSummaryPage(layout, ProofFacts{}, cells, static_cast<uint32_t>(cells.size()), "r.csv");
+    EXPECT_LE(page.Height(), kMaxProofPageHeight) << cell;
+    EXPECT_LE(int64_t{page.Width()} * page.Height(), kMaxProofPagePixels) << cell;
+    const ProofPoint last = SummaryCellOrigin(layout, capacity - 1);
+    EXPECT_LE(last.y + cell * layout.scale, page.Height()) << cell;
+    const ProofPoint a = SummaryCellOrigin(layout, 0);
+    const ProofPoint b = SummaryCellOrigin(layout, 1);
+    EXPECT_TRUE(b.x - a.x >= cell * layout.scale || b.y - a.y >= cell * layout.scale) << cell;
+  }
 }
 
 }  // namespace
