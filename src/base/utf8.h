@@ -1,4 +1,19 @@
-// UTF-8 for the texts we write: registry values, diagnostics.
+// Unicode text forms. The tool keeps every text in UTF-8; the system's wide
+// calls, settings files saved as UTF-16, the registry and font links hold
+// UTF-16. Every conversion between the two forms is made here, on every
+// system, by one set of rules.
+//
+// Surrogates. A high surrogate followed by a low one is one character in
+// every conversion. UTF-16 can also hold a surrogate without its partner,
+// which no valid UTF-8 text can; what becomes of it is chosen per use:
+// - Surrogates::kStrict, for text that is shown, compared or handed to the
+//   system (paths, face names, registry values, diagnostics): a lone
+//   surrogate read from UTF-16 becomes U+FFFD, and UTF-8 that encodes a
+//   surrogate is not valid UTF-8.
+// - Surrogates::kKept, for text that is written back where it was read (a
+//   UTF-16 settings file): a lone surrogate becomes its own three bytes
+//   (ED A0 80 to ED BF BF), which read back as that unit, so that the text
+//   goes back unit for unit.
 #pragma once
 
 #include <cstdint>
@@ -7,43 +22,44 @@
 
 namespace talvo {
 
-// Appends code point cp (at most U+10FFFF; surrogates are the caller's
-// business) as UTF-8; never fails.
-inline void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | cp >> 12);
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | cp >> 18);
-    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+enum class Surrogates { kStrict, kKept };
 
-// UTF-16 text as UTF-8; a surrogate without its partner, which no UTF-8
-// text can hold, becomes U+FFFD. Never fails.
-inline std::string Utf8FromUtf16(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t cp = text[i];
-    const bool high = cp >= 0xD800 && cp <= 0xDBFF;
-    const bool low_next = i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-    if (high && low_next) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00u);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    AppendUtf8(out, cp);
-  }
-  return out;
-}
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+constexpr uint32_t kMaxCodePoint = 0x10FFFF;
+
+inline bool IsSurrogate(uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
+
+// Appends code point cp (at most kMaxCodePoint) as UTF-8, a surrogate as its
+// own three bytes; never fails.
+void AppendUtf8(std::string& out, uint32_t cp);
+
+// Appends code point cp (at most kMaxCodePoint) as UTF-16: one unit, or a
+// pair above U+FFFF; never fails.
+void AppendUtf16(std::u16string& out, uint32_t cp);
+
+// The character of UTF-16 text that starts at `at` (which must lie inside
+// it), and moves `at` past it: a surrogate pair as one character, any other
+// unit (a lone surrogate too) as itself. Never fails.
+uint32_t NextUtf16Char(std::u16string_view text, size_t& at);
+
+// The character of UTF-8 text that starts at `at` (which must lie inside
+// it), and moves `at` past it. False, `at` left as it was, when the bytes
+// there are not one character: a stray or missing continuation byte, an
+// overlong form, a value above kMaxCodePoint, or an encoded surrogate under
+// kStrict.
+bool NextUtf8Char(std::string_view text, size_t& at, uint32_t& cp,
+                  Surrogates surrogates = Surrogates::kStrict);
+
+// Whether the bytes are valid UTF-8 under kStrict (ASCII and the empty text
+// too).
+bool IsUtf8(std::string_view text);
+
+// UTF-16 text as UTF-8, lone surrogates by the rule; never fails.
+std::string Utf8FromUtf16(std::u16string_view text, Surrogates surrogates = Surrogates::kStrict);
+
+// UTF-8 text as UTF-16 in out; false (out then empty) when text is not
+// UTF-8 by the rule. Such a text is never guessed at: it names nothing.
+bool Utf16FromUtf8(std::string_view text, std::u16string& out,
+                   Surrogates surrogates = Surrogates::kStrict);
 
 }  // namespace talvo

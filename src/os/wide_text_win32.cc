@@ -1,32 +1,21 @@
 #include "os/wide_text.h"
 
-#include <climits>
-
 #include <windows.h>
 
 #include "base/utf8.h"
 
 namespace talvo {
 
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
 bool WideFromUtf8(std::string_view utf8, std::wstring& wide) {
-  wide.clear();
-  if (utf8.empty()) return true;
-  if (utf8.size() > static_cast<size_t>(INT_MAX)) return false;
-  const int length = static_cast<int>(utf8.size());
-  const int units =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
-  if (units <= 0) return false;
-  wide.resize(static_cast<size_t>(units));
-  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], units) !=
-      units) {
-    wide.clear();
-    return false;
-  }
-  return true;
+  std::u16string units;
+  const bool converted = Utf16FromUtf8(utf8, units);
+  wide.assign(units.begin(), units.end());
+  return converted;
 }
 
 std::string Utf8FromWide(std::wstring_view wide) {
-  static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
   return Utf8FromUtf16(
       std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }

@@ -13,7 +13,7 @@ namespace talvo {
 
 namespace {
 
-using Units = std::vector<uint16_t>;  // UTF-16 text as the registry holds it
+using Units = std::u16string;  // UTF-16 text as the registry holds it
 
 // One line of the file; end is before the LF and before one CR ahead of it.
 struct Line {
@@ -51,48 +51,23 @@ bool Take(ByteReader& c, const char* text) {
   return true;
 }
 
-void AppendCodePoint(Units& out, uint32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<uint16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
-
-// A raw byte of a quoted text: ASCII as it is, else the UTF-8 sequence it
-// starts; a byte that starts no valid sequence stands for U+FFFD.
+// A raw byte of a quoted text, already read: ASCII as it is, else the UTF-8
+// sequence it starts; a byte that starts no valid sequence stands for U+FFFD.
 void AppendRaw(ByteReader& c, int lead, Units& out) {
-  int more;
-  uint32_t cp, least;
   if (lead < 0x80) {
-    out.push_back(static_cast<uint16_t>(lead));
-    return;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    more = 1, cp = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2, cp = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    more = 3, cp = lead & 0x07, least = 0x10000;
-  } else {
-    out.push_back(0xFFFD);
+    out.push_back(static_cast<char16_t>(lead));
     return;
   }
-  ByteReader start = c;
-  for (int k = 0; k < more; ++k) {
-    int b = Peek(c);
-    if (b < 0 || (b & 0xC0) != 0x80) break;
-    cp = cp << 6 | (b & 0x3F);
-    Skip(c, 1);
-  }
-  if (c.pos - start.pos != static_cast<size_t>(more) || cp < least || cp > 0x10FFFF ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    c = start;
-    out.push_back(0xFFFD);
+  const std::string_view rest(reinterpret_cast<const char*>(c.data) + c.pos - 1,
+                              c.size - c.pos + 1);
+  size_t length = 0;
+  uint32_t cp;
+  if (!NextUtf8Char(rest, length, cp)) {
+    out.push_back(static_cast<char16_t>(kReplacementCharacter));
     return;
   }
-  AppendCodePoint(out, cp);
+  Skip(c, length - 1);
+  AppendUtf16(out, cp);
 }
 
 // \x with up to 4 hex digits (one UTF-16 unit); without digits it is an 'x'.
@@ -103,7 +78,7 @@ void AppendHexEscape(ByteReader& c, Units& out) {
     unit = unit * 16 + static_cast<uint32_t>(HexDigitValue(Peek(c)));
     Skip(c, 1);
   }
-  out.push_back(static_cast<uint16_t>(digits ? unit : 'x'));
+  out.push_back(static_cast<char16_t>(digits ? unit : 'x'));
 }
 
 // An octal escape whose first digit has been read: up to 2 more digits.
@@ -113,7 +88,7 @@ void AppendOctalEscape(ByteReader& c, int first, Units& out) {
     unit = unit * 8 + static_cast<uint32_t>(Peek(c) - '0');
     Skip(c, 1);
   }
-  out.push_back(static_cast<uint16_t>(unit));
+  out.push_back(static_cast<char16_t>(unit));
 }
 
 void AppendEscape(ByteReader& c, int e, Units& out) {
@@ -145,23 +120,10 @@ bool ParseQuoted(ByteReader& c, int delim, Units& out) {
   }
 }
 
-bool IsHigh(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // UTF-16 to UTF-8; a text value stops at its first NUL, a name does not.
 std::string ToUtf8(const Units& units, bool stop_at_nul) {
-  std::string out;
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t u = units[i];
-    if (u == 0 && stop_at_nul) break;
-    if (IsHigh(u) && i + 1 < units.size() && IsLow(units[i + 1])) {
-      u = 0x10000 + ((u - 0xD800) << 10) + (units[++i] - 0xDC00u);
-    } else if (IsHigh(u) || IsLow(u)) {
-      u = 0xFFFD;
-    }
-    AppendUtf8(out, u);
-  }
-  return out;
+  const std::u16string_view text(units);
+  return Utf8FromUtf16(stop_at_nul ? text.substr(0, text.find(u'\0')) : text);
 }
 
 bool NamesEqual(const std::string& a, const std::string& b, size_t length) {
@@ -238,7 +200,7 @@ RegistryLookup HexData(const uint8_t* data, ByteReader& c, const ByteReader& res
   if (kind != 1 && kind != 2) return Status(RegistryStatus::NotText);
   Units units;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    units.push_back(static_cast<uint16_t>(bytes[i] | bytes[i + 1] << 8));
+    units.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
   RegistryLookup found = Status(RegistryStatus::Text);
   found.text = ToUtf8(units, true);
   return found;

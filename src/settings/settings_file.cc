@@ -24,87 +24,28 @@ bool StartsWith(const uint8_t* data, size_t size, uint8_t a, uint8_t b) {
   return size >= 2 && data[0] == a && data[1] == b;
 }
 
-bool IsSurrogate(uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
-
-// The next character of UTF-8 text at i, which moves past it. Surrogates
-// encoded on their own (how a lone UTF-16 surrogate is kept) pass only when
-// allowed. False on a byte sequence that is not one character.
-bool NextChar(const uint8_t* data, size_t size, size_t& i, bool allow_surrogates, uint32_t& cp) {
-  const uint8_t lead = data[i];
-  size_t length;
-  uint32_t least;
-  if (lead < 0x80) {
-    cp = lead;
-    ++i;
-    return true;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, least = 0x80, cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, least = 0x800, cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, least = 0x10000, cp = lead & 0x07;
-  } else {
-    return false;
-  }
-  if (size - i < length) return false;
-  for (size_t k = 1; k < length; ++k) {
-    if ((data[i + k] & 0xC0) != 0x80) return false;
-    cp = cp << 6 | (data[i + k] & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (IsSurrogate(cp) && !allow_surrogates)) return false;
-  i += length;
-  return true;
-}
-
-bool IsValidUtf8(const uint8_t* data, size_t size) {
-  uint32_t cp;
-  for (size_t i = 0; i < size;)
-    if (!NextChar(data, size, i, false, cp)) return false;
-  return true;
-}
-
-// UTF-16 (after its mark) as UTF-8; a surrogate without its partner is kept
-// as its own three bytes, so that encoding the text again gives the same
-// units. An odd last byte belongs to no unit and is left out.
+// UTF-16 (after its mark) as UTF-8, a lone surrogate kept (so that editing
+// the text and encoding it again gives every other unit back). An odd last
+// byte belongs to no unit and is left out.
 std::string DecodeUtf16(const uint8_t* data, size_t size, bool big_endian) {
-  std::string text;
-  auto unit = [&](size_t at) {
-    return big_endian ? static_cast<uint32_t>(data[at] << 8 | data[at + 1])
-                      : static_cast<uint32_t>(data[at + 1] << 8 | data[at]);
-  };
+  std::u16string units;
+  units.reserve(size / 2);
   for (size_t i = 0; i + 1 < size; i += 2) {
-    uint32_t cp = unit(i);
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < size) {
-      const uint32_t low = unit(i + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    AppendUtf8(text, cp);
+    units += big_endian ? static_cast<char16_t>(data[i] << 8 | data[i + 1])
+                        : static_cast<char16_t>(data[i + 1] << 8 | data[i]);
   }
-  return text;
+  return Utf8FromUtf16(units, Surrogates::kKept);
 }
 
-void AppendUnit(std::vector<uint8_t>& out, uint32_t unit, bool big_endian) {
-  const uint8_t high = static_cast<uint8_t>(unit >> 8), low = static_cast<uint8_t>(unit);
-  out.push_back(big_endian ? high : low);
-  out.push_back(big_endian ? low : high);
-}
-
-// The text of DecodeUtf16 back as UTF-16 units; false on bytes that are not
-// UTF-8.
+// The text of DecodeUtf16 back as UTF-16 bytes; false on text that is not
+// UTF-8 (lone surrogates kept).
 bool EncodeUtf16(const std::string& text, bool big_endian, std::vector<uint8_t>& out) {
-  const uint8_t* data = reinterpret_cast<const uint8_t*>(text.data());
-  uint32_t cp;
-  for (size_t i = 0; i < text.size();) {
-    if (!NextChar(data, text.size(), i, true, cp)) return false;
-    if (cp >= 0x10000) {
-      AppendUnit(out, 0xD800 + ((cp - 0x10000) >> 10), big_endian);
-      AppendUnit(out, 0xDC00 + ((cp - 0x10000) & 0x3FF), big_endian);
-    } else {
-      AppendUnit(out, cp, big_endian);
-    }
+  std::u16string units;
+  if (!Utf16FromUtf8(text, units, Surrogates::kKept)) return false;
+  for (char16_t unit : units) {
+    const uint8_t high = static_cast<uint8_t>(unit >> 8), low = static_cast<uint8_t>(unit);
+    out.push_back(big_endian ? high : low);
+    out.push_back(big_endian ? low : high);
   }
   return true;
 }
@@ -150,17 +91,15 @@ bool EncodeChar(CodePageDecoder& decoder, uint32_t cp, std::string& out) {
 // UTF-8 text in the code page; false when a character has no bytes there or
 // the text is not UTF-8.
 bool EncodeCodePage(CodePageDecoder& decoder, const std::string& text, std::string& out) {
-  const uint8_t* data = reinterpret_cast<const uint8_t*>(text.data());
   uint32_t cp;
   for (size_t i = 0; i < text.size();)
-    if (!NextChar(data, text.size(), i, false, cp) || !EncodeChar(decoder, cp, out)) return false;
+    if (!NextUtf8Char(text, i, cp) || !EncodeChar(decoder, cp, out)) return false;
   return true;
 }
 
 // UTF-8 text (from a UTF-16 file) in the ANSI code page, '?' for each
 // character it lacks, as the ANSI profile functions convert such a file.
 std::string InAnsiCodePage(const std::string& text) {
-  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
   bool ascii = true;
   for (char c : text) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
   if (ascii) return text;
@@ -170,7 +109,7 @@ std::string InAnsiCodePage(const std::string& text) {
   std::string out;
   uint32_t cp;
   for (size_t i = 0; i < text.size();) {
-    if (!NextChar(data, text.size(), i, true, cp)) {
+    if (!NextUtf8Char(text, i, cp, Surrogates::kKept)) {
       ++i;  // not reached for the text of a UTF-16 file
       cp = '?';
     }
@@ -209,10 +148,6 @@ bool AllInCodePage(int code_page, std::initializer_list<std::string> texts) {
   return true;
 }
 
-bool IsUtf8(const std::string& text) {
-  return IsValidUtf8(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
 bool EditBytes(const uint8_t* data, size_t size, const std::string& section, const std::string& key,
                const std::string& value, std::vector<uint8_t>& out) {
   std::string edited;
@@ -228,7 +163,9 @@ SettingsEncoding DetectSettingsEncoding(const uint8_t* data, size_t size) {
     return SettingsEncoding::Utf8WithMark;
   if (StartsWith(data, size, 0xFF, 0xFE)) return SettingsEncoding::Utf16Le;
   if (StartsWith(data, size, 0xFE, 0xFF)) return SettingsEncoding::Utf16Be;
-  return IsValidUtf8(data, size) ? SettingsEncoding::Utf8 : SettingsEncoding::AnsiCodePage;
+  return IsUtf8(std::string_view(reinterpret_cast<const char*>(data), size))
+             ? SettingsEncoding::Utf8
+             : SettingsEncoding::AnsiCodePage;
 }
 
 Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page) {

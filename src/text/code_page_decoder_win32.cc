@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "base/errors.h"
+#include "base/utf8.h"
 
 #include "text/code_page.h"
 
@@ -49,16 +50,10 @@ bool ConvertCodeBytes(const CodePageDecoder& decoder, const char* bytes, size_t 
   int n = MultiByteToWideChar(static_cast<UINT>(decoder.code_page), decoder.flags, bytes,
                               static_cast<int>(size), units, kMaxCodePointsPerConversion);
   if (n <= 0) return false;
+  static_assert(sizeof(WCHAR) == sizeof(char16_t), "Windows text is UTF-16");
+  const std::u16string_view text(reinterpret_cast<const char16_t*>(units), static_cast<size_t>(n));
   got.count = 0;
-  for (int i = 0; i < n; ++i) {
-    uint32_t unit = units[i];
-    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 &&
-        units[i + 1] < 0xE000) {
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
-      ++i;
-    }
-    got.chars[got.count++] = unit;
-  }
+  for (size_t at = 0; at < text.size();) got.chars[got.count++] = NextUtf16Char(text, at);
   return true;
 }
 

@@ -17,7 +17,10 @@ namespace talvo {
 
 // What a canvas's font asks for.
 struct FontRequest {
-  std::string name;      // face name; only the first kMaxFaceNameBytes bytes are used
+  // Face name in UTF-8, as the settings file's text is kept. Only its first
+  // kMaxFaceNameBytes bytes are used; on Windows its first 31 UTF-16 units,
+  // as the wide font calls take it.
+  std::string name;
   int size_points = 36;  // the sign is ignored
   int charset = 1;       // font character set; only the low 8 bits count
   bool bold = false;
@@ -42,8 +45,8 @@ constexpr int kMaxFaceIndex = 0xFFFF;
 
 // What the lookup found, for the caller's information and for tests.
 struct FontInfo {
-  std::string requested_name;  // the face name asked for, as used (at most kMaxFaceNameBytes)
-  bool from_file = false;      // the request named a font file, which was used
+  std::string requested_name;         // the face name asked for, cut as FontRequest::name says
+  bool from_file = false;             // the request named a font file, which was used
   bool named_face_installed = false;  // a face of the requested name is installed
   bool named_face_used = false;       // ...and it is the face used (it covers the text's language)
   std::string script;                 // ScriptName of the character set's script

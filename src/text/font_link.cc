@@ -1,8 +1,6 @@
 // Font-link values, read whatever their bytes.
 #include "text/font_link.h"
 
-#include <cstdint>
-
 #include "base/utf8.h"
 
 #include "text/face_table.h"
@@ -10,25 +8,6 @@
 namespace talvo {
 
 namespace {
-
-constexpr uint32_t kReplacementCharacter = 0xFFFD;
-
-std::string Utf8Of(const std::u16string& units) {
-  std::string text;
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t unit = units[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(text, kReplacementCharacter);
-    } else {
-      AppendUtf8(text, unit);
-    }
-  }
-  return text;
-}
 
 std::string Trimmed(const std::string& text) {
   size_t begin = text.find_first_not_of(" \t");
@@ -43,7 +22,7 @@ std::string FaceOfEntry(const std::u16string& entry) {
   if (first == std::u16string::npos) return std::string();
   size_t second = entry.find(u',', first + 1);
   size_t length = second == std::u16string::npos ? std::u16string::npos : second - first - 1;
-  return Trimmed(Utf8Of(entry.substr(first + 1, length)));
+  return Trimmed(Utf8FromUtf16(entry.substr(first + 1, length)));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 
 #include "base/errors.h"
 
+#include "os/wide_text.h"
+
 #include "text/code_page.h"
 #include "text/code_page_decoder.h"
 #include "text/face_table.h"
@@ -105,38 +107,37 @@ const FontState& StateOf(const Font& font) { return font.state; }
 
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+// A name as the wide calls take it; empty, which names no face, when it is
+// not UTF-8.
+std::wstring WideName(const std::string& name) {
+  std::wstring wide;
+  return WideFromUtf8(name, wide) ? wide : std::wstring();
+}
+
+// The style's face name as a LOGFONTW holds it: its first LF_FACESIZE - 1
+// UTF-16 units, a surrogate pair never cut in two.
+std::wstring RequestedFaceName(const std::string& name) {
+  std::wstring wide = WideName(name);
+  if (wide.size() >= LF_FACESIZE) {
+    size_t keep = LF_FACESIZE - 1;
+    if (wide[keep - 1] >= 0xD800 && wide[keep - 1] <= 0xDBFF) --keep;
+    wide.resize(keep);
+  }
   return wide;
 }
 
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-  if (length <= 0) return std::string();
-  std::string utf8(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], length,
-                      nullptr, nullptr);
-  return utf8;
-}
-
-LOGFONTA Request(const FontRequest& request, int em_pixels) {
-  LOGFONTA lf{};
+// A request for the face (shorter than LF_FACESIZE; empty for the mapper's
+// choice for the character set) at the em height, weight and character set.
+LOGFONTW Request(const std::wstring& face, LONG em_pixels, LONG weight, BYTE charset) {
+  LOGFONTW lf{};
   lf.lfHeight = -em_pixels;  // negative: the character height, without internal leading
-  lf.lfWeight = request.bold ? kBoldWeight : kRegularWeight;
-  lf.lfCharSet = static_cast<BYTE>(request.charset & 0xFF);
+  lf.lfWeight = weight;
+  lf.lfCharSet = charset;
   lf.lfOutPrecision = OUT_TT_PRECIS;  // an outline face, whose glyphs GetGlyphOutline gives
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  std::string name = request.name.substr(0, kMaxFaceNameBytes);
-  std::memcpy(lf.lfFaceName, name.data(), name.size());
+  std::memcpy(lf.lfFaceName, face.c_str(), (face.size() + 1) * sizeof(wchar_t));
   return lf;
 }
 
@@ -145,26 +146,12 @@ LOGFONTA Request(const FontRequest& request, int em_pixels) {
 bool RequestFamily(const std::wstring& family, LONG em_pixels, LONG weight, BYTE charset,
                    LOGFONTW& lf) {
   if (family.empty() || family.size() >= LF_FACESIZE) return false;
-  lf = LOGFONTW{};
-  lf.lfHeight = -em_pixels;
-  lf.lfWeight = weight;
-  lf.lfCharSet = charset;
-  lf.lfOutPrecision = OUT_TT_PRECIS;
-  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  std::memcpy(lf.lfFaceName, family.c_str(), (family.size() + 1) * sizeof(wchar_t));
+  lf = Request(family, em_pixels, weight, charset);
   return true;
 }
 
 int CALLBACK NoteOutlineFace(const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM found) {
   if ((type & RASTER_FONTTYPE) != 0) return 1;  // a bitmap face has no outlines: go on
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-int CALLBACK NoteOutlineFaceA(const LOGFONTA*, const TEXTMETRICA*, DWORD type, LPARAM found) {
-  if ((type & RASTER_FONTTYPE) != 0) return 1;
   *reinterpret_cast<bool*>(found) = true;
   return 0;
 }
@@ -178,17 +165,6 @@ bool FaceListed(HDC dc, const std::wstring& family, BYTE charset) {
   std::memcpy(lf.lfFaceName, family.c_str(), (family.size() + 1) * sizeof(wchar_t));
   bool found = false;
   EnumFontFamiliesExW(dc, &lf, NoteOutlineFace, reinterpret_cast<LPARAM>(&found), 0);
-  return found;
-}
-
-// The same for the settings' name, whose bytes are in the ANSI code page.
-bool NamedFaceListed(HDC dc, const std::string& name) {
-  if (name.empty()) return false;
-  LOGFONTA lf{};
-  lf.lfCharSet = DEFAULT_CHARSET;
-  std::memcpy(lf.lfFaceName, name.data(), name.size());  // at most kMaxFaceNameBytes
-  bool found = false;
-  EnumFontFamiliesExA(dc, &lf, NoteOutlineFaceA, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
@@ -217,12 +193,12 @@ bool Select(HFONT handle, SelectedFace& face) {
 // not installed or GDI's mapper gives another face for it.
 bool SelectFamily(HDC dc, const std::string& family, LONG em_pixels, LONG weight, BYTE charset,
                   SelectedFace& face) {
-  const std::wstring wide = Wide(family);
+  const std::wstring wide = WideName(family);
   LOGFONTW lf{};
   if (!RequestFamily(wide, em_pixels, weight, charset, lf) || !FaceListed(dc, wide, charset))
     return false;
   if (!Select(CreateFontIndirectW(&lf), face)) return false;
-  if (!SameFamilyName(Utf8(TextFace(face.dc)), family)) {
+  if (!SameFamilyName(Utf8FromWide(TextFace(face.dc)), family)) {
     Release(face);
     return false;
   }
@@ -293,24 +269,29 @@ FontPtr OpenFont(const FontRequest& request) {
   font->weight = request.bold ? kBoldWeight : kRegularWeight;
   font->script = ScriptOfCodePage(info.code_page);
   info.script = ScriptName(font->script);
-  info.requested_name = request.name.substr(0, kMaxFaceNameBytes);
+  // The name goes to the wide calls: settings text is UTF-8 inside, whatever
+  // the system's ANSI code page, and a localised face name is found by it.
+  const std::wstring face_name = RequestedFaceName(request.name);
+  info.requested_name =
+      face_name.empty() ? request.name.substr(0, kMaxFaceNameBytes) : Utf8FromWide(face_name);
   if (!request.file.empty()) font->private_faces = AddFontFileFaces(request.file);
-  LOGFONTA lf = Request(request, info.em_pixels);
-  if (!Select(CreateFontIndirectA(&lf), font->chosen))
+  const BYTE charset = static_cast<BYTE>(request.charset & 0xFF);
+  LOGFONTW lf = Request(face_name, info.em_pixels, font->weight, charset);
+  if (!Select(CreateFontIndirectW(&lf), font->chosen))
     throw FontError("No usable font found for \"" + request.name + "\"");
-  char face[LF_FACESIZE] = {};
-  if (GetTextFaceA(font->chosen.dc, sizeof face, face) == 0)
-    throw FontError("No usable font found for \"" + request.name + "\"");
+  const std::wstring face = TextFace(font->chosen.dc);
+  if (face.empty()) throw FontError("No usable font found for \"" + request.name + "\"");
   info.from_file = !request.file.empty();
-  info.named_face_installed = NamedFaceListed(font->chosen.dc, info.requested_name);
+  info.named_face_installed =
+      !face_name.empty() && FaceListed(font->chosen.dc, face_name, DEFAULT_CHARSET);
   info.named_face_used =
-      info.named_face_installed && lstrcmpiA(face, info.requested_name.c_str()) == 0;
+      info.named_face_installed && lstrcmpiW(face.c_str(), face_name.c_str()) == 0;
   if (!info.from_file && !info.named_face_used) UseScriptFace(*font, request);
   info.install_feature = SupplementalFontsFeature(font->script);
   info.install_brings_named =
       !info.install_feature.empty() && IsWindowsFaceOfScript(info.requested_name, font->script);
   TEXTMETRICW metrics{};
-  info.family = Utf8(TextFace(font->chosen.dc));
+  info.family = Utf8FromWide(TextFace(font->chosen.dc));
   if (info.family.empty() || !GetTextMetricsW(font->chosen.dc, &metrics))
     throw FontError("No usable font found for \"" + request.name + "\"");
   info.ascent = metrics.tmAscent;
@@ -381,7 +362,7 @@ bool RenderGdiGlyph(Font& font, HDC dc, UINT what, UINT format, GLYPHMETRICS& gm
 // The faces a family's font links name, in order; none when the family has
 // no links or they cannot be read.
 std::vector<std::string> FontLinksOf(const std::string& family) {
-  const std::wstring name = Wide(family);
+  const std::wstring name = WideName(family);
   HKEY key = nullptr;
   if (name.empty() ||
       RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSystemLinkKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -454,7 +435,7 @@ FaceSlot FindLendingFace(Font& font, uint32_t code_point) {
 }
 
 std::string LendingFamily(Font& font, FaceSlot slot) {
-  return Utf8(TextFace(font.lenders[static_cast<size_t>(slot)].face.dc));
+  return Utf8FromWide(TextFace(font.lenders[static_cast<size_t>(slot)].face.dc));
 }
 
 // A lent glyph and the .notdef box are asked for by glyph index, so that

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/utf8.h"
+
 #include "support/bmp_fixture.h"
 #include "support/test_support.h"
 
@@ -180,6 +182,59 @@ TEST_F(SheetFixture, FontLineKeepsTheNamesBytes) {
               "Creating Font: [" + c.name +
                   "] [Normal] [ANSI]\r\n         From 00000 To 00000 :  0 %\b\b\b100 %\r\n\r\n")
         << c.what;
+  }
+}
+
+// A face named by its localised name, in a settings file saved as UTF-8 or
+// as UTF-16, is that face: nothing is said about another face, and the sheet
+// is the one its English name draws. The system's code page is no help: the
+// names are of other scripts than the run's ANSI code page.
+TEST_F(SheetFixture, LocalisedFaceNamesPickThatFace) {
+  struct Case {
+    std::u16string localised;
+    const char* english;
+    const char* charset;
+    std::vector<uint8_t> codes;
+  } cases[] = {
+      {u"IPA\u30B4\u30B7\u30C3\u30AF", "IPAGothic", "128", {0x88, 0x9F}},             // Shift-JIS
+      {u"\uB098\uB214\uACE0\uB515", "NanumGothic", "129", {0xC7, 0xD1}},              // Korean
+      {u"\u6587\u6CC9\u9A5B\u6B63\u9ED1", "WenQuanYi Zen Hei", "136", {0xA4, 0xA4}},  // Big5
+  };
+  for (const Case& k : cases) {
+    Table("one.bin", k.codes);
+    const std::string english = k.english;
+    const std::string charset = k.charset;
+    auto ini_for = [&](const std::u16string& name) {
+      return u"[R]\r\n[S]\r\nname=" + name + u"\r\nCharset=" +
+             std::u16string(charset.begin(), charset.end()) + u"\r\n";
+    };
+    const std::u16string localised = ini_for(k.localised);
+    const struct {
+      const char* what;
+      std::string ini;
+    } files[] = {
+        {"English name",
+         talvo_test::Utf16WithMark(ini_for(std::u16string(english.begin(), english.end())), false)},
+        {"UTF-8", talvo::Utf8FromUtf16(localised)},
+        {"UTF-16 LE", talvo_test::Utf16WithMark(localised, false)},
+        {"UTF-16 BE", talvo_test::Utf16WithMark(localised, true)},
+    };
+    std::vector<uint8_t> by_english;
+    for (const auto& file : files) {
+      Ini(file.ini);
+      WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16, 16, 0)));
+      auto r = talvo_test::Run(exe, {"-m", "one.bin", "sheet.bmp", "0", "0", "S", "R", "16"}, "",
+                               dir.path, {"TALVOFONT_ACP=1252"});
+      const std::string what = english + ", " + file.what;
+      EXPECT_EQ(r.exit_code, 0) << what;
+      EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << what << r.err;
+      for (const char* other : {"is not installed", "does not cover", "other faces"})
+        EXPECT_EQ(r.err.find(other), std::string::npos) << what << "\n" << r.err;
+      const std::vector<uint8_t> drawn = ReadBytes(sheet);
+      EXPECT_GT(InkOf(drawn, 0, 0, 16).Width(), 4) << what;
+      if (by_english.empty()) by_english = drawn;
+      EXPECT_EQ(drawn, by_english) << what;
+    }
   }
 }
 

@@ -67,6 +67,48 @@ TEST(FaceForScript, WindowsNamesDrawWithTheScriptsInstalledFace) {
   EXPECT_EQ(GetFontInfo(*Open("MS Gothic", 128)).family.rfind("IPA", 0), 0u);
 }
 
+// A face named by its localised name, in UTF-8 as the settings' text is kept,
+// is found by that name and used, whatever the system's ANSI code page.
+TEST(FaceByName, LocalisedNamesNameTheirFaces) {
+  struct Case {
+    const char* name;
+    int charset;
+  } cases[] = {
+      {u8"IPAゴシック", 128},
+      {u8"나눔고딕", 129},
+      {u8"文泉驛正黑", 136},
+  };
+  for (const Case& k : cases) {
+    FontPtr font = Open(k.name, k.charset);
+    const FontInfo& info = GetFontInfo(*font);
+    EXPECT_TRUE(info.named_face_installed) << k.name;
+    EXPECT_TRUE(info.named_face_used) << k.name;
+    EXPECT_EQ(info.requested_name, k.name);
+    EXPECT_TRUE(SameFamilyName(info.family, k.name)) << info.family;
+  }
+}
+
+// A face name keeps its first 31 UTF-16 units, as a LOGFONT holds them,
+// without cutting a surrogate pair in two.
+TEST(FaceByName, LongNamesKeepWholeCharacters) {
+  std::string thirty;  // 30 characters of one unit and three bytes each
+  for (int i = 0; i < 30; ++i) thirty += u8"字";
+  const std::string forty = thirty + thirty.substr(0, 30);
+  const std::string thirty_one = thirty + u8"字";
+  const std::string twenty_nine_and_pair = thirty.substr(0, thirty.size() - 3) + u8"\U0001F600";
+  const struct {
+    std::string name;
+    std::string kept;
+  } cases[] = {
+      {forty, thirty_one},
+      {twenty_nine_and_pair, twenty_nine_and_pair},  // 31 units: all of it
+      {thirty + u8"\U0001F600字", thirty},           // the pair would be units 31 and 32
+      {thirty + u8"字\U0001F600", thirty_one},
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(GetFontInfo(*Open(k.name, 1)).requested_name, k.kept) << k.name;
+}
+
 // The pixels of a canvas inside its ink's box, so that glyphs placed on
 // different baselines compare.
 std::vector<uint8_t> InkPixels(const Canvas& c) {
