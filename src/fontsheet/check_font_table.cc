@@ -325,6 +325,7 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   FontTableStatus watched = status;
   watched.drawing_begins = [&](const FontTableStart& start) {
     chosen_family = start.font->family;
+    watch.rect = *start.copy_rect;  // as Fit chose it
     if (request.cell_size > 0 && start.first <= start.last) {
       proof.active = true;
       proof.layout = PlanProof(request.cell_size, start.first, start.last);
@@ -348,7 +349,7 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   };
   watched.cell_drawn = [&](const FontTableCell& cell) {
     const uint8_t doubts = WatchCell(watch, cell);
-    PutCell(proof, cell, request.copy_rect, doubts);
+    PutCell(proof, cell, watch.rect, doubts);
     if (doubts != 0) {
       DoubtfulCell line;
       line.index = cell.index;

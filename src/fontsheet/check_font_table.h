@@ -25,10 +25,6 @@
 
 namespace talvo {
 
-// A pixel whose brightest channel reaches a quarter of full coverage counts as
-// ink: fainter edge shading lost at a cut does not show in a cell.
-constexpr uint8_t kInkThreshold = 64;
-
 // The CellDoubt sides (proof_sheet.h) across which the ink of text drawn on
 // the canvas is cut: ink on the canvas beyond a side of the taken rectangle,
 // or glyph images (glyphs, where DrawText placed them) reaching past the
