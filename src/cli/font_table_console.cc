@@ -213,7 +213,7 @@ void ReportStart(const FontTableCommand& command, const FontTableStart& start) {
       Diagnose(line);
   }
   if (start.canvas_oversized) {
-    const CopyRect& rect = request.copy_rect;
+    const CopyRect& rect = *start.copy_rect;  // as FitSize may have grown it
     Diagnose("the glyph canvas of [" + rect_section + "] is " + std::to_string(rect.canvas_width) +
              " x " + std::to_string(rect.canvas_height) +
              " pixels (sw=, sh=), far beyond any glyph (" +
