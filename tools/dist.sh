@@ -2,9 +2,10 @@
 # Makes the release archives from finished builds:
 #   dist.sh <build> <build-win>
 # dist/talvofont-<version>-linux-x86_64.tar.gz and
-# dist/talvofont-<version>-windows-x86_64.zip, each with the executable, its
-# CodeTable folder, the example settings file and a README for that system
-# (the Windows ones with CR LF line ends), and checks what each archive holds.
+# dist/talvofont-<version>-windows-x86_64.zip, each holding one folder,
+# talvofont, with the executable, its CodeTable folder, the example settings
+# file and a README for that system (the Windows ones with CR LF line ends),
+# and checks what each archive holds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -25,52 +26,70 @@ copy_tables() {
   for t in "${tables[@]}"; do cp "$1/CodeTable/$t.bin" "$2/CodeTable/"; done
 }
 
+# The folder each archive unpacks to, as its README tells the user to type.
+top=talvofont
+
 linux=talvofont-$version-linux-x86_64
-mkdir "$stage/$linux"
-cp "$build/talvofont" "$stage/$linux/"
-strip "$stage/$linux/talvofont"
-copy_tables "$build" "$stage/$linux"
-cp "$root/examples/TalvoFont.ini" "$stage/$linux/"
-cp "$root/tools/dist/README-linux.txt" "$stage/$linux/README.txt"
-tar -C "$stage" -czf "$root/dist/$linux.tar.gz" "$linux"
+mkdir -p "$stage/$linux/$top"
+cp "$build/talvofont" "$stage/$linux/$top/"
+strip "$stage/$linux/$top/talvofont"
+copy_tables "$build" "$stage/$linux/$top"
+cp "$root/examples/TalvoFont.ini" "$stage/$linux/$top/"
+cp "$root/tools/dist/README-linux.txt" "$stage/$linux/$top/README.txt"
+tar -C "$stage/$linux" -czf "$root/dist/$linux.tar.gz" "$top"
 
 windows=talvofont-$version-windows-x86_64
-mkdir "$stage/$windows"
-cp "$build_win/talvofont.exe" "$stage/$windows/"
-x86_64-w64-mingw32-strip "$stage/$windows/talvofont.exe"
-copy_tables "$build_win" "$stage/$windows"
+mkdir -p "$stage/$windows/$top"
+cp "$build_win/talvofont.exe" "$stage/$windows/$top/"
+x86_64-w64-mingw32-strip "$stage/$windows/$top/talvofont.exe"
+copy_tables "$build_win" "$stage/$windows/$top"
 # Windows editors expect CR LF line ends.
-sed 's/$/\r/' "$root/examples/windows/TalvoFont.ini" > "$stage/$windows/TalvoFont.ini"
-sed 's/$/\r/' "$root/tools/dist/README-windows.txt" > "$stage/$windows/README.txt"
+sed 's/$/\r/' "$root/examples/windows/TalvoFont.ini" > "$stage/$windows/$top/TalvoFont.ini"
+sed 's/$/\r/' "$root/tools/dist/README-windows.txt" > "$stage/$windows/$top/README.txt"
 rm -f "$root/dist/$windows.zip"
-(cd "$stage" && cmake -E tar cf "$root/dist/$windows.zip" --format=zip "$windows")
+(cd "$stage/$windows" && cmake -E tar cf "$root/dist/$windows.zip" --format=zip "$top")
 
-# Each archive holds its system's executable, every code table, and its own
-# settings file and README; the Windows text files have CR LF line ends.
+# Each archive holds one folder, the one its README names, with its system's
+# executable, every code table, and its own settings file and README; the
+# Windows text files have CR LF line ends.
 check=$stage/check
-mkdir "$check"
-(cd "$check" && tar -xzf "$root/dist/$linux.tar.gz" && cmake -E tar xf "$root/dist/$windows.zip")
+mkdir -p "$check/linux" "$check/windows"
+(cd "$check/linux" && tar -xzf "$root/dist/$linux.tar.gz")
+(cd "$check/windows" && cmake -E tar xf "$root/dist/$windows.zip")
 fail() { echo "dist.sh: $*" >&2; exit 1; }
+[ "$(ls -A "$check/linux")" = "$top" ] || fail "$linux.tar.gz holds more than the folder $top"
+[ "$(ls -A "$check/windows")" = "$top" ] || fail "$windows.zip holds more than the folder $top"
+lin=$check/linux/$top
+win=$check/windows/$top
 for t in "${tables[@]}"; do
-  [ -s "$check/$linux/CodeTable/$t.bin" ] || fail "$linux.tar.gz lacks CodeTable/$t.bin"
-  [ -s "$check/$windows/CodeTable/$t.bin" ] || fail "$windows.zip lacks CodeTable/$t.bin"
+  [ -s "$lin/CodeTable/$t.bin" ] || fail "$linux.tar.gz lacks CodeTable/$t.bin"
+  [ -s "$win/CodeTable/$t.bin" ] || fail "$windows.zip lacks CodeTable/$t.bin"
 done
-for d in "$check/$linux" "$check/$windows"; do
-  [ "$(ls "$d/CodeTable" | wc -l)" -eq ${#tables[@]} ] || fail "$(basename "$d"): CodeTable holds more"
+for d in "$lin" "$win"; do
+  [ "$(ls "$d/CodeTable" | wc -l)" -eq ${#tables[@]} ] || fail "$d: CodeTable holds more"
 done
-[ -x "$check/$linux/talvofont" ] || fail "$linux.tar.gz lacks talvofont"
-[ -s "$check/$windows/talvofont.exe" ] || fail "$windows.zip lacks talvofont.exe"
-cmp -s "$check/$linux/TalvoFont.ini" "$root/examples/TalvoFont.ini" ||
+[ -x "$lin/talvofont" ] || fail "$linux.tar.gz lacks talvofont"
+[ -s "$win/talvofont.exe" ] || fail "$windows.zip lacks talvofont.exe"
+cmp -s "$lin/TalvoFont.ini" "$root/examples/TalvoFont.ini" ||
   fail "$linux.tar.gz lacks the Linux TalvoFont.ini"
-cmp -s "$check/$linux/README.txt" "$root/tools/dist/README-linux.txt" ||
+cmp -s "$lin/README.txt" "$root/tools/dist/README-linux.txt" ||
   fail "$linux.tar.gz lacks the Linux README"
 for f in TalvoFont.ini README.txt; do
-  [ -s "$check/$windows/$f" ] || fail "$windows.zip lacks $f"
-  if grep -q $'[^\r]$\|^$' "$check/$windows/$f"; then fail "$windows.zip: $f has lines without CR LF"; fi
+  [ -s "$win/$f" ] || fail "$windows.zip lacks $f"
+  if grep -q $'[^\r]$\|^$' "$win/$f"; then fail "$windows.zip: $f has lines without CR LF"; fi
 done
-tr -d '\r' < "$check/$windows/TalvoFont.ini" | cmp -s - "$root/examples/windows/TalvoFont.ini" ||
+tr -d '\r' < "$win/TalvoFont.ini" | cmp -s - "$root/examples/windows/TalvoFont.ini" ||
   fail "$windows.zip lacks the Windows TalvoFont.ini"
-tr -d '\r' < "$check/$windows/README.txt" | cmp -s - "$root/tools/dist/README-windows.txt" ||
+tr -d '\r' < "$win/README.txt" | cmp -s - "$root/tools/dist/README-windows.txt" ||
   fail "$windows.zip lacks the Windows README"
+# Each README teaches the check, and sends the user into the folder unpacked.
+for archive in "$linux.tar.gz:$lin" "$windows.zip:$win"; do
+  readme=${archive#*:}/README.txt
+  grep -q -- '^-c WordCodeFile FontFile' "$readme" || fail "${archive%%:*}: README.txt does not describe -c"
+  grep -q -- 'talvofont -c ' "$readme" || fail "${archive%%:*}: README.txt has no example of -c"
+done
+grep -q "^ *\$ cd $top\$" "$lin/README.txt" || fail "$linux.tar.gz: README.txt does not say: cd $top"
+grep -q "C:\\\\Tools\\\\$top>" "$win/README.txt" ||
+  fail "$windows.zip: README.txt does not work in C:\\Tools\\$top"
 
 ls -l "$root/dist/$linux.tar.gz" "$root/dist/$windows.zip"

@@ -13,10 +13,14 @@ namespace talvo {
 
 namespace {
 
-std::string WriteFailure(const SettingsWriteResult& write) {
+std::string WriteFailure(const SettingsWriteResult& write, const std::string& folder) {
   switch (write.outcome) {
     case SettingsWriteOutcome::NotStorable:
       return "the folder cannot be stored as one line in the file's encoding";
+    case SettingsWriteOutcome::NotInCodePage:
+      return "it is saved in the ANSI code page " + std::to_string(write.code_page) +
+             ", which cannot hold the folder name \"" + folder +
+             "\"; save it as UTF-8 or UTF-16 (Notepad: Save As, Encoding) and run -p again";
     case SettingsWriteOutcome::NotAFile: return "it is not a settings file that can be read whole";
     case SettingsWriteOutcome::Busy: return write.reason;
     case SettingsWriteOutcome::SaveFailed: return write.reason;
@@ -44,7 +48,8 @@ ExitStatus ImportPathBranch(const Arguments& args, const ToolPaths& paths, const
       break;
     case InstallPathOutcome::RegistryError: throw RegistryError(result.registry_message);
     case InstallPathOutcome::WriteFailed:
-      Diagnose("-p: cannot write " + paths.settings_file + ": " + WriteFailure(result.write));
+      Diagnose("-p: cannot write " + paths.settings_file + ": " +
+               WriteFailure(result.write, result.folder));
       throw IniFileError("Unable to write to " + paths.settings_file);
   }
   return ExitStatus::Done;

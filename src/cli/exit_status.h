@@ -8,7 +8,9 @@
 //   3  an input is missing or cannot be read (code table, sheet, resource
 //      file, frame, font, an image of the wrong size for the frame)
 //   4  writing failed (a save, a patch, a file another run holds)
-//   5  -c found doubtful cells (its files are written)
+//   5  the job was done but its result is not all right: -c found doubtful
+//      cells (its files are written); -m saved a sheet that cannot hold every
+//      cell of the range
 #pragma once
 
 namespace talvo {
@@ -18,7 +20,7 @@ enum class ExitStatus {
   BadArguments = 2,
   InputMissing = 3,
   WriteFailed = 4,
-  DoubtfulCells = 5,
+  DoubtfulCells = 5,  // also -m: cells of the range outside the saved sheet
 };
 
 // Whether the environment asks for these codes (TALVOFONT_EXIT_CODES=1);

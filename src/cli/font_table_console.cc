@@ -11,7 +11,9 @@
 #include "os/file_io.h"
 
 #include "text/code_page.h"
+#include "text/face_table.h"
 
+#include "settings/ini_file.h"
 #include "settings/parse_integer.h"
 #include "settings/paths.h"
 
@@ -34,8 +36,8 @@ std::string FiveDigits(uint16_t value) {
 
 void WriteFontLines(const FontTableRequest& request) {
   const FontStyle& style = request.style;
-  ConsoleLine("Creating Font: [" + style.face_name + "] [" + (style.bold ? "Bold" : "Normal") +
-              "] [" + CharsetName(style.charset) + "]");
+  ConsoleLine("Creating Font: [" + style.face_name_as_read + "] [" +
+              (style.bold ? "Bold" : "Normal") + "] [" + CharsetName(style.charset) + "]");
   ConsoleWrite("         From " + FiveDigits(static_cast<uint16_t>(request.start_id)) + " To " +
                FiveDigits(static_cast<uint16_t>(request.end_id)) + " :  ");
   ConsoleFlush();
@@ -59,10 +61,20 @@ void UpdateProgress(Progress& progress, uint32_t done, uint32_t total) {
 // console; say so here, or every cell comes out in the wrong face.
 void ReportMissingSections(const std::string& settings_file, const Settings& settings,
                            const std::string& style_section, const std::string& rect_section) {
-  if (!settings.found) {
-    Diagnose("no settings file at " + settings_file + "; font style \"" + style_section +
-             "\" and copy rectangle \"" + rect_section + "\" take their defaults");
-    return;
+  const std::string defaults = "; font style \"" + style_section + "\" and copy rectangle \"" +
+                               rect_section + "\" take their defaults";
+  switch (settings.source) {
+    case SettingsSource::Read: break;
+    case SettingsSource::Missing:
+      Diagnose("no settings file at " + settings_file + defaults);
+      return;
+    case SettingsSource::Unreadable:
+      Diagnose("cannot read the settings file " + settings_file + defaults);
+      return;
+    case SettingsSource::TooLarge:
+      Diagnose("the settings file " + settings_file + " is larger than " +
+               std::to_string(kMaxProfileFileSize >> 20) + " MiB and is not read" + defaults);
+      return;
   }
   if (!HasSection(settings, style_section)) {
     Diagnose("no section [" + style_section + "] in " + settings_file +
@@ -92,13 +104,16 @@ std::string Characters(const std::vector<uint32_t>& code_points) {
   return text;
 }
 
-// A face other than the one named, and why; a script no installed face covers.
-void ReportFace(const FontInfo& font) {
+// A face other than the one named, why, and what to do about it; a script no
+// installed face covers.
+void ReportFace(const FontInfo& font, const std::string& style_section) {
   if (!font.from_file && !font.named_face_used) {
     const std::string named = "\"" + font.requested_name + "\"";
     Diagnose(font.named_face_installed
                  ? named + " does not cover " + font.script + " text; using " + Face(font)
                  : named + " is not installed; using " + Face(font));
+    const std::string advice = StandInAdvice(font, style_section);
+    if (!advice.empty()) Diagnose(advice);
   }
   if (!font.script_package.empty()) {
     Diagnose("no " + font.script + " face is installed" +
@@ -132,6 +147,38 @@ void ReportRun(const FontRunStats& stats) {
 std::string Pixels(int32_t n) { return std::to_string(n); }
 
 }  // namespace
+
+std::string StandInAdvice(const FontInfo& font, const std::string& style_section) {
+  if (font.from_file || font.named_face_used) return "";
+  // A stand-in the table lists is made for the script and may simply be named;
+  // so may the system's own choice for Latin text, the one script with nothing
+  // to install.
+  const bool latin = font.install_package.empty() && font.install_feature.empty();
+  const bool keep = font.script_face_found || latin;
+  const std::string named = "\"" + font.requested_name + "\"";
+  std::string get;
+  if (!font.named_face_installed) {
+    const std::string add_feature = "add the optional feature \"" + font.install_feature +
+                                    "\" (Settings > Apps > Optional features > Add a feature)";
+    if (!font.install_feature.empty() && font.install_brings_named) {
+      get = "to draw with " + named + ", " + add_feature;
+    } else if (!font.install_feature.empty() && !keep) {
+      get = add_feature + " for " + font.script + " faces";
+    } else if (!font.install_package.empty() && keep) {
+      // Without a face of the script, the line about the script says the package.
+      if (font.install_brings_named) {
+        get = "to draw with " + named + ", apt-get install " + font.install_package;
+      } else if (!SameFamilyName(font.install_family, font.family)) {
+        get = "apt-get install " + font.install_package + " brings " + font.install_family +
+              ", another " + font.script + " face";
+      }
+    }
+  }
+  if (!keep) return get;
+  const std::string keep_text =
+      "to keep the face used now, set name=" + font.family + " in [" + style_section + "]";
+  return get.empty() ? keep_text : keep_text + "; " + get;
+}
 
 std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect_section,
                                    const FitResult& fit) {
@@ -195,12 +242,35 @@ std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect
 
 namespace {
 
+// A shipped table read in a code page other than its own: each of its codes
+// draws another character or two single-byte ones. Names the style to use, a
+// section of the settings file with the table's Charset where there is one.
+void ReportTableCodePage(const FontTableCommand& command, const ShippedCodeTable& table,
+                         int font_code_page) {
+  const FontStyle& style = command.request.style;
+  std::string name = command.code_table_name;
+  if (name != table.file) name += " (the shipped " + std::string(table.file) + ")";
+  std::string advice = "draw it with a style of Charset=" + std::to_string(table.charset);
+  for (const auto& [section, charset] : command.charset_styles) {
+    if ((charset & 0xFF) == table.charset) {
+      advice += ", such as [" + section + "]";
+      break;
+    }
+  }
+  Diagnose(name + " holds the " + table.characters + " codes of code page " +
+           std::to_string(table.code_page) + ", but [" + style.section +
+           "] reads them in code page " + std::to_string(font_code_page) + " (Charset=" +
+           std::to_string(style.charset) + "), so they draw as other characters; " + advice);
+}
+
 void ReportStart(const FontTableCommand& command, const FontTableStart& start) {
   const FontTableRequest& request = command.request;
   const std::string& rect_section = command.rect_section;
   const FontInfo& font = *start.font;
-  ReportFace(font);
-  if (start.double_byte_codes && !IsDoubleByteCodePage(font.code_page)) {
+  ReportFace(font, request.style.section);
+  if (start.shipped != nullptr && start.shipped->code_page != font.code_page) {
+    ReportTableCodePage(command, *start.shipped, font.code_page);
+  } else if (start.double_byte_codes && !IsDoubleByteCodePage(font.code_page)) {
     Diagnose("character set " + std::to_string(request.style.charset) + " reads code page " +
              std::to_string(font.code_page) +
              ", which has no double-byte characters, but the code table does: set Charset= in [" +
@@ -263,6 +333,10 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
   command.code_table_name = Argument(args, 2);
   request.code_table_file = CodeTablePath(paths.exe_folder, command.code_table_name);
   ReportMissingSections(paths.settings_file, settings, command.style_section, command.rect_section);
+  for (const std::string& section : SectionNames(settings)) {
+    if (!ReadText(settings, section, "Charset", "").empty())
+      command.charset_styles.emplace_back(section, ReadInt(settings, section, "Charset", 1));
+  }
   command.watch.rect = request.copy_rect;
   return command;
 }
@@ -270,7 +344,7 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
 FontTableStatus ConsoleStatus(FontTableCommand& command) {
   FontTableStatus status;
   status.drawing_begins = [&command](const FontTableStart& start) {
-    command.watch.rect = *start.copy_rect;  // as Fit chose it
+    StartWatch(command.watch, start);
     WriteFontLines(command.request);
     ReportStart(command, start);
   };
@@ -286,8 +360,11 @@ FontTableStatus ConsoleStatus(FontTableCommand& command) {
 }
 
 std::string TallyText(const CellTally& tally) {
+  // Every cell outside the sheet is doubtful, so the rest are those drawn.
+  const uint32_t doubtful_drawn = tally.doubtful - std::min(tally.doubtful, tally.outside);
   std::string text = CellCount(tally.drawn) + " drawn, " +
-                     std::to_string(tally.drawn - tally.doubtful) + " as they should be";
+                     std::to_string(tally.drawn - std::min(tally.drawn, doubtful_drawn)) +
+                     " as they should be";
   if (tally.fallback > 0) text += ", " + std::to_string(tally.fallback) + " from other faces";
   if (tally.missing > 0) text += ", " + std::to_string(tally.missing) + " with no glyph (a box)";
   if (tally.cut > 0) {
@@ -307,7 +384,17 @@ std::string TallyText(const CellTally& tally) {
     }
     text += listed + ")";
   }
-  if (tally.off_sheet > 0) text += ", " + CellCount(tally.off_sheet) + " off the sheet, not drawn";
+  if (tally.not_one_character > 0) {
+    text += ", " + std::to_string(tally.not_one_character) +
+            " not one character in the font's code page";
+  }
+  if (tally.outside > 0) {
+    text += ", " + CellCount(tally.outside) + " outside the sheet";
+    if (tally.off_sheet < tally.outside) {
+      text += " (" + std::to_string(tally.outside - tally.off_sheet) + " of them in part)";
+    }
+  }
+  if (tally.blank > 0) text += ", " + CellCount(tally.blank) + " blank (BlankWord)";
   return text;
 }
 

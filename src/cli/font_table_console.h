@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/paths.h"
@@ -33,6 +34,9 @@ struct FontTableCommand {
   std::string rect_section;
   std::string code_table_name;  // WordCodeFile as typed
   int32_t cell_size_given = 0;  // FontHeight as typed; the cell size is its low 8 bits
+  // The settings file's sections that set Charset=, with its value, in file
+  // order: the styles a message may point to.
+  std::vector<std::pair<std::string, int32_t>> charset_styles;
   Progress progress;
   CellWatch watch;  // the cells drawn, counted by what they met
 };
@@ -54,9 +58,19 @@ FontTableStatus ConsoleStatus(FontTableCommand& command);
 std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect_section,
                                    const FitResult& fit);
 
+// What to do when a face other than the one named drew (style_section
+// names the style's settings section): name the face used, which is installed
+// and made for the script, and what would bring the face named or another of
+// its script (the Debian package, or the optional feature of Windows'
+// supplemental fonts). Empty when the named face or a font file drew, or
+// when nothing can be advised. Never fails.
+std::string StandInAdvice(const FontInfo& font, const std::string& style_section);
+
 // "N cells drawn, M as they should be, F from other faces, B with no glyph (a
-// box), C cut (bottom 3, right 1), K cells off the sheet, not drawn", leaving
-// out what is 0.
+// box), C cut (bottom 3, right 1), X not one character in the font's code
+// page, K cells outside the sheet (J of them in part), L cells blank
+// (BlankWord)", leaving out what is 0: drawn, outside and blank add up to the
+// codes of the range.
 std::string TallyText(const CellTally& tally);
 
 // The exit code of an outcome (exit_status.h); never fails.

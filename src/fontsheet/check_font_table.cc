@@ -175,20 +175,6 @@ std::string CodePointNames(const std::vector<uint32_t>& characters) {
   return text;
 }
 
-std::string DoubtWords(uint8_t doubts) {
-  static const struct {
-    uint8_t bit;
-    const char* word;
-  } kWords[] = {{kDoubtFallback, "fallback"}, {kDoubtMissing, "missing"},
-                {kDoubtCutTop, "cut-top"},    {kDoubtCutBottom, "cut-bottom"},
-                {kDoubtCutLeft, "cut-left"},  {kDoubtCutRight, "cut-right"}};
-  std::string words;
-  for (const auto& w : kWords) {
-    if ((doubts & w.bit) != 0) words += (words.empty() ? "" : " ") + std::string(w.word);
-  }
-  return words;
-}
-
 // Pages from page on (counted from 0) that an earlier, longer check left:
 // those that are clearly such pages are removed, the others named in left.
 void ClearEarlierPages(const std::string& prefix, uint32_t page,
@@ -274,6 +260,27 @@ uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBoun
   return sides;
 }
 
+std::string DoubtWords(uint8_t doubts) {
+  static const struct {
+    uint8_t bit;
+    const char* word;
+  } kWords[] = {{kDoubtFallback, "fallback"}, {kDoubtMissing, "missing"},
+                {kDoubtCutTop, "cut-top"},    {kDoubtCutBottom, "cut-bottom"},
+                {kDoubtCutLeft, "cut-left"},  {kDoubtCutRight, "cut-right"},
+                {kDoubtOutside, "outside"},   {kDoubtNotOneCharacter, "not-one-character"}};
+  std::string words;
+  for (const auto& w : kWords) {
+    if ((doubts & w.bit) != 0) words += (words.empty() ? "" : " ") + std::string(w.word);
+  }
+  return words;
+}
+
+void StartWatch(CellWatch& watch, const FontTableStart& start) {
+  watch.tally.codes = start.first <= start.last ? start.last - start.first + 1 : 0;
+  watch.tally.blank = start.blank_cells;
+  watch.rect = *start.copy_rect;  // as Fit chose it
+}
+
 uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell) {
   const FontRunStats& stats = GetFontRunStats(*cell.font);
   uint8_t doubts = CutSides(*cell.canvas, watch.rect, LastTextBounds(*cell.font));
@@ -281,12 +288,15 @@ uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell) {
   if (stats.fallback_characters > watch.fallback_seen) doubts |= kDoubtFallback;
   watch.missing_seen = stats.missing_characters;
   watch.fallback_seen = stats.fallback_characters;
+  if (!cell.inside) doubts |= kDoubtOutside;
+  if (!IsOneCharacter(*cell.font, *cell.bytes)) doubts |= kDoubtNotOneCharacter;
   CellTally& tally = watch.tally;
-  if (watch.sheet_only && !cell.on_sheet) {
-    ++tally.off_sheet;
-    return doubts;
+  if (cell.inside) {
+    ++tally.drawn;
+  } else {
+    ++tally.outside;
+    if (!cell.on_sheet) ++tally.off_sheet;
   }
-  ++tally.drawn;
   if (doubts != 0) ++tally.doubtful;
   if ((doubts & kDoubtFallback) != 0) ++tally.fallback;
   if ((doubts & kDoubtMissing) != 0) ++tally.missing;
@@ -295,6 +305,7 @@ uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell) {
   if ((doubts & kDoubtCutBottom) != 0) ++tally.cut_bottom;
   if ((doubts & kDoubtCutLeft) != 0) ++tally.cut_left;
   if ((doubts & kDoubtCutRight) != 0) ++tally.cut_right;
+  if ((doubts & kDoubtNotOneCharacter) != 0) ++tally.not_one_character;
   return doubts;
 }
 
@@ -324,8 +335,8 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   std::string clashing_input;
   FontTableStatus watched = status;
   watched.drawing_begins = [&](const FontTableStart& start) {
+    StartWatch(watch, start);
     chosen_family = start.font->family;
-    watch.rect = *start.copy_rect;  // as Fit chose it
     if (request.cell_size > 0 && start.first <= start.last) {
       proof.active = true;
       proof.layout = PlanProof(request.cell_size, start.first, start.last);

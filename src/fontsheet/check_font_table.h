@@ -1,8 +1,10 @@
 // -c: draws a range of a code table exactly as -m does, through the same
 // CreateFontTable, but in memory only, and says which cells are doubtful: drawn
 // from a face other than the chosen one, drawn as a box because no installed
-// face has the character, or cut (ink on the glyph canvas outside the taken
-// rectangle, or on a canvas edge that clipped it). It writes
+// face has the character, cut (ink on the glyph canvas outside the taken
+// rectangle, or on a canvas edge that clipped it), lying wholly or partly
+// outside the sheet, or of a code whose two bytes are not one character in the
+// font's code page. It writes
 //   <prefix>-report.csv   one line per doubtful cell (UTF-8 with a byte order
 //                         mark, RFC 4180 quoting, CR LF line ends), and
 //   <prefix>-proof-NNN.bmp  the range's cells enlarged, labelled and framed
@@ -31,12 +33,18 @@ namespace talvo {
 // canvas's own edge on that side. Never fails.
 uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBounds& glyphs);
 
-// Counts of the cells drawn in a run, by what they met; a cell may count in
-// several.
+// Counts of the cells of a run's range. Every code of the range is drawn,
+// blank or outside: drawn + blank + outside = codes (a range whose cells have
+// no pixels counts its codes only). The counts of doubts (fallback to
+// not_one_character) take in every cell whose glyph was drawn on the canvas,
+// outside the sheet or not; a cell may count in several.
 struct CellTally {
-  uint32_t drawn = 0;      // every cell drawn (the blank code's cells are not)
-  uint32_t off_sheet = 0;  // cells left undrawn as no pixel of theirs lies on the sheet
-  uint32_t doubtful = 0;   // cells with any doubt
+  uint32_t codes = 0;      // the codes of the range
+  uint32_t drawn = 0;      // cells drawn wholly inside the sheet
+  uint32_t blank = 0;      // cells of the blank code, left undrawn
+  uint32_t outside = 0;    // cells lying wholly or partly outside the sheet
+  uint32_t off_sheet = 0;  // ... of which no pixel lies on the sheet
+  uint32_t doubtful = 0;   // cells with any doubt, outside the sheet included
   uint32_t fallback = 0;
   uint32_t missing = 0;
   uint32_t cut = 0;  // cut on any side
@@ -44,21 +52,29 @@ struct CellTally {
   uint32_t cut_bottom = 0;
   uint32_t cut_left = 0;
   uint32_t cut_right = 0;
+  uint32_t not_one_character = 0;
 };
 
 // Follows the cells of one run as FontTableStatus::cell_drawn reports them.
 struct CellWatch {
   CopyRect rect;              // the run's copy rectangle
-  bool sheet_only = false;    // true: a cell off the sheet counts as off_sheet only, as it is
-                              // not drawn; false: as drawn, as the proof shows every cell
   int64_t fallback_seen = 0;  // the font's counts after the previous cell
   int64_t missing_seen = 0;
   CellTally tally;
 };
 
+// Takes the range's count of codes and of blank cells, and the rectangle the
+// cells are drawn with (as Fit chose it), from the start of a run; never
+// fails.
+void StartWatch(CellWatch& watch, const FontTableStart& start);
+
 // The CellDoubt bits of a cell just drawn, counted in the watch's tally; never
 // fails.
 uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell);
+
+// The problem words of doubts, as the report's problem column joins them
+// ("fallback cut-right"); never fails.
+std::string DoubtWords(uint8_t doubts);
 
 enum class FontCheckOutcome {
   Checked,        // drawn; the report and every proof page are written

@@ -93,7 +93,9 @@ void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRe
       // Cells of no pixels get nothing of the canvas.
       if (status.cell_drawn && cell_size > 0) {
         const bool on_sheet = cell.x < sheet.Width() && cell.y < sheet.Height();
-        status.cell_drawn(FontTableCell{b, code, &bytes, &canvas, &font, on_sheet});
+        const bool inside =
+            cell.x + cell_size <= sheet.Width() && cell.y + cell_size <= sheet.Height();
+        status.cell_drawn(FontTableCell{b, code, &bytes, &canvas, &font, on_sheet, inside});
       }
     }
     if (status.codes_drawn) status.codes_drawn(b - start_id + 1, total);
@@ -120,7 +122,9 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
     start.needed_width = std::max(start.needed_width, cell.x + cell_size);
     start.needed_height = std::max(start.needed_height, cell.y + cell_size);
     if (CodeAt(table, b) > 0xFF) start.double_byte_codes = true;
+    if (CodeAt(table, b) == request.style.blank_code) ++start.blank_cells;
   }
+  start.shipped = RecognizeCodeTable(table);
   return start;
 }
 

@@ -24,6 +24,7 @@
 #include "settings/font_style.h"
 
 #include "fontsheet/fit_text_offset.h"
+#include "fontsheet/shipped_code_tables.h"
 
 namespace talvo {
 
@@ -52,6 +53,7 @@ struct FontTableStart {
   uint32_t first = 0;              // the code indices drawn, first to last
   uint32_t last = 0;
   uint32_t cells_outside = 0;  // codes whose cell does not lie wholly inside the sheet
+  uint32_t blank_cells = 0;    // codes of the range equal to the blank code, left undrawn
   int sheet_width = 0;
   int sheet_height = 0;
   int needed_width = 0;  // the smallest sheet that holds every cell of the range
@@ -62,6 +64,7 @@ struct FontTableStart {
   // The rectangle the cells are drawn with: the section's, with Fit=1 as Fit
   // chose it (the offset, and for FitSize=1 the part taken and the canvas).
   const CopyRect* copy_rect = nullptr;
+  const ShippedCodeTable* shipped = nullptr;  // the shipped table the code table is; else null
 };
 
 // One code of the range just drawn on the glyph canvas, before its copy
@@ -73,6 +76,7 @@ struct FontTableCell {
   const RasterImage* canvas = nullptr;  // the glyph canvas with the code drawn on it
   Font* font = nullptr;                 // the font; its run stats count this code
   bool on_sheet = true;                 // some pixel of its cell lies on the sheet
+  bool inside = true;                   // every pixel of its cell lies on the sheet
 };
 
 // What the sheet builder tells its caller while it works; empty members are

@@ -199,11 +199,15 @@ void PutProofCell(RasterImage& page, const ProofLayout& layout, uint32_t index, 
   const int outer_y = at.y - kBoxMargin;
   if ((doubts & kDoubtMissing) != 0) {
     FrameRing(page, outer_x, outer_y, box, box, kMissingFrame);
+  } else if ((doubts & kDoubtNotOneCharacter) != 0) {
+    FrameRing(page, outer_x, outer_y, box, box, kNotOneCharacterFrame);
   } else if ((doubts & kDoubtFallback) != 0) {
     FrameRing(page, outer_x, outer_y, box, box, kFallbackFrame);
   }
-  if ((doubts & kDoubtCut) != 0) {
-    const int w = kProofFrameWidth;
+  const int w = kProofFrameWidth;
+  if ((doubts & kDoubtOutside) != 0) {
+    FrameRing(page, outer_x + w, outer_y + w, box - 2 * w, box - 2 * w, kOutsideFrame);
+  } else if ((doubts & kDoubtCut) != 0) {
     FrameRing(page, outer_x + w, outer_y + w, box - 2 * w, box - 2 * w, kCutFrame);
   }
 }

@@ -33,13 +33,20 @@ enum CellDoubt : uint8_t {
   kDoubtCutBottom = 8,
   kDoubtCutLeft = 16,
   kDoubtCutRight = 32,
+  kDoubtOutside = 64,           // the cell lies wholly or partly outside the sheet
+  kDoubtNotOneCharacter = 128,  // the code's bytes are not one character in the code page
 };
 constexpr uint8_t kDoubtCut = kDoubtCutTop | kDoubtCutBottom | kDoubtCutLeft | kDoubtCutRight;
 
-// The frame colours, one per kind.
-constexpr Rgb kFallbackFrame{0, 128, 255};  // blue
-constexpr Rgb kMissingFrame{230, 0, 0};     // red
-constexpr Rgb kCutFrame{255, 190, 0};       // amber
+// The frame colours, one per kind. The outer ring tells what was drawn (a box,
+// another character, another face), the inner one what the sheet keeps of it
+// (nothing or part outside it, cut ink); where a ring has two kinds, the one
+// listed first wins.
+constexpr Rgb kMissingFrame{230, 0, 0};            // red, outer
+constexpr Rgb kNotOneCharacterFrame{200, 0, 200};  // magenta, outer
+constexpr Rgb kFallbackFrame{0, 128, 255};         // blue, outer
+constexpr Rgb kOutsideFrame{0, 200, 80};           // green, inner
+constexpr Rgb kCutFrame{255, 190, 0};              // amber, inner
 
 // Where everything goes on the pages of one range.
 struct ProofLayout {

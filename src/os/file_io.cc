@@ -2,6 +2,8 @@
 // moves its descriptors with it.
 #include "os/file_io.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -54,10 +56,14 @@ std::string DescribeFailure(const FileResult& result) {
 // ---- In-place saves that keep the old bytes until the new ones are on disk ----
 //
 // A record of old bytes, all numbers little-endian:
-//   "TVFKEEP1", the target's volume and index (8 bytes each), its old length,
+//   "TVFKEEP2", the target's volume and index (8 bytes each), its old length,
 //   the new length and a 64-bit FNV-1a hash of the new bytes (8 bytes each),
 //   the length of the target's path (4 bytes) and the path, the old bytes,
-//   then the FNV-1a hash of everything before it (8 bytes).
+//   the FNV-1a hash of each kKeptBlock bytes of the new ones (8 bytes each,
+//   the last over what is left), then the FNV-1a hash of everything before it
+//   (8 bytes).
+// The block hashes let the next run tell a write cut short (new blocks, then
+// old bytes) from a file changed since by other means, which is left alone.
 // A record that does not end in its own hash was cut while it was written,
 // before the target was touched.
 
@@ -65,7 +71,7 @@ namespace talvo {
 
 namespace {
 
-constexpr char kKeptMagic[8] = {'T', 'V', 'F', 'K', 'E', 'E', 'P', '1'};
+constexpr char kKeptMagic[8] = {'T', 'V', 'F', 'K', 'E', 'E', 'P', '2'};
 constexpr char kKeptSuffix[] = ".kept";
 constexpr char kAsideSuffix[] = ".aside";
 // The fixed part of a record: magic, five numbers and the path's length.
@@ -73,6 +79,9 @@ constexpr size_t kKeptHeader = 8 + 5 * 8 + 4;
 // A record is never larger than the images the tool writes, which stay far
 // below this; anything longer is no record of ours.
 constexpr uint64_t kMaxKeptRecord = uint64_t{1} << 34;
+// The new bytes are hashed in blocks this long: small enough that a file
+// written over since by other means almost never passes for a cut write.
+constexpr size_t kKeptBlock = 512;
 
 uint64_t Fnv1a(const uint8_t* data, size_t size, uint64_t hash = 14695981039346656037ull) {
   for (size_t i = 0; i < size; ++i) {
@@ -98,7 +107,37 @@ struct KeptRecord {
   uint64_t new_hash = 0;
   std::string target;
   std::vector<uint8_t> old_bytes;
+  std::vector<uint64_t> new_blocks;  // the hash of each kKeptBlock bytes of the new ones
 };
+
+std::vector<uint64_t> BlockHashes(const uint8_t* data, size_t size) {
+  std::vector<uint64_t> hashes;
+  for (size_t at = 0; at < size; at += kKeptBlock)
+    hashes.push_back(Fnv1a(data + at, std::min(kKeptBlock, size - at)));
+  return hashes;
+}
+
+// Whether current is what the record's write can have left when it was cut
+// short: the new bytes from the start, block by block, up to one block that
+// may be part new, then the old bytes, and never shorter than the old ones
+// (the length is set only once every new byte is written).
+bool IsCutWrite(const KeptRecord& r, const std::vector<uint8_t>& current) {
+  const size_t old_size = r.old_bytes.size();
+  if (current.size() < old_size || current.size() > std::max<uint64_t>(old_size, r.new_size))
+    return false;
+  size_t block = 0;
+  for (; block < r.new_blocks.size(); ++block) {
+    const size_t at = block * kKeptBlock;
+    const size_t length = std::min<uint64_t>(kKeptBlock, r.new_size - at);
+    if (at + length > current.size() || Fnv1a(current.data() + at, length) != r.new_blocks[block])
+      break;
+  }
+  const size_t old_from = (block + 1) * kKeptBlock;  // past the block that may be part new
+  if (current.size() > old_size) return current.size() <= old_from;
+  return old_from >= current.size() ||
+         std::equal(current.begin() + static_cast<std::ptrdiff_t>(old_from), current.end(),
+                    r.old_bytes.begin() + static_cast<std::ptrdiff_t>(old_from));
+}
 
 std::vector<uint8_t> EncodeRecord(const KeptRecord& r) {
   std::vector<uint8_t> out(kKeptMagic, kKeptMagic + sizeof kKeptMagic);
@@ -111,6 +150,7 @@ std::vector<uint8_t> EncodeRecord(const KeptRecord& r) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
   out.insert(out.end(), r.target.begin(), r.target.end());
   out.insert(out.end(), r.old_bytes.begin(), r.old_bytes.end());
+  for (uint64_t hash : r.new_blocks) Put64(out, hash);
   Put64(out, Fnv1a(out.data(), out.size()));
   return out;
 }
@@ -128,9 +168,16 @@ bool DecodeRecord(const std::vector<uint8_t>& in, KeptRecord& r) {
   r.new_hash = Get64(p + 32);
   const uint32_t n =
       static_cast<uint32_t>(p[40] | p[41] << 8 | p[42] << 16 | uint32_t{p[43]} << 24);
-  if (n > body - kKeptHeader || old_size != body - kKeptHeader - n) return false;
-  r.target.assign(reinterpret_cast<const char*>(in.data() + kKeptHeader), n);
-  r.old_bytes.assign(in.data() + kKeptHeader + n, in.data() + body);
+  if (n > body - kKeptHeader || old_size > body - kKeptHeader - n) return false;
+  const size_t rest = body - kKeptHeader - n - static_cast<size_t>(old_size);
+  const uint64_t blocks = r.new_size / kKeptBlock + (r.new_size % kKeptBlock != 0);
+  if (rest % 8 != 0 || rest / 8 != blocks) return false;
+  const uint8_t* path = in.data() + kKeptHeader;
+  r.target.assign(reinterpret_cast<const char*>(path), n);
+  r.old_bytes.assign(path + n, path + n + old_size);
+  r.new_blocks.clear();
+  for (const uint8_t* h = path + n + old_size; h < in.data() + body; h += 8)
+    r.new_blocks.push_back(Get64(h));
   return !r.target.empty();
 }
 
@@ -182,6 +229,7 @@ FileResult WriteInPlaceKeepingOld(const std::string& target, const uint8_t* data
   if (!room) return room;
   record.new_size = size;
   record.new_hash = Fnv1a(data, size);
+  record.new_blocks = BlockHashes(data, size);
   std::string reason;
   if (!CreateFolders(keep_folder, reason))
     return Refused(FileOutcome::NoAccess,
@@ -307,6 +355,14 @@ std::vector<KeptFileReport> RestoreKeptFiles(const std::string& keep_folder) {
     if (saved || current == record.old_bytes) {
       CloseLocked(held);
       RemoveEntryDurably(record_path, reason);
+      continue;
+    }
+    if (!IsCutWrite(record, current)) {
+      // Written since by other means (an editor, a copy): the user's bytes
+      // stand, and the old ones stay aside for them to judge.
+      CloseLocked(held);
+      reports.push_back(
+          SetAside(record_path, record.target, "the file has been changed since by other means"));
       continue;
     }
     KeptFileReport report;

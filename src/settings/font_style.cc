@@ -7,6 +7,7 @@ FontStyle ReadFontStyle(const Settings& settings, const std::string& section) {
   style.section = section;
   style.section_found = HasSection(settings, section);
   style.face_name = ReadText(settings, section, "name", style.face_name);
+  style.face_name_as_read = ReadAnsiText(settings, section, "name", style.face_name_as_read);
   style.charset = ReadInt(settings, section, "Charset", style.charset);
   style.bold = (ReadInt(settings, section, "isBold", 0) & 0xFFFF) == 1;
   style.blank_code =

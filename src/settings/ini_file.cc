@@ -133,7 +133,9 @@ ProfileScan ScanProfile(const uint8_t* data, size_t size, const std::string& sec
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-std::string UnquoteValue(const uint8_t* data, size_t begin, size_t end) {
+// Narrows a raw value to what a read returns: without one pair of outer
+// quotes, up to its first NUL, at most kMaxProfileValue bytes.
+void UnquoteValue(const uint8_t* data, size_t& begin, size_t& end) {
   if (end - begin >= 2 && IsQuote(static_cast<char>(data[begin])) && data[end - 1] == data[begin]) {
     ++begin;
     --end;
@@ -141,7 +143,6 @@ std::string UnquoteValue(const uint8_t* data, size_t begin, size_t end) {
   const void* nul = std::memchr(data + begin, '\0', end - begin);
   if (nul) end = static_cast<size_t>(static_cast<const uint8_t*>(nul) - data);
   if (end - begin > kMaxProfileValue) end = begin + kMaxProfileValue;
-  return std::string(reinterpret_cast<const char*>(data + begin), end - begin);
 }
 
 // The line end the file already uses: that of its first line, CR LF when none.
@@ -179,11 +180,21 @@ std::string StoredValue(const std::string& value) {
 
 }  // namespace
 
-bool ProfileFindValue(const uint8_t* data, size_t size, const std::string& section,
-                      const std::string& key, std::string& value) {
+bool ProfileFindValueSpan(const uint8_t* data, size_t size, const std::string& section,
+                          const std::string& key, size_t& begin, size_t& end) {
   ProfileScan scan = ScanProfile(data, size, section, key);
   if (!scan.key_found) return false;
-  value = UnquoteValue(data, scan.value_begin, scan.value_end);
+  UnquoteValue(data, scan.value_begin, scan.value_end);
+  begin = scan.value_begin;
+  end = scan.value_end;
+  return true;
+}
+
+bool ProfileFindValue(const uint8_t* data, size_t size, const std::string& section,
+                      const std::string& key, std::string& value) {
+  size_t begin = 0, end = 0;
+  if (!ProfileFindValueSpan(data, size, section, key, begin, end)) return false;
+  value.assign(reinterpret_cast<const char*>(data + begin), end - begin);
   return true;
 }
 
@@ -217,6 +228,24 @@ bool ProfileEdit(const uint8_t* data, size_t size, const std::string& section,
 bool ProfileHasSection(const uint8_t* data, size_t size, const std::string& section) {
   // A key match implies its section was found first, so any key name will do.
   return ScanProfile(data, size, section, std::string()).section_found;
+}
+
+std::vector<std::string> ProfileSectionNames(const uint8_t* data, size_t size) {
+  std::vector<std::string> names;
+  ByteReader r = MakeReader(data, size);
+  Skip(r, BodyStart(data, size));
+  Line line;
+  while (NextLine(r, line)) {
+    const LineParts p = SplitLine(data, line);
+    if (p.kind != LineKind::Section) continue;
+    bool seen = false;
+    for (const std::string& name : names)
+      seen = seen || NameEquals(data, p.name_begin, p.name_end, name);
+    if (!seen)
+      names.emplace_back(reinterpret_cast<const char*>(data + p.name_begin),
+                         p.name_end - p.name_begin);
+  }
+  return names;
 }
 
 }  // namespace talvo

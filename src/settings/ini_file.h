@@ -44,8 +44,18 @@ constexpr uint64_t kMaxProfileFileSize = 16u << 20;
 bool ProfileFindValue(const uint8_t* data, size_t size, const std::string& section,
                       const std::string& key, std::string& value);
 
+// The same lookup, giving where the value that ProfileFindValue returns lies
+// in data: bytes [begin, end). False, with begin and end untouched, when the
+// section or the key is missing.
+bool ProfileFindValueSpan(const uint8_t* data, size_t size, const std::string& section,
+                          const std::string& key, size_t& begin, size_t& end);
+
 // True when the file bytes hold a section of that name (any ASCII case).
 bool ProfileHasSection(const uint8_t* data, size_t size, const std::string& section);
+
+// The names of the file's sections in file order, each once (the first
+// spelling of a name that recurs in another case).
+std::vector<std::string> ProfileSectionNames(const uint8_t* data, size_t size);
 
 // Sets key in section to value: replaces the first matching key's value, or
 // adds the key after the last non-blank line of the first section of that

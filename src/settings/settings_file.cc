@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include <initializer_list>
+
 #include "base/utf8.h"
 
 #include "os/file_io.h"
@@ -15,6 +17,8 @@ namespace talvo {
 namespace {
 
 const uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+// The code page number under which Windows runs with UTF-8 as its ANSI code page.
+constexpr int kUtf8CodePage = 65001;
 
 bool StartsWith(const uint8_t* data, size_t size, uint8_t a, uint8_t b) {
   return size >= 2 && data[0] == a && data[1] == b;
@@ -105,12 +109,10 @@ bool EncodeUtf16(const std::string& text, bool big_endian, std::vector<uint8_t>&
   return true;
 }
 
-std::string DecodeCodePage(const uint8_t* data, size_t size, int code_page) {
+std::string DecodeCodePage(const std::string& bytes, int code_page) {
   CodePageDecoderPtr decoder = OpenCodePageDecoder(code_page);
   std::string text;
-  for (uint32_t cp :
-       DecodeCodeBytes(*decoder, std::string(reinterpret_cast<const char*>(data), size)))
-    AppendUtf8(text, cp);
+  for (uint32_t cp : DecodeCodeBytes(*decoder, bytes)) AppendUtf8(text, cp);
   return text;
 }
 
@@ -155,6 +157,58 @@ bool EncodeCodePage(CodePageDecoder& decoder, const std::string& text, std::stri
   return true;
 }
 
+// UTF-8 text (from a UTF-16 file) in the ANSI code page, '?' for each
+// character it lacks, as the ANSI profile functions convert such a file.
+std::string InAnsiCodePage(const std::string& text) {
+  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
+  if (ascii) return text;
+  const int code_page = AnsiCodePage();
+  if (code_page == kUtf8CodePage) return text;
+  CodePageDecoderPtr decoder = OpenCodePageDecoder(code_page);
+  std::string out;
+  uint32_t cp;
+  for (size_t i = 0; i < text.size();) {
+    if (!NextChar(data, text.size(), i, true, cp)) {
+      ++i;  // not reached for the text of a UTF-16 file
+      cp = '?';
+    }
+    if (!EncodeChar(*decoder, cp, out)) out += '?';
+  }
+  return out;
+}
+
+// The bytes of an ANSI file that the characters of its decoded text from
+// begin to end (offsets into that text) were read from. A byte that decodes
+// to nothing (NUL, unmapped) is not part of any character and is left out.
+std::string SourceBytes(const Settings& settings, size_t begin, size_t end) {
+  CodePageDecoderPtr decoder = OpenCodePageDecoder(settings.code_page);
+  const std::string& bytes = settings.ansi_bytes;
+  std::string out, decoded;
+  std::vector<uint32_t> chars;
+  size_t at = 0;  // where the next character starts in the decoded text
+  for (size_t i = 0; i < bytes.size() && at < end;) {
+    chars.clear();
+    const size_t read = DecodeCodeAt(*decoder, bytes, i, chars);
+    decoded.clear();
+    for (uint32_t c : chars) AppendUtf8(decoded, c);
+    if (!decoded.empty() && at >= begin && at + decoded.size() <= end) out.append(bytes, i, read);
+    at += decoded.size();
+    i += read;
+  }
+  return out;
+}
+
+// True when the code page has bytes for every character of the UTF-8 texts.
+bool AllInCodePage(int code_page, std::initializer_list<std::string> texts) {
+  CodePageDecoderPtr decoder = OpenCodePageDecoder(code_page);
+  std::string bytes;
+  for (const std::string& text : texts)
+    if (!EncodeCodePage(*decoder, text, bytes)) return false;
+  return true;
+}
+
 bool IsUtf8(const std::string& text) {
   return IsValidUtf8(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
@@ -179,7 +233,7 @@ SettingsEncoding DetectSettingsEncoding(const uint8_t* data, size_t size) {
 
 Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page) {
   Settings settings;
-  settings.found = true;
+  settings.source = SettingsSource::Read;
   const uint8_t* data = bytes.data();
   const size_t size = bytes.size();
   settings.encoding = DetectSettingsEncoding(data, size);
@@ -189,7 +243,9 @@ Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page) {
     case SettingsEncoding::Utf16Le: settings.text = DecodeUtf16(data + 2, size - 2, false); break;
     case SettingsEncoding::Utf16Be: settings.text = DecodeUtf16(data + 2, size - 2, true); break;
     case SettingsEncoding::AnsiCodePage:
-      settings.text = DecodeCodePage(data, size, ansi_code_page);
+      settings.code_page = ansi_code_page;
+      settings.ansi_bytes.assign(data, data + size);
+      settings.text = DecodeCodePage(settings.ansi_bytes, ansi_code_page);
       break;
   }
   return settings;
@@ -198,8 +254,15 @@ Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page) {
 Settings LoadSettings(const std::string& path) {
   std::vector<uint8_t> bytes;
   // One byte more than the limit tells a file at the limit from a larger one.
-  if (!ReadWholeFile(path, bytes, kMaxProfileFileSize + 1) || bytes.size() > kMaxProfileFileSize)
-    return Settings();
+  Settings unread;
+  if (!ReadWholeFile(path, bytes, kMaxProfileFileSize + 1)) {
+    unread.source = FileExists(path) ? SettingsSource::Unreadable : SettingsSource::Missing;
+    return unread;
+  }
+  if (bytes.size() > kMaxProfileFileSize) {
+    unread.source = SettingsSource::TooLarge;
+    return unread;
+  }
   const bool needs_code_page =
       DetectSettingsEncoding(bytes.data(), bytes.size()) == SettingsEncoding::AnsiCodePage;
   return DecodeSettings(bytes, needs_code_page ? AnsiCodePage() : 0);
@@ -207,7 +270,7 @@ Settings LoadSettings(const std::string& path) {
 
 Settings SettingsFromText(const std::string& text) {
   Settings settings;
-  settings.found = true;
+  settings.source = SettingsSource::Read;
   settings.text = text;
   return settings;
 }
@@ -220,6 +283,21 @@ std::string ReadText(const Settings& settings, const std::string& section, const
   return value;
 }
 
+std::string ReadAnsiText(const Settings& settings, const std::string& section,
+                         const std::string& key, const std::string& def) {
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(settings.text.data());
+  size_t begin = 0, end = 0;
+  if (!ProfileFindValueSpan(data, settings.text.size(), section, key, begin, end)) return def;
+  switch (settings.encoding) {
+    case SettingsEncoding::Utf8:
+    case SettingsEncoding::Utf8WithMark: break;
+    case SettingsEncoding::AnsiCodePage: return SourceBytes(settings, begin, end);
+    case SettingsEncoding::Utf16Le:
+    case SettingsEncoding::Utf16Be: return InAnsiCodePage(settings.text.substr(begin, end - begin));
+  }
+  return settings.text.substr(begin, end - begin);
+}
+
 int32_t ReadInt(const Settings& settings, const std::string& section, const std::string& key,
                 int32_t def) {
   int32_t value;
@@ -230,6 +308,11 @@ int32_t ReadInt(const Settings& settings, const std::string& section, const std:
 bool HasSection(const Settings& settings, const std::string& section) {
   const uint8_t* data = reinterpret_cast<const uint8_t*>(settings.text.data());
   return ProfileHasSection(data, settings.text.size(), section);
+}
+
+std::vector<std::string> SectionNames(const Settings& settings) {
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(settings.text.data());
+  return ProfileSectionNames(data, settings.text.size());
 }
 
 bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
@@ -312,9 +395,13 @@ SettingsWriteResult WriteSettingsValue(const std::string& path, const std::strin
   }
   const bool needs_code_page =
       DetectSettingsEncoding(bytes.data(), bytes.size()) == SettingsEncoding::AnsiCodePage;
+  const int code_page = needs_code_page ? AnsiCodePage() : 0;
   std::vector<uint8_t> out;
-  if (!EditSettingsBytes(bytes, needs_code_page ? AnsiCodePage() : 0, section, key, value, out)) {
-    result.outcome = SettingsWriteOutcome::NotStorable;
+  if (!EditSettingsBytes(bytes, code_page, section, key, value, out)) {
+    result.outcome = needs_code_page && !AllInCodePage(code_page, {section, key, value})
+                         ? SettingsWriteOutcome::NotInCodePage
+                         : SettingsWriteOutcome::NotStorable;
+    result.code_page = code_page;
     return result;
   }
   const FileResult saved = SafeWriteFile(path, out.data(), out.size(), keep_folder);

@@ -23,11 +23,23 @@ enum class SettingsEncoding {
   AnsiCodePage,  // no mark and not valid UTF-8
 };
 
+// Whether the settings file was read and, when it was not, why.
+enum class SettingsSource {
+  Read,        // the file was read: lookups see its contents
+  Missing,     // no file at the path (a folder or a device is no file)
+  Unreadable,  // a file is there but could not be read
+  TooLarge,    // the file is larger than kMaxProfileFileSize and was not read
+};
+
 // The settings as they were when the run began.
 struct Settings {
-  bool found = false;  // the file exists and could be read
+  SettingsSource source = SettingsSource::Missing;
   SettingsEncoding encoding = SettingsEncoding::Utf8;
-  std::string text;  // the file in UTF-8 without its mark; empty when not found
+  std::string text;  // the file in UTF-8 without its mark; empty when not read
+  // A file in the ANSI code page: that code page and the file's own bytes,
+  // which text shown on the console keeps.
+  int code_page = 0;
+  std::string ansi_bytes;
 };
 
 // The encoding of file bytes, by their mark and, without one, by whether they
@@ -40,7 +52,7 @@ SettingsEncoding DetectSettingsEncoding(const uint8_t* data, size_t size);
 Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page);
 
 // Reads the settings file at path; a missing, unreadable or oversized file
-// gives Settings that are not found, in which every key takes its default.
+// gives Settings whose source says why, in which every key takes its default.
 // Throws only CodePageError, for a file in the ANSI code page when that code
 // page is not known (TALVOFONT_ACP invalid).
 Settings LoadSettings(const std::string& path);
@@ -50,11 +62,22 @@ Settings SettingsFromText(const std::string& text);
 // The stored text (even when empty), or def when the section or key is missing.
 std::string ReadText(const Settings& settings, const std::string& section, const std::string& key,
                      const std::string& def);
+// The stored text as the system's ANSI profile functions give it, for text
+// that is shown on the console: a UTF-8 file's own bytes; an ANSI file's own
+// bytes (those its characters were read from); a UTF-16 file's text in the
+// ANSI code page, with '?' for each character that code page lacks. def, as
+// it is, when the section or key is missing. Throws CodePageError when a
+// UTF-16 file's text needs an ANSI code page that the system cannot convert
+// (TALVOFONT_ACP invalid).
+std::string ReadAnsiText(const Settings& settings, const std::string& section,
+                         const std::string& key, const std::string& def);
 // The value parsed by the integer syntax; def when missing, empty or invalid.
 int32_t ReadInt(const Settings& settings, const std::string& section, const std::string& key,
                 int32_t def);
 // True when a section of that name (any case) is in the file.
 bool HasSection(const Settings& settings, const std::string& section);
+// The names of the file's sections in file order; never fails.
+std::vector<std::string> SectionNames(const Settings& settings);
 
 // The file bytes with key in section set to value (UTF-8), in the file's own
 // encoding and mark, every other byte kept. False (out unspecified) when the
@@ -66,17 +89,20 @@ bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
 
 enum class SettingsWriteOutcome {
   Written,
-  NotStorable,  // the entry cannot be one line, or the file's encoding lacks its
-                // characters; the file is unchanged
-  NotAFile,     // what path names is no readable settings file (a folder, too
-                // large); it is unchanged
-  Busy,         // another run held the file for the whole wait; it is unchanged
-  SaveFailed,   // the new file could not be saved (reason); the old one is whole
+  NotStorable,    // the entry cannot be one line that reads back the same; the
+                  // file is unchanged
+  NotInCodePage,  // the file is in the ANSI code page (code_page), which lacks a
+                  // character of the entry; the file is unchanged
+  NotAFile,       // what path names is no readable settings file (a folder, too
+                  // large); it is unchanged
+  Busy,           // another run held the file for the whole wait; it is unchanged
+  SaveFailed,     // the new file could not be saved (reason); the old one is whole
 };
 
 struct SettingsWriteResult {
   SettingsWriteOutcome outcome = SettingsWriteOutcome::Written;
   std::string reason;  // Busy, SaveFailed: what the system said
+  int code_page = 0;   // NotInCodePage: the file's code page
   // Written: over the file in place, as its folder takes no new file (its old
   // bytes kept in keep_folder until the new ones were on the disk).
   bool in_place = false;

@@ -37,21 +37,21 @@ void DecodeSingleByte(const CodePageDecoder& decoder, char byte, std::vector<uin
   }
 }
 
+size_t DecodeCodeAt(CodePageDecoder& decoder, const std::string& bytes, size_t at,
+                    std::vector<uint32_t>& chars) {
+  uint32_t pair_char = 0;
+  if (at + 1 < bytes.size() && DecodeDoubleByte(decoder, static_cast<uint8_t>(bytes[at]),
+                                                static_cast<uint8_t>(bytes[at + 1]), pair_char)) {
+    if (pair_char != 0) chars.push_back(pair_char);
+    return 2;
+  }
+  DecodeSingleByte(decoder, bytes[at], chars);
+  return 1;
+}
+
 std::vector<uint32_t> DecodeCodeBytes(CodePageDecoder& decoder, const std::string& bytes) {
   std::vector<uint32_t> chars;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    uint32_t pair_char = 0;
-    auto lead = static_cast<uint8_t>(bytes[i]);
-    if (i + 1 < bytes.size() &&
-        DecodeDoubleByte(decoder, lead, static_cast<uint8_t>(bytes[i + 1]), pair_char)) {
-      if (pair_char != 0) chars.push_back(pair_char);
-      i += 2;
-      continue;
-    }
-    DecodeSingleByte(decoder, bytes[i], chars);
-    ++i;
-  }
+  for (size_t i = 0; i < bytes.size();) i += DecodeCodeAt(decoder, bytes, i, chars);
   return chars;
 }
 

@@ -54,6 +54,12 @@ bool DecodeDoubleByte(CodePageDecoder& decoder, uint8_t lead, uint8_t trail, uin
 // symbol code page U+F000 + byte. Never fails.
 void DecodeSingleByte(const CodePageDecoder& decoder, char byte, std::vector<uint32_t>& chars);
 
+// The characters that the byte or byte pair at bytes[at] stands for, appended
+// to chars as DecodeCodeBytes reads them; returns the number of bytes read (1
+// or 2). at must lie inside bytes. Never fails.
+size_t DecodeCodeAt(CodePageDecoder& decoder, const std::string& bytes, size_t at,
+                    std::vector<uint32_t>& chars);
+
 // The characters (Unicode code points) that bytes stand for, in order: a lead
 // byte followed by a trail byte that the code page maps together is one
 // character; otherwise each byte stands alone. The zero byte and a byte that

@@ -203,6 +203,33 @@ const char* FacePackageForScript(Script script) {
   return "";
 }
 
+const char* FamilyOfFacePackage(Script script) {
+  switch (script) {
+    case Script::kJapanese: return "IPAGothic";
+    case Script::kKorean: return "NanumGothic";
+    case Script::kTraditionalChinese: return "AR PL UMing TW";
+    case Script::kSimplifiedChinese: return "WenQuanYi Zen Hei";
+    case Script::kLatin: break;
+  }
+  return "";
+}
+
+const char* SupplementalFontsFeature(Script script) {
+  switch (script) {
+    case Script::kJapanese: return "Japanese Supplemental Fonts";
+    case Script::kKorean: return "Korean Supplemental Fonts";
+    case Script::kTraditionalChinese: return "Chinese (Traditional) Supplemental Fonts";
+    case Script::kSimplifiedChinese: return "Chinese (Simplified) Supplemental Fonts";
+    case Script::kLatin: break;
+  }
+  return "";
+}
+
+bool IsWindowsFaceOfScript(const std::string& name, Script script) {
+  const WindowsFace* face = FindWindowsFace(name);
+  return face != nullptr && face->script == script;
+}
+
 std::vector<std::string> StandInFamilies(const std::string& name, Script script) {
   std::vector<std::string> families;
   const WindowsFace* face = FindWindowsFace(name);

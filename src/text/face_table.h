@@ -23,6 +23,19 @@ const char* ScriptName(Script script);
 // Never fails.
 const char* FacePackageForScript(Script script);
 
+// The family that FacePackageForScript's package installs (the face the Linux
+// settings file names for the script); empty for Latin. Never fails.
+const char* FamilyOfFacePackage(Script script);
+
+// The optional Windows feature that adds the script's faces beyond those every
+// Windows has (its language's supplemental fonts), as Settings lists it; empty
+// for Latin. Never fails.
+const char* SupplementalFontsFeature(Script script);
+
+// True when the table knows the name (compared as SameFamilyName) as one of
+// Windows' own faces made for the script. Never fails.
+bool IsWindowsFaceOfScript(const std::string& name, Script script);
+
 // The families to try, best first, for a face name (compared ignoring case and
 // blanks) that draws text of a script. A name of the script's own gives its
 // stand-ins; a name of another script, or for a CJK script an unknown or empty

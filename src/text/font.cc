@@ -32,6 +32,18 @@ std::vector<uint32_t> CharactersOf(Font& font, const std::string& bytes) {
   return DecodeCodeBytes(*StateOf(font).decoder, bytes);
 }
 
+bool IsOneCharacter(Font& font, const std::string& bytes) {
+  if (bytes.size() != 2) return false;
+  CodePageDecoder& decoder = *StateOf(font).decoder;
+  const auto lead = static_cast<uint8_t>(bytes[0]);
+  const auto trail = static_cast<uint8_t>(bytes[1]);
+  uint32_t code_point = 0;
+  if (lead != 0) return DecodeDoubleByte(decoder, lead, trail, code_point) && code_point != 0;
+  std::vector<uint32_t> alone;
+  DecodeSingleByte(decoder, bytes[1], alone);
+  return alone.size() == 1;
+}
+
 namespace {
 
 void Remember(std::vector<uint32_t>& list, uint32_t code_point) {

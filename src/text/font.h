@@ -55,6 +55,16 @@ struct FontInfo {
   // some other face covers the language): a Debian package that brings one.
   // Empty on Windows, whose faces come with the system's language supplements.
   std::string script_package;
+  // What would bring the face named, or another face for the text's script,
+  // when a face other than the one named drew: on Linux the Debian package of
+  // the script's face and the family it installs, on Windows the optional
+  // feature of the language's supplemental fonts (the other system's fields
+  // stay empty, as do all for Latin); install_brings_named when that package
+  // or feature brings the face named itself.
+  std::string install_package;
+  std::string install_family;
+  std::string install_feature;
+  bool install_brings_named = false;
   std::string family;           // family name of the face used
   std::string file;             // its font file
   int face_index = 0;           // face within the file
@@ -122,6 +132,13 @@ const TextBounds& LastTextBounds(const Font& font);
 // The characters (Unicode code points) that bytes stand for in the font's code
 // page, as DrawText reads them; never fails.
 std::vector<uint32_t> CharactersOf(Font& font, const std::string& bytes);
+
+// True when the two bytes of a code are exactly one character in the font's
+// code page: a lead and a trail byte that it maps together to one character,
+// or the zero byte (which draws nothing) followed by a byte that alone is one
+// character. False for any other bytes, such as a pair read as two single-byte
+// characters or holding a byte the code page does not map. Never fails.
+bool IsOneCharacter(Font& font, const std::string& bytes);
 
 // Draws bytes as text with the top-left corner of the first character cell at
 // (x, y): each character's cell (its advance by ascent + descent) is painted

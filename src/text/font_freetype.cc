@@ -196,6 +196,10 @@ FontPtr OpenFont(const FontRequest& request) {
     UseInstalledFace(*font, request);
   }
   if (!info.script_face_found) info.script_package = FacePackageForScript(script);
+  info.install_package = FacePackageForScript(script);
+  info.install_family = FamilyOfFacePackage(script);
+  info.install_brings_named =
+      !info.install_family.empty() && SameFamilyName(info.requested_name, info.install_family);
   CellMetrics(font->face, info.em_pixels, info);
   return font;
 }

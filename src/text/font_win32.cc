@@ -306,6 +306,9 @@ FontPtr OpenFont(const FontRequest& request) {
   info.named_face_used =
       info.named_face_installed && lstrcmpiA(face, info.requested_name.c_str()) == 0;
   if (!info.from_file && !info.named_face_used) UseScriptFace(*font, request);
+  info.install_feature = SupplementalFontsFeature(font->script);
+  info.install_brings_named =
+      !info.install_feature.empty() && IsWindowsFaceOfScript(info.requested_name, font->script);
   TEXTMETRICW metrics{};
   info.family = Utf8(TextFace(font->chosen.dc));
   if (info.family.empty() || !GetTextMetricsW(font->chosen.dc, &metrics))

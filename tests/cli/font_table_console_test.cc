@@ -97,9 +97,22 @@ TEST(TallyText, EachCellOnceAndEveryKindItMet) {
   EXPECT_EQ(TallyText(t),
             "3 cells drawn, 2 as they should be, 1 from other faces, 1 cut (top 1, left 1)");
   CellTally off;
-  off.off_sheet = 11;
-  EXPECT_EQ(TallyText(off),
-            "0 cells drawn, 0 as they should be, 11 cells off the sheet, not drawn");
+  off.outside = off.off_sheet = off.doubtful = 11;
+  EXPECT_EQ(TallyText(off), "0 cells drawn, 0 as they should be, 11 cells outside the sheet");
+  // Cells outside are doubtful but not among those drawn; the blank ones are
+  // neither.
+  CellTally mixed;
+  mixed.drawn = 5;
+  mixed.outside = 2;
+  mixed.off_sheet = 1;
+  mixed.blank = 3;
+  mixed.doubtful = 3;  // the two outside, one lent among them; one drawn and not one character
+  mixed.fallback = 1;
+  mixed.not_one_character = 1;
+  EXPECT_EQ(TallyText(mixed),
+            "5 cells drawn, 4 as they should be, 1 from other faces, 1 not one character in the "
+            "font's code page, 2 cells outside the sheet (1 of them in part), 3 cells blank "
+            "(BlankWord)");
   CellTally one;
   one.drawn = one.doubtful = one.missing = one.cut = one.cut_bottom = one.cut_right = 1;
   EXPECT_EQ(
@@ -171,6 +184,77 @@ TEST(FitReport, AnOffsetMovedOffTheCentreSaysSo) {
   EXPECT_EQ(lines[1],
             "the ink is larger than the rectangle taken of [R]; placed to cut the fewest glyphs, "
             "it is cut left 0, right 0, top 0, bottom 6 pixels");
+}
+
+// The advice for a stand-in face, on each system: the facts are those the
+// font lookup of that system fills in.
+TEST(StandInAdvice, WhatToInstallOrWhichFaceToName) {
+  struct Case {
+    const char* what;
+    const char* named;
+    bool installed;    // the named face is installed but does not cover the script
+    bool script_face;  // the face used is one the face table lists for the script
+    const char* used;
+    const char* script;
+    const char* package;  // Linux
+    const char* family;   // what the package installs
+    const char* feature;  // Windows
+    bool brings_named;
+    std::string said;
+  } cases[] = {
+      {"Linux: the package brings the face named", "IPAGothic", false, true, "VL Gothic",
+       "Japanese", "fonts-ipafont-gothic", "IPAGothic", "", true,
+       "to keep the face used now, set name=VL Gothic in [S]; to draw with \"IPAGothic\", "
+       "apt-get install fonts-ipafont-gothic"},
+      {"Linux: a Windows face, the package's face not installed", "MingLiU", false, true,
+       "Noto Serif CJK TC", "Traditional Chinese", "fonts-arphic-uming", "AR PL UMing TW", "",
+       false,
+       "to keep the face used now, set name=Noto Serif CJK TC in [S]; apt-get install "
+       "fonts-arphic-uming brings AR PL UMing TW, another Traditional Chinese face"},
+      {"Linux: the package's face is the one used", "MingLiU", false, true, "AR PL UMing TW",
+       "Traditional Chinese", "fonts-arphic-uming", "ar pl uming tw", "", false,
+       "to keep the face used now, set name=AR PL UMing TW in [S]"},
+      {"Linux: no face of the script (its own line names the package)", "MingLiU", false, false,
+       "DejaVu Sans", "Traditional Chinese", "fonts-arphic-uming", "AR PL UMing TW", "", false, ""},
+      {"Linux: installed, but not for the script", "DejaVu Sans", true, true, "IPAGothic",
+       "Japanese", "fonts-ipafont-gothic", "IPAGothic", "", false,
+       "to keep the face used now, set name=IPAGothic in [S]"},
+      {"Windows: the language's supplemental fonts", "MingLiU", false, true, "Microsoft JhengHei",
+       "Traditional Chinese", "", "", "Chinese (Traditional) Supplemental Fonts", true,
+       "to keep the face used now, set name=Microsoft JhengHei in [S]; to draw with "
+       "\"MingLiU\", add the optional feature \"Chinese (Traditional) Supplemental Fonts\" "
+       "(Settings > Apps > Optional features > Add a feature)"},
+      {"Windows: not one of Windows' faces", "IPAGothic", false, true, "Yu Gothic", "Japanese", "",
+       "", "Japanese Supplemental Fonts", false,
+       "to keep the face used now, set name=Yu Gothic in [S]"},
+      {"Windows: no face of the script", "Gulim", false, false, "Arial", "Korean", "", "",
+       "Korean Supplemental Fonts", false,
+       "add the optional feature \"Korean Supplemental Fonts\" (Settings > Apps > Optional "
+       "features > Add a feature) for Korean faces"},
+      {"either: Latin text, the system's own match", "No Such Face", false, false, "DejaVu Sans",
+       "Latin", "", "", "", false, "to keep the face used now, set name=DejaVu Sans in [S]"},
+  };
+  for (const Case& c : cases) {
+    FontInfo font;
+    font.requested_name = c.named;
+    font.named_face_installed = c.installed;
+    font.script_face_found = c.script_face;
+    font.family = c.used;
+    font.script = c.script;
+    font.install_package = c.package;
+    font.install_family = c.family;
+    font.install_feature = c.feature;
+    font.install_brings_named = c.brings_named;
+    EXPECT_EQ(StandInAdvice(font, "S"), c.said) << c.what;
+  }
+  // No advice when the face named, or a font file, drew.
+  FontInfo named;
+  named.named_face_installed = named.named_face_used = true;
+  named.install_package = "fonts-nanum";
+  EXPECT_EQ(StandInAdvice(named, "S"), "");
+  FontInfo file;
+  file.from_file = true;
+  EXPECT_EQ(StandInAdvice(file, "S"), "");
 }
 
 TEST(FitReport, NoInkKeepsTheSectionsOffset) {

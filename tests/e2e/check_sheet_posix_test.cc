@@ -75,10 +75,12 @@ TEST_F(CheckFixture, ReportAndProofShowExactlyTheDoubtfulCells) {
   EXPECT_NE(r.out.find("From 00000 To 00009 :  0 %"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("100 %\r\n"), std::string::npos) << r.out;
   EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
-  EXPECT_NE(r.err.find("4 cells drawn, 1 as they should be, 1 from other faces, 1 with no glyph "
-                       "(a box), 1 cut (right 1); wrote sheet-check-report.csv and "
-                       "sheet-check-proof-001.bmp"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(
+          "4 cells drawn, 1 as they should be, 1 from other faces, 1 with no glyph "
+          "(a box), 1 cut (right 1), 1 cell blank (BlankWord); wrote sheet-check-report.csv and "
+          "sheet-check-proof-001.bmp"),
+      std::string::npos)
       << r.err;
 
   const std::string report = talvo_test::ReadText(dir.File("sheet-check-report.csv"));
@@ -144,7 +146,8 @@ TEST_F(CheckFixture, ALongRangeIsSplitIntoPages) {
     codes.push_back(0x41);
   }
   WriteBytes(dir.File("CodeTable/long.bin"), codes);
-  WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
+  // A sheet that holds every cell, so that none is doubtful.
+  WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 300 * 24)));
   auto r = Run({"-c", "long.bin", "sheet.bmp", "0", "65535", "S", "R", "24", "out/p"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("cannot write the report out/p-report.csv"), std::string::npos) << r.err;
@@ -285,6 +288,131 @@ TEST_F(CheckFixture, PagesOfAnEarlierLongerCheckAreRemoved) {
       << r.err;
 }
 
+// Every code of the range is drawn, blank or outside the sheet, and the counts
+// say which: a sheet of one full row and 6 pixels of the next holds cells 0 to
+// 15 whole, 16 to 31 in part, and nothing of 32 on.
+TEST_F(CheckFixture, CellsOutsideTheSheetAndCodesOfTwoCharactersAreCountedAndReported) {
+  std::vector<uint8_t> codes = {
+      0xD8, 0xAD,  // 0 丨: lent by another face
+      0x00, 0x41,  // 1 A: as it should be
+      0x00, 0x01,  // 2 U+0001: no face has it
+      0x00, 0x57,  // 3 W: wider than the columns taken
+      0x2E, 0x2E,  // 4 "..": two single-byte characters in code page 936
+  };
+  auto put = [&codes](uint32_t index, uint8_t high, uint8_t low) {
+    while (codes.size() < 2 * index) {
+      codes.push_back(0xA1);  // the blank code
+      codes.push_back(0xA1);
+    }
+    codes.push_back(high);
+    codes.push_back(low);
+  };
+  put(16, 0x00, 0x41);  // cut by the sheet's bottom edge
+  put(32, 0x00, 0x41);  // wholly below it
+  WriteBytes(dir.File("CodeTable/t.bin"), codes);
+  const std::vector<uint8_t> bmp = talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 30));
+  WriteBytes(sheet, bmp);
+  auto r = Run({"-c", "t.bin", "sheet.bmp", "0", "99", "S", "R", "24"}, {"TALVOFONT_EXIT_CODES=1"});
+  EXPECT_EQ(r.exit_code, 5) << r.err;
+  EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+  // 5 drawn + 2 outside + 26 blank = the 33 codes of the range.
+  EXPECT_NE(r.err.find("talvofont: 5 cells drawn, 1 as they should be, 1 from other faces, 1 with "
+                       "no glyph (a box), 1 cut (right 1), 1 not one character in the font's "
+                       "code page, 2 cells outside the sheet (1 of them in part), 26 cells blank "
+                       "(BlankWord); wrote "),
+            std::string::npos)
+      << r.err;
+  const std::vector<std::string> lines =
+      Lines(talvo_test::ReadText(dir.File("sheet-check-report.csv")).substr(3));
+  ASSERT_EQ(lines.size(), 7u);
+  const char* problems[] = {"fallback",          "missing", "cut-right",
+                            "not-one-character", "outside", "outside"};
+  const char* starts[] = {"0,", "2,", "3,", "4,", "16,", "32,"};
+  for (size_t i = 0; i < 6; ++i) {
+    const std::string& line = lines[i + 1];
+    EXPECT_EQ(line.rfind(starts[i], 0), 0u) << line;
+    const std::string end = std::string(",") + problems[i];
+    ASSERT_GE(line.size(), end.size());
+    EXPECT_EQ(line.substr(line.size() - end.size()), end) << line;
+  }
+  EXPECT_EQ(lines[4], "4,2E2E,..,U+002E U+002E,DejaVu Sans,not-one-character");
+  EXPECT_EQ(lines[6], "32,0041,A,U+0041,DejaVu Sans,outside");
+
+  // The proof frames each where its index says, and a cell wholly outside the
+  // sheet still shows the glyph it would get.
+  const std::vector<uint8_t> proof = ReadBytes(dir.File("sheet-check-proof-001.bmp"));
+  ASSERT_FALSE(proof.empty());
+  const talvo::ProofLayout layout = talvo::PlanProof(24, 0, 32);
+  auto ring = [&](uint32_t index, int ring_index) {
+    const talvo::ProofPoint at = talvo::ProofCellOrigin(layout, index);
+    const int in = (2 - ring_index) * talvo::kProofFrameWidth - 1;
+    return talvo_test::BmpPixel(proof, at.x - in, at.y - in);
+  };
+  EXPECT_TRUE(Same(ring(4, 0), talvo::kNotOneCharacterFrame));
+  for (uint32_t outside : {16u, 32u}) EXPECT_TRUE(Same(ring(outside, 1), talvo::kOutsideFrame));
+  for (uint32_t inside : {0u, 1u, 3u, 4u})
+    EXPECT_FALSE(Same(ring(inside, 1), talvo::kOutsideFrame));
+  const talvo::ProofPoint far = talvo::ProofCellOrigin(layout, 32);
+  int ink = 0;
+  for (int y = 0; y < 24 * layout.scale; ++y)
+    for (int x = 0; x < 24 * layout.scale; ++x)
+      ink += talvo_test::BmpPixel(proof, far.x + x, far.y + y).g > 128;
+  EXPECT_GT(ink, 50);
+  EXPECT_EQ(ReadBytes(sheet), bmp);
+
+  // The exit codes of -c and -m for each part of the range.
+  const struct {
+    const char* command;
+    const char* first;
+    const char* last;
+    int exit_code;
+  } cases[] = {
+      {"-c", "1", "1", 0},                         // as it should be
+      {"-c", "16", "16", 5},                       // outside, in part
+      {"-c", "32", "32", 5},                       // outside, wholly
+      {"-c", "4", "4", 5},                         // not one character
+      {"-m", "1", "1", 0},   {"-m", "4", "4", 0},  // drawn, as the table asks
+      {"-m", "0", "99", 5},                        // saved, but cells 16 and 32 are not on it
+      {"-m", "16", "16", 5},                       // saved in part
+      {"-m", "32", "32", 2},                       // nothing of the range lies on the sheet
+  };
+  for (const auto& c : cases) {
+    WriteBytes(sheet, bmp);
+    r = Run({c.command, "t.bin", "sheet.bmp", c.first, c.last, "S", "R", "24"},
+            {"TALVOFONT_EXIT_CODES=1"});
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.command << " " << c.first << ": " << r.err;
+  }
+}
+
+// A shipped table is known by its bytes whatever it is called: a style that
+// reads it in another code page is told which to use before drawing.
+TEST_F(CheckFixture, AShippedTableReadInAnotherCodePageIsSaid) {
+  talvo_test::WriteText(dir.File("TalvoFont.ini"), std::string("[K]\r\nfile=") + kDejaVuSans +
+                                                       "\r\nCharset=129\r\n[J]\r\nfile=" +
+                                                       kDejaVuSans + "\r\nCharset=128\r\n[R]\r\n");
+  const std::vector<uint8_t> sjis = ReadBytes(talvo_test::BuiltCodeTables() + "/sjis.bin");
+  WriteBytes(dir.File("CodeTable/sjis.bin"), sjis);
+  WriteBytes(dir.File("CodeTable/mine.bin"), sjis);
+  WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
+  const std::string said =
+      " holds the Shift-JIS codes of code page 932, but [K] reads them in code page 949 "
+      "(Charset=129), so they draw as other characters; draw it with a style of Charset=128, "
+      "such as [J]\n";
+  auto r = Run({"-c", "sjis.bin", "sheet.bmp", "0", "0", "K", "R", "24"});
+  EXPECT_NE(r.err.find("talvofont: sjis.bin" + said), std::string::npos) << r.err;
+  r = Run({"-m", "mine.bin", "sheet.bmp", "0", "0", "K", "R", "24"});
+  EXPECT_NE(r.err.find("talvofont: mine.bin (the shipped sjis.bin)" + said), std::string::npos)
+      << r.err;
+  r = Run({"-c", "sjis.bin", "sheet.bmp", "0", "0", "J", "R", "24"});
+  EXPECT_EQ(r.err.find("code page 932"), std::string::npos) << r.err;
+  // A table that is not a shipped one says nothing of the kind.
+  std::vector<uint8_t> edited = sjis;
+  edited[1] ^= 1;
+  WriteBytes(dir.File("CodeTable/mine.bin"), edited);
+  r = Run({"-c", "mine.bin", "sheet.bmp", "0", "0", "K", "R", "24"});
+  EXPECT_EQ(r.err.find("code page 932"), std::string::npos) << r.err;
+}
+
 }  // namespace
 
 // Fit=1 over small letters and one ideograph another face lends, taller than
@@ -297,15 +425,14 @@ TEST_F(CheckFixture, FitPlacesTheFacesOwnGlyphsAndSaysWhatItStillCuts) {
   struct Case {
     const char* rect;
     const char* fit_said;
-    const char* tally;
+    const char* cut;  // what the check's summary says of the cells cut; "" for none
   } cases[] = {
       {"sw=90\r\nsh=90\r\nSR=70\r\nSB=32\r\nFit=1\r\n",
        "this offset still cuts the ink of 1 cell: 0 drawn with the style's face, 1 with other "
        "faces or as boxes",
-       "4 cells drawn, 3 as they should be, 1 from other faces, 1 cut (top 1, bottom 1)"},
+       " 1 from other faces, 1 cut (top 1, bottom 1)"},
       {"sw=20\r\nsh=20\r\nSR=20\r\nSB=20\r\nFitSize=1\r\nFitMargin=2\r\n",
-       "FitSize=1 sized the rectangle taken of [R] to SR=",
-       "4 cells drawn, 3 as they should be, 1 from other faces;"},
+       "FitSize=1 sized the rectangle taken of [R] to SR=", ""},
   };
   for (const Case& c : cases) {
     talvo_test::WriteText(dir.File("TalvoFont.ini"), std::string("[S]\r\nfile=") + kDejaVuSans +
@@ -315,6 +442,14 @@ TEST_F(CheckFixture, FitPlacesTheFacesOwnGlyphsAndSaysWhatItStillCuts) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("(leaving out 1 glyph of other faces)"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.fit_said), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(c.tally), std::string::npos) << r.err;
+    // The letters are two characters a code, which the check also marks.
+    EXPECT_NE(r.err.find("4 cells drawn, 0 as they should be, 1 from other faces"),
+              std::string::npos)
+        << r.err;
+    if (*c.cut != '\0') {
+      EXPECT_NE(r.err.find(c.cut), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find(" cut ("), std::string::npos) << r.err;
+    }
   }
 }

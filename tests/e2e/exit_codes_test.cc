@@ -50,7 +50,8 @@ TEST(ExitCodes, EachRefusalOrFailureHasItsCodeOnlyWhenAsked) {
       {{"-q"}, 2},
       // Every cell of the range lies below the sheet: nothing is drawn.
       {{"-m", "rows.bin", "sheet.bmp", "16", "47", "S", "R", "24"}, 2},
-      {{"-m", "rows.bin", "sheet.bmp", "0", "47", "S", "R", "24"}, 0},  // some cells are drawn
+      // Some cells are drawn and the sheet saved, but it cannot hold the rest.
+      {{"-m", "rows.bin", "sheet.bmp", "0", "47", "S", "R", "24"}, 5},
       // Nothing to check: an empty range, cells of no pixels.
       {{"-c", "two.bin", "sheet.bmp", "1", "0", "S", "R", "24"}, 2},
       {{"-c", "two.bin", "sheet.bmp", "0", "1", "S", "R", "256"}, 2},

@@ -130,6 +130,54 @@ TEST_F(ImportFixture, WritesInTheSettingsFilesOwnEncoding) {
   }
 }
 
+// A folder name in an ANSI settings file takes the code page's bytes, a
+// double-byte character's trail byte below 0x80 included (half of Big5 and
+// Shift-JIS); a name the code page cannot hold is refused, with the advice,
+// and the file is left as it was.
+TEST_F(ImportFixture, AnAnsiSettingsFileTakesWhatItsCodePageHolds) {
+  struct Case {
+    const char* code_page;
+    const char* name;    // UTF-8
+    std::string bytes;   // in the code page
+    std::string before;  // ANSI, not UTF-8
+  } cases[] = {
+      {"950", "\xE5\x8A\x9F", "\xA5\x5C", "; \xA4\x40\r\n[Path]\r\nDefault=\r\n"},  // Big5
+      {"932", "\xE3\x82\xBD", "\x83\x5C", "; \x83\x41\r\n[Path]\r\nDefault=\r\n"},  // Shift-JIS
+  };
+  for (const Case& c : cases) {
+    const std::string game = dir.File(c.name);
+    mkdir(game.c_str(), 0755);
+    Registry("\"installinfo\"=\"" + game + "\"");
+    WriteText(ini, c.before);
+    auto r = talvo_test::Run(exe, {"-p", "Game"}, "", dir.path,
+                             {"WINEPREFIX=" + prefix, std::string("TALVOFONT_ACP=") + c.code_page});
+    EXPECT_EQ(r.exit_code, 0) << c.code_page;
+    EXPECT_EQ(r.out + r.err, "") << c.code_page;
+    EXPECT_EQ(ReadText(ini),
+              c.before.substr(0, c.before.size() - 2) + dir.path + "/" + c.bytes + "\r\n")
+        << c.code_page;
+    rmdir(game.c_str());
+  }
+  const std::string game = dir.File("\xE6\xB8\xB8\xE6\x88\x8F");  // Chinese, not in 1252
+  mkdir(game.c_str(), 0755);
+  Registry("\"installinfo\"=\"" + game + "\"");
+  const std::string before = "; caf\xE9\r\n[Path]\r\nDefault=/old\r\n";
+  WriteText(ini, before);
+  auto r = talvo_test::Run(exe, {"-p", "Game"}, "", dir.path,
+                           {"WINEPREFIX=" + prefix, "TALVOFONT_ACP=1252"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("talvofont: -p: cannot write " + ini +
+                            ": it is saved in the ANSI code page 1252, which cannot hold the "
+                            "folder name \"" +
+                            game + "\"; save it as UTF-8 or UTF-16",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_NE(r.err.find("Unable to write to " + ini + ".\r\n"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadText(ini), before);
+}
+
 TEST_F(ImportFixture, NonTextValueEndsWithTheReportAndChangesNothing) {
   Registry("\"installinfo\"=dword:00000001");
   WriteText(ini, "[Path]\r\nDefault=/old\r\n");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,41 @@ TEST_F(SheetFixture, SettingsInEveryEncodingAreRead) {
   }
 }
 
+// The font line shows the face name in the bytes it was read in: a UTF-8
+// file's own, an ANSI file's own, a UTF-16 file's in the ANSI code page ('?'
+// for what that lacks), whatever the tool keeps inside.
+TEST_F(SheetFixture, FontLineKeepsTheNamesBytes) {
+  Table("one.bin", {0x00, 0x41});
+  WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(16, 16, 0)));
+  const std::u16string song = u"[S]\r\nname=\u5B8B\u4F53\r\nCharset=0\r\n";
+  const std::u16string cafe = u"[S]\r\nname=Caf\u00E9\r\nCharset=0\r\n";
+  struct Case {
+    const char* what;
+    std::string ini;
+    const char* code_page;
+    std::string name;
+  } cases[] = {
+      {"UTF-8", "[S]\r\nname=Caf\xC3\xA9\r\nCharset=0\r\n", "1252", "Caf\xC3\xA9"},
+      {"UTF-8 with mark", "\xEF\xBB\xBF[S]\r\nname=\xE5\xAE\x8B\xE4\xBD\x93\r\nCharset=0\r\n",
+       "936", "\xE5\xAE\x8B\xE4\xBD\x93"},
+      {"UTF-16 LE", talvo_test::Utf16WithMark(song, false), "936", "\xCB\xCE\xCC\xE5"},
+      {"UTF-16 BE", talvo_test::Utf16WithMark(cafe, true), "1252", "Caf\xE9"},
+      {"UTF-16 LE, 1252 lacks it", talvo_test::Utf16WithMark(song, false), "1252", "??"},
+      {"ANSI 1252", "[S]\r\nname=Caf\xE9\r\nCharset=0\r\n", "1252", "Caf\xE9"},
+      {"ANSI 936", "; \xD7\xD6\r\n[S]\r\nname=\xCB\xCE\xCC\xE5\r\nCharset=0\r\n", "936",
+       "\xCB\xCE\xCC\xE5"},
+  };
+  for (const Case& c : cases) {
+    Ini(c.ini);
+    auto r = talvo_test::Run(exe, {"-m", "one.bin", "sheet.bmp", "0", "0", "S", "S", "16"}, "",
+                             dir.path, {std::string("TALVOFONT_ACP=") + c.code_page});
+    EXPECT_EQ(r.out,
+              "Creating Font: [" + c.name +
+                  "] [Normal] [ANSI]\r\n         From 00000 To 00000 :  0 %\b\b\b100 %\r\n\r\n")
+        << c.what;
+  }
+}
+
 TEST_F(SheetFixture, RefusalsTouchNothing) {
   Table("two.bin", {0xB0, 0xA1, 0xB0, 0xA2});
   const std::vector<uint8_t> original = talvo_test::MakeBmp(GraySheet(32, 16, 77));
@@ -277,11 +313,15 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
   const std::string ini = dir.File("TalvoFont.ini");
   struct Case {
     const char* what;
-    const char* ini;  // nullptr: no settings file
+    std::optional<std::string> ini;  // none: no settings file
     std::vector<std::string> args;
     std::vector<std::string> said;
   } cases[] = {
-      {"no settings file", nullptr, {"S", "R", "16"}, {"no settings file at " + ini}},
+      {"no settings file", std::nullopt, {"S", "R", "16"}, {"no settings file at " + ini}},
+      {"settings file over the size limit",
+       "[S]\r\nCharset=134\r\n" + std::string(16 << 20, ';'),
+       {"S", "R", "16"},
+       {"the settings file " + ini + " is larger than 16 MiB and is not read; font style \"S\""}},
       {"typo in the style",
        "[SimplifiedChinese]\r\nCharset=134\r\n[R]\r\n",
        {"SimplifedChinese", "R", "16"},
@@ -294,7 +334,8 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
       {"a Windows face name",
        "[S]\r\nname=MS Gothic\r\nCharset=128\r\n[R]\r\n",
        {"S", "R", "16"},
-       {"\"MS Gothic\" is not installed; using "}},
+       {"\"MS Gothic\" is not installed; using ",
+        "talvofont: to keep the face used now, set name="}},
       {"sheet too small",
        "[S]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n[R]\r\n",
        {"S", "R", "24"},
@@ -302,7 +343,7 @@ TEST_F(SheetFixture, SilentDefaultsAreSaid) {
   };
   for (const Case& c : cases) {
     WriteBytes(sheet, talvo_test::MakeBmp(GraySheet(32, 16, 77)));
-    if (c.ini) Ini(c.ini);
+    if (c.ini) Ini(*c.ini);
     else std::remove(ini.c_str());
     std::vector<std::string> args{"two.bin", "sheet.bmp", "0", "1"};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -331,8 +372,9 @@ TEST_F(SheetFixture, LentAndMissingCharactersAreSaid) {
   } cases[] = {
       {"[S]\r\nname=MS Gothic\r\nCharset=128\r\n",
        {0x88, 0x9F, 0x87, 0x94, 0x87, 0x94},  // kanji a, then the summation sign twice
-       {"\"MS Gothic\" is not installed; using IPA", "2 characters were drawn with other faces (",
-        "the first: U+2211 \xE2\x88\x91"}},
+       {"\"MS Gothic\" is not installed; using IPA",
+        "talvofont: to keep the face used now, set name=IPA",
+        "2 characters were drawn with other faces (", "the first: U+2211 \xE2\x88\x91"}},
       {"[S]\r\nname=DejaVu Sans\r\nCharset=222\r\n",
        {0x00, 0x41, 0x00, 0xA1},  // A, then Thai ko kai
        {"1 character has no glyph in any installed face and shows as a box, the first: "

@@ -1,6 +1,6 @@
 // The per-cell watch on glyphs drawn with a font file: a cell is doubtful once
-// however many doubts it has, and a cell off the sheet counts as drawn only
-// where the proof shows it.
+// however many doubts it has, a cell not wholly on the sheet is outside and
+// not drawn, and a code is one character or not in the font's code page.
 #include "fontsheet/check_font_table.h"
 
 #include <string>
@@ -56,18 +56,61 @@ TEST(WatchCell, TwoDoubtsMakeOneDoubtfulCell) {
   EXPECT_EQ(t.cut_top + t.cut_bottom + t.cut_left, 0u);
 }
 
-TEST(WatchCell, ACellOffTheSheetIsDrawnOnlyForTheProof) {
-  for (bool sheet_only : {false, true}) {
+TEST(WatchCell, ACellNotWhollyOnTheSheetIsOutsideAndNotDrawn) {
+  const struct {
+    bool on_sheet;
+    bool inside;
+    uint32_t drawn, outside, off_sheet;
+  } cases[] = {
+      {true, true, 1, 0, 0},    // wholly on the sheet
+      {true, false, 0, 1, 0},   // cut by its edge
+      {false, false, 0, 1, 1},  // wholly off it
+  };
+  for (const auto& c : cases) {
     Drawn d = DrawLent("\xD2\xBB");
     CellWatch watch;
-    watch.sheet_only = sheet_only;
     FontTableCell cell{0, 0xD2BB, &d.bytes, &d.canvas, d.font.get()};
-    cell.on_sheet = false;
-    EXPECT_EQ(WatchCell(watch, cell) & kDoubtFallback, kDoubtFallback) << sheet_only;
-    EXPECT_EQ(watch.tally.drawn, sheet_only ? 0u : 1u);
-    EXPECT_EQ(watch.tally.doubtful, sheet_only ? 0u : 1u);
-    EXPECT_EQ(watch.tally.off_sheet, sheet_only ? 1u : 0u);
+    cell.on_sheet = c.on_sheet;
+    cell.inside = c.inside;
+    const uint8_t doubts = WatchCell(watch, cell);
+    EXPECT_EQ(doubts, kDoubtFallback | (c.inside ? 0 : kDoubtOutside)) << c.on_sheet << c.inside;
+    EXPECT_EQ(watch.tally.drawn, c.drawn);
+    EXPECT_EQ(watch.tally.outside, c.outside);
+    EXPECT_EQ(watch.tally.off_sheet, c.off_sheet);
+    EXPECT_EQ(watch.tally.doubtful, 1u);
+    EXPECT_EQ(watch.tally.fallback, 1u);
   }
+}
+
+// Code page 936: a lead and trail byte are one character, so is the zero byte
+// before one that stands alone; two single-byte characters, a lead byte with
+// a byte that is no trail, or a lone lead byte after the zero byte are not.
+TEST(WatchCell, ACodeThatIsNotOneCharacterIsDoubtful) {
+  const struct {
+    std::string bytes;
+    bool one;
+  } cases[] = {
+      {"\xD2\xBB", true},  {std::string("\0A", 2), true},     {"..", false},
+      {"\xD2\x20", false}, {std::string("\0\xD2", 2), false},
+  };
+  for (const auto& c : cases) {
+    Drawn d = DrawLent(c.bytes);
+    CellWatch watch;
+    watch.rect.width = watch.rect.height = 48;
+    FontTableCell cell{0, 0, &d.bytes, &d.canvas, d.font.get()};
+    const uint8_t doubts = WatchCell(watch, cell);
+    EXPECT_EQ((doubts & kDoubtNotOneCharacter) == 0, c.one) << c.bytes;
+    EXPECT_EQ(watch.tally.not_one_character, c.one ? 0u : 1u) << c.bytes;
+    EXPECT_EQ(IsOneCharacter(*d.font, c.bytes), c.one) << c.bytes;
+  }
+}
+
+TEST(DoubtWords, EveryProblemHasItsWordInOneOrder) {
+  EXPECT_EQ(DoubtWords(0), "");
+  EXPECT_EQ(DoubtWords(kDoubtOutside), "outside");
+  EXPECT_EQ(DoubtWords(kDoubtNotOneCharacter), "not-one-character");
+  EXPECT_EQ(DoubtWords(0xFF),
+            "fallback missing cut-top cut-bottom cut-left cut-right outside not-one-character");
 }
 
 }  // namespace

@@ -526,13 +526,16 @@ TEST(InPlaceSave, ARefusalLeavesTheTargetAsItWas) {
 TEST(InPlaceSave, TheNextRunPutsBackWhatAKilledRunCut) {
   struct Case {
     const char* what;
-    int after;  // 0: nothing; 1: the save is finished by hand; 2: another file at the name
+    // 0: nothing; 1: the save is finished by hand; 2: another file at the
+    // name; 3: the file written over since by other means, in place
+    int after;
     bool shared_folder;
     std::vector<KeptFileOutcome> told;
   } cases[] = {
       {"cut", 0, false, {KeptFileOutcome::Restored}},
       {"finished after all", 1, false, {}},
       {"replaced by another file", 2, false, {KeptFileOutcome::SetAside}},
+      {"written over in place since", 3, false, {KeptFileOutcome::SetAside}},
       {"in a folder others may write", 0, true, {KeptFileOutcome::FolderShared}},
   };
   for (const Case& c : cases) {
@@ -549,6 +552,8 @@ TEST(InPlaceSave, TheNextRunPutsBackWhatAKilledRunCut) {
       fs::rename(path, dir.File("moved.bmp"));  // kept, so that its number is not reused
       WriteBytes(path, Pattern(50, 3));
     }
+    // The same file, as long as the cut one, with other bytes: no cut write.
+    if (c.after == 3) WriteBytes(path, Pattern(cut.size(), 7));
     if (c.shared_folder) {
       ASSERT_EQ(chmod(keep.c_str(), 0777), 0);
     }
@@ -558,11 +563,12 @@ TEST(InPlaceSave, TheNextRunPutsBackWhatAKilledRunCut) {
     EXPECT_EQ(told, c.told) << c.what;
     const std::vector<uint8_t> expect = c.after == 1      ? data
                                         : c.after == 2    ? Pattern(50, 3)
+                                        : c.after == 3    ? Pattern(cut.size(), 7)
                                         : c.shared_folder ? cut
                                                           : old;
     EXPECT_EQ(ReadBytes(path), expect) << c.what;
     const std::vector<std::string> left = Names(keep);
-    if (c.after == 2) {
+    if (c.after >= 2) {
       ASSERT_EQ(left.size(), 1u) << c.what;
       EXPECT_NE(left[0].find(".aside"), std::string::npos) << c.what;
       EXPECT_EQ(reports[0].target, path);

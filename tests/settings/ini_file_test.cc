@@ -134,5 +134,17 @@ TEST(ProfileWrite, ValuesReadBackUnchanged) {
   }
 }
 
+// Sections as the reader finds them: in file order, a name met again in
+// another case once, a '[' line without ']' and lines before a mark no section.
+TEST(ProfileSectionNames, InFileOrderEachOnce) {
+  const std::string file =
+      "\xEF\xBB\xBF[ Japanese ]\r\nCharset=128\r\n[broken\r\n; [comment]\r\n"
+      "[Korean]x\n[JAPANESE]\n[]\n";
+  const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+  EXPECT_EQ(ProfileSectionNames(data, file.size()),
+            (std::vector<std::string>{"Japanese", "Korean", ""}));
+  EXPECT_TRUE(ProfileSectionNames(data, 0).empty());
+}
+
 }  // namespace
 }  // namespace talvo

@@ -36,23 +36,23 @@ std::string Utf16(const std::u16string& text, bool big_endian) {
 
 TEST_F(SettingsFixture, ReadOnceThenLookedUpInMemory) {
   Settings missing = Load();
-  EXPECT_FALSE(missing.found);
+  EXPECT_EQ(missing.source, SettingsSource::Missing);
   EXPECT_EQ(ReadText(missing, "Path", "Default", "def"), "def");
   Ini("[Path]\r\nDefault=/game\r\n");
   Settings settings = Load();
-  EXPECT_TRUE(settings.found);
+  EXPECT_EQ(settings.source, SettingsSource::Read);
   Ini("[Path]\r\nDefault=/changed\r\n");
   EXPECT_EQ(ReadText(settings, "Path", "Default", ""), "/game");
   EXPECT_TRUE(HasSection(settings, "path"));
   EXPECT_FALSE(HasSection(settings, "Other"));
-  EXPECT_FALSE(LoadSettings(dir.path).found);  // a folder
+  EXPECT_EQ(LoadSettings(dir.path).source, SettingsSource::Missing);  // a folder
 }
 
 TEST_F(SettingsFixture, OversizedFileIsNotRead) {
   std::string text = "[Path]\nDefault=x\n";
   text.resize(kMaxProfileFileSize + 1, ';');  // one long comment line
   Ini(text);
-  EXPECT_FALSE(Load().found);
+  EXPECT_EQ(Load().source, SettingsSource::TooLarge);
   text.resize(kMaxProfileFileSize);
   Ini(text);
   EXPECT_EQ(ReadText(Load(), "Path", "Default", ""), "x");
@@ -123,6 +123,39 @@ TEST_F(SettingsFixture, AnsiFileIsReadInTheAnsiCodePage) {
   const Settings s = Load();
   EXPECT_EQ(s.encoding, SettingsEncoding::AnsiCodePage);
   EXPECT_EQ(ReadText(s, "Path", "Default", ""), "/\xE6\xB8\xB8\xE6\x88\x8F");
+}
+
+// Text shown on the console keeps the bytes the ANSI profile functions give:
+// a UTF-8 or ANSI file's own, a UTF-16 file's in the ANSI code page.
+TEST(SettingsEncoding, ConsoleTextKeepsTheBytesItWasReadIn) {
+  const std::string ansi_head = "; \xD7\xD6\xCC\xE5\r\n[S]\r\n";  // 936 text before the value
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* code_page;  // the ANSI code page of the run
+    std::string shown;
+  } cases[] = {
+      {"UTF-8", "[S]\r\nname=Caf\xC3\xA9\r\n", "1252", "Caf\xC3\xA9"},
+      {"UTF-8 with mark", "\xEF\xBB\xBF[S]\r\nname=\xE5\xAE\x8B\xE4\xBD\x93\r\n", "936",
+       "\xE5\xAE\x8B\xE4\xBD\x93"},
+      {"UTF-16 LE in 936", Utf16(u"; \u5B57\r\n[S]\r\nname=\u5B8B\u4F53\r\n", false), "936",
+       "\xCB\xCE\xCC\xE5"},
+      {"UTF-16 BE in 1252", Utf16(u"[S]\r\nname=Caf\u00E9\r\n", true), "1252", "Caf\xE9"},
+      {"UTF-16 LE, characters 1252 lacks", Utf16(u"[S]\r\nname=\u5B8BA\xD83D\xDE00\r\n", false),
+       "1252", "?A?"},
+      {"ANSI 1252", "[S]\r\nname=Caf\xE9\r\n", "1252", "Caf\xE9"},
+      {"ANSI 936, quoted", ansi_head + "name = \"\xCB\xCE\xCC\xE5\" \r\n", "936",
+       "\xCB\xCE\xCC\xE5"},
+      {"ANSI 936, a byte 936 does not map", ansi_head + "name=\xCB\xCE\xFF\xCC\xE5x\r\n", "936",
+       "\xCB\xCE\xCC\xE5x"},
+  };
+  CleanLocale locale;
+  for (const Case& c : cases) {
+    talvo_test::SetEnv("TALVOFONT_ACP", c.code_page);
+    const Settings s = DecodeSettings(Bytes(c.bytes), std::stoi(c.code_page));
+    EXPECT_EQ(ReadAnsiText(s, "S", "name", "Tahoma"), c.shown) << c.what;
+    EXPECT_EQ(ReadAnsiText(s, "S", "other", "Tahoma"), "Tahoma") << c.what;
+  }
 }
 
 TEST(SettingsEncoding, DetectedByMarkThenByUtf8Validity) {
@@ -274,6 +307,21 @@ TEST(SettingsWrite, FailuresSayWhyAndKeepTheFile) {
   ExpectWriteFails(path, "Path", ";Default", "x", SettingsWriteOutcome::NotStorable);
   ExpectWriteFails(path, " Path", "Default", "x", SettingsWriteOutcome::NotStorable);
   EXPECT_EQ(talvo_test::ReadText(path), before);
+
+  // In an ANSI file, a character the code page lacks is told from an entry
+  // that cannot be one line.
+  {
+    CleanLocale locale;
+    talvo_test::SetEnv("TALVOFONT_ACP", "1252");
+    const std::string ansi = "; caf\xE9\r\n";
+    WriteText(path, ansi);
+    const SettingsWriteResult lacking =
+        WriteSettingsValue(path, "Path", "Default", "/\xE6\xB8\xB8\xE6\x88\x8F");
+    EXPECT_EQ(lacking.outcome, SettingsWriteOutcome::NotInCodePage);
+    EXPECT_EQ(lacking.code_page, 1252);
+    ExpectWriteFails(path, "Path", "Default", "caf\xC3\xA9\r\n", SettingsWriteOutcome::NotStorable);
+    EXPECT_EQ(talvo_test::ReadText(path), ansi);
+  }
 
   // A file too large to read back whole is not replaced by a shorter one.
   std::string big = before;

@@ -62,6 +62,53 @@ TEST(FaceTable, PackagesForTheCjkScriptsAreThoseTheSetupInstalls) {
   EXPECT_STREQ(FacePackageForScript(Script::kLatin), "");
 }
 
+// What a user is told to install brings the face that the Linux settings file
+// names for the script, and the Windows feature is the script's language's.
+TEST(FaceTable, WhatBringsEachScriptsFaces) {
+  struct Case {
+    Script script;
+    const char* family;
+    const char* feature;
+  } cases[] = {
+      {Script::kJapanese, "IPAGothic", "Japanese Supplemental Fonts"},
+      {Script::kKorean, "NanumGothic", "Korean Supplemental Fonts"},
+      {Script::kTraditionalChinese, "AR PL UMing TW", "Chinese (Traditional) Supplemental Fonts"},
+      {Script::kSimplifiedChinese, "WenQuanYi Zen Hei", "Chinese (Simplified) Supplemental Fonts"},
+      {Script::kLatin, "", ""},
+  };
+  const std::string settings = talvo_test::ReadText(TALVO_LINUX_SETTINGS);
+  for (const Case& c : cases) {
+    EXPECT_STREQ(FamilyOfFacePackage(c.script), c.family) << ScriptName(c.script);
+    EXPECT_STREQ(SupplementalFontsFeature(c.script), c.feature) << ScriptName(c.script);
+    if (*c.family != '\0') {
+      EXPECT_NE(settings.find(std::string("\nname=") + c.family + "\n"), std::string::npos)
+          << c.family;
+    }
+  }
+}
+
+TEST(FaceTable, WindowsFacesKnowTheirScript) {
+  struct Case {
+    const char* name;
+    Script script;
+    bool known;
+  } cases[] = {
+      {"MingLiU", Script::kTraditionalChinese, true},
+      {"\xE7\xB4\xB0\xE6\x98\x8E\xE9\xAB\x94", Script::kTraditionalChinese,
+       true},  // its local name
+      {"ms gothic", Script::kJapanese, true},
+      {"Gulim", Script::kKorean, true},
+      {"SimSun", Script::kSimplifiedChinese, true},
+      {"MingLiU", Script::kSimplifiedChinese, false},  // a face of another script
+      {"IPAGothic", Script::kJapanese, false},         // not one of Windows' faces
+      {"Tahoma", Script::kLatin, true},
+      {"", Script::kKorean, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsWindowsFaceOfScript(c.name, c.script), c.known)
+        << c.name << " " << ScriptName(c.script);
+}
+
 // Which stand-in comes before which, for a name and a script.
 TEST(FaceTable, StandInsInOrderOfPreference) {
   struct Case {

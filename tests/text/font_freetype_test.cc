@@ -196,6 +196,28 @@ TEST(FaceFallback, TheLanguagesBestInstalledFaceLends) {
   EXPECT_NE(lenders[0], lenders[2]);  // Chinese and Japanese text borrow from different faces
 }
 
+// Where no face of the table for the script has a character, a face that
+// covers the text's language lends it before a face of another language,
+// although faces of other languages have it too: Japanese text borrows the
+// summation sign, which the IPA faces lack, from a face made for Japanese.
+TEST(FaceFallback, FacesOfTheTextsLanguageLendBeforeOthers) {
+  const std::string summation = "\x87\x94";  // U+2211 in Shift-JIS
+  FontPtr font = Open("IPAGothic", 128);
+  ASSERT_TRUE(GetFontInfo(*font).named_face_used);
+  // The condition: a face of another language has the character.
+  FontPtr latin = OpenFile(GetFontInfo(*Open("DejaVu Sans", 0)).file, 0, 128);
+  Render(*latin, summation, 64, 64);
+  ASSERT_EQ(GetFontRunStats(*latin).fallback_characters, 0) << "DejaVu Sans lacks U+2211";
+  Render(*font, summation, 64, 64);
+  const FontRunStats& stats = GetFontRunStats(*font);
+  ASSERT_EQ(stats.fallback_families.size(), 1u) << "IPAGothic has U+2211";
+  const std::string lender = stats.fallback_families[0];
+  const std::vector<std::string> table = ScriptFamilies(Script::kJapanese);
+  EXPECT_EQ(std::find(table.begin(), table.end(), lender), table.end()) << lender;
+  // A face that covers Japanese is used when named for Japanese text.
+  EXPECT_TRUE(GetFontInfo(*Open(lender, 128)).named_face_used) << lender;
+}
+
 // The .notdef box only where no installed face has the character; counted.
 TEST(FaceFallback, ACharacterNoFaceHasIsCounted) {
   FontPtr font = Open("DejaVu Sans", 0);

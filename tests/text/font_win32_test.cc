@@ -103,21 +103,56 @@ TEST(FaceFallback, AMissingCharacterIsLentAndReported) {
   EXPECT_EQ(InkPixels(lent), InkPixels(direct)) << lender;
 }
 
-// The .notdef box only where no installed face has the character (Thai: the
-// test prefix has no Thai face); counted, and the first few distinct ones listed.
+int CALLBACK CollectFamily(const LOGFONTW* lf, const TEXTMETRICW*, DWORD, LPARAM families) {
+  reinterpret_cast<std::vector<std::wstring>*>(families)->push_back(lf->lfFaceName);
+  return 1;
+}
+
+// Whether any face the system lists has a glyph for the character.
+bool AnyInstalledFaceHas(WCHAR c) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGFONTW all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  std::vector<std::wstring> families;
+  EnumFontFamiliesExW(dc, &all, CollectFamily, reinterpret_cast<LPARAM>(&families), 0);
+  bool found = false;
+  for (const std::wstring& family : families) {
+    HFONT face =
+        CreateFontW(-48, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, family.c_str());
+    HGDIOBJ previous = SelectObject(dc, face);
+    WORD index = 0xFFFF;
+    found =
+        GetGlyphIndicesW(dc, &c, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
+    SelectObject(dc, previous);
+    DeleteObject(face);
+    if (found) break;
+  }
+  DeleteDC(dc);
+  return found;
+}
+
+// The .notdef box only where no installed face has the character; counted,
+// and the first few distinct ones listed. The characters are Thai letters
+// that no face the system lists has, whatever fonts the machine holds (the
+// test prefix has no Thai face; the face GDI maps Thai text to may be any).
 TEST(FaceFallback, ACharacterNoFaceHasIsCounted) {
   FontPtr font = Open("DejaVu Sans", 222);
-  std::string text = "A";
-  for (int round = 0; round < 2; ++round) {
-    for (int byte = 0xA1; byte <= 0xB4; ++byte) text += static_cast<char>(byte);  // U+0E01...
+  std::vector<uint32_t> nowhere;
+  std::string bytes;
+  for (int byte = 0xA1; byte <= 0xDA; ++byte) {  // U+0E01 ... in code page 874
+    const uint32_t c = 0xE01 + static_cast<uint32_t>(byte - 0xA1);
+    if (AnyInstalledFaceHas(static_cast<WCHAR>(c))) continue;
+    nowhere.push_back(c);
+    bytes += static_cast<char>(byte);
   }
-  Canvas c = Render(*font, text, 64, 64);
+  ASSERT_GT(nowhere.size(), kMaxListedCharacters) << "installed faces have the Thai letters";
+  Canvas c = Render(*font, bytes + bytes, 64, 64);
   const FontRunStats& stats = GetFontRunStats(*font);
-  EXPECT_EQ(stats.missing_characters, 40);
+  EXPECT_EQ(stats.missing_characters, static_cast<int64_t>(2 * nowhere.size()));
   EXPECT_EQ(stats.fallback_characters, 0);
-  ASSERT_EQ(stats.first_missing.size(), kMaxListedCharacters);
-  for (size_t i = 0; i < kMaxListedCharacters; ++i) EXPECT_EQ(stats.first_missing[i], 0xE01 + i);
-  EXPECT_GT(InkOf(Render(*font, "\xA1", 64, 64)).count, 0);  // the box
+  nowhere.resize(kMaxListedCharacters);
+  EXPECT_EQ(stats.first_missing, nowhere);
+  EXPECT_GT(InkOf(Render(*font, bytes.substr(0, 1), 64, 64)).count, 0);  // the box
 }
 
 // A face's font links lend before the table's faces. The link is made for
