@@ -1,10 +1,12 @@
 // How the glyphs of a style sit in their cells: per style, copy rectangle and
-// code table, how many glyphs lose ink at each edge of the part taken, whether
-// some other offset would keep them, and the margins of the ink in the cell.
-// Draws every code as the sheet builder does (the style's face at 36 points,
-// white on black, at sx, sy; with Fit=1 at the offset Fit chooses) on a canvas
-// with room on every side, so that the ink a glyph loses is seen; a lit pixel
-// is any pixel above 0.
+// code table, how many glyphs lose ink at each edge of the part taken (as -c
+// counts a cut), the face's own and those other faces lend apart, whether some
+// other offset would keep them, and the margins of the ink in the cell.
+// Measures every code as Fit does (fit_text_offset.h: the style's face at 36
+// points, white on black, on a canvas with room on every side), then places
+// the glyphs at sx, sy, or with Fit=1 at the offset Fit chooses for the whole
+// table. For comparison it also says what the offset that centres the box of
+// every glyph, lent ones included, would cut.
 //
 // Build by hand from the repository root, after the main build:
 //
@@ -20,7 +22,7 @@
 // Arguments: settings file, code table, font style section, copy rectangle
 // section, FontHeight, and optionally a range of code values in hex (B0A1-C8FE
 // measures only the Hangul syllables of KS X 1001) to measure a part of the
-// table by itself.
+// table by itself (Fit still measures the whole table).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -44,44 +46,29 @@ namespace {
 
 using talvo::InkBox;
 
-// Each glyph's ink relative to the text origin, as the sheet builder would put
-// it down (no clipping).
-std::vector<InkBox> GlyphInk(talvo::Font& font, const talvo::WordCodeTable& table, uint16_t blank,
-                             uint16_t low, uint16_t high, size_t& drawn,
-                             std::vector<uint16_t>& codes) {
-  const talvo::FontInfo& info = talvo::GetFontInfo(font);
-  const int em = std::max(info.em_pixels, 1);
-  const int cell = std::max(info.ascent + info.descent, em);
-  const int pad = 2 * std::max(em, cell);
-  talvo::PixelView view;
-  view.width = 2 * pad + 2 * em;
-  view.height = 2 * pad + cell;
-  view.stride = view.width * 3;
-  std::vector<uint8_t> pixels(static_cast<size_t>(view.stride) * view.height);
-  view.top_row = pixels.data();
-  std::vector<InkBox> boxes;
-  drawn = 0;
-  for (uint32_t b = 0; b < talvo::CodeCount(table); ++b) {
-    const uint16_t code = talvo::CodeAt(table, b);
-    if (code == blank || code < low || code > high) continue;
-    ++drawn;
-    std::memset(pixels.data(), 0, pixels.size());
-    talvo::DrawText(view, font, talvo::Rgb{0, 0, 0}, pad, pad, talvo::BytesAt(table, b));
-    InkBox box;
-    for (int y = 0; y < view.height; ++y) {
-      const uint8_t* row = pixels.data() + static_cast<size_t>(y) * view.stride;
-      for (int x = 0; x < view.width; ++x) {
-        if (row[3 * x] == 0 && row[3 * x + 1] == 0 && row[3 * x + 2] == 0) continue;
-        if (!box.any) box = InkBox{true, x - pad, y - pad, x - pad + 1, y - pad + 1};
-        box.left = std::min(box.left, x - pad);
-        box.right = std::max(box.right, x - pad + 1);
-        box.top = std::min(box.top, y - pad);
-        box.bottom = std::max(box.bottom, y - pad + 1);
-      }
-    }
-    if (box.any) boxes.push_back(box), codes.push_back(code);
+// The glyphs of the codes low to high (code values), with ink.
+std::vector<talvo::GlyphInk> InkOf(const talvo::RangeInk& range, const talvo::WordCodeTable& table,
+                                   uint16_t low, uint16_t high) {
+  std::vector<talvo::GlyphInk> glyphs;
+  for (const talvo::GlyphInk& g : range.glyphs) {
+    const uint16_t code = talvo::CodeAt(table, g.index);
+    if (g.lit.any && code >= low && code <= high) glyphs.push_back(g);
   }
-  return boxes;
+  return glyphs;
+}
+
+// Glyphs cut, as -c counts them, own and lent.
+struct Tally {
+  size_t own = 0, lent = 0;
+};
+
+Tally CutAt(const std::vector<talvo::GlyphInk>& glyphs, const talvo::CopyRect& rect, int x, int y) {
+  Tally t;
+  for (const talvo::GlyphInk& g : glyphs) {
+    if (!talvo::GlyphCut(g, rect, x, y)) continue;
+    (g.lent ? t.lent : t.own) += 1;
+  }
+  return t;
 }
 
 // The part of the canvas taken: the copy rectangle cut to the canvas, whose
@@ -95,20 +82,19 @@ Part PartTaken(const talvo::CopyRect& r) {
               std::min(r.top + r.height, r.canvas_height)};
 }
 
-struct Cuts {
-  size_t top = 0, bottom = 0, left = 0, right = 0, any = 0;
+// The face's own glyphs that lose ink at each edge.
+struct Edges {
+  size_t top = 0, bottom = 0, left = 0, right = 0;
 };
 
-Cuts CountCuts(const std::vector<InkBox>& boxes, const Part& p, int x, int y) {
-  Cuts c;
-  for (const InkBox& b : boxes) {
-    const bool t = y + b.top<p.top, bo = y + b.bottom> p.bottom;
-    const bool l = x + b.left<p.left, r = x + b.right> p.right;
-    c.top += t;
-    c.bottom += bo;
-    c.left += l;
-    c.right += r;
-    c.any += t || bo || l || r;
+Edges OwnCutEdges(const std::vector<talvo::GlyphInk>& glyphs, const Part& p, int x, int y) {
+  Edges c;
+  for (const talvo::GlyphInk& g : glyphs) {
+    if (g.lent || !g.ink.any) continue;
+    c.top += y + g.ink.top < p.top;
+    c.bottom += y + g.ink.bottom > p.bottom;
+    c.left += x + g.ink.left < p.left;
+    c.right += x + g.ink.right > p.right;
   }
   return c;
 }
@@ -153,75 +139,97 @@ int main(int argc, char** argv) {
     request.file = style.font_file;
     request.face_index = style.face_index;
     talvo::FontPtr font = talvo::OpenFont(request);
+    const uint32_t last = talvo::CodeCount(table) - 1;
+    const talvo::RangeInk range = talvo::MeasureRange(*font, table, 0, last, style.blank_code);
+    // What Fit chooses for the whole table, and the offset centring every
+    // glyph's ink, lent ones included.
+    const talvo::FitResult fit = talvo::FitRange(range, rect);
+    talvo::InkBox every;
+    for (const talvo::GlyphInk& g : range.glyphs) {
+      if (!g.lit.any) continue;
+      if (!every.any) every = g.lit;
+      every.left = std::min(every.left, g.lit.left);
+      every.top = std::min(every.top, g.lit.top);
+      every.right = std::max(every.right, g.lit.right);
+      every.bottom = std::max(every.bottom, g.lit.bottom);
+    }
+    const talvo::CopyRect section = rect;
+    const talvo::FitResult centred_all = talvo::CentreInk(every, section);
     const char* how = "as set";
     if (rect.fit) {
-      // The offset the sheet builder would choose for the whole table.
-      talvo::FontPtr measuring = talvo::OpenFont(request);
-      const talvo::FitResult fit =
-          talvo::CentreInk(talvo::MeasureRangeInk(*measuring, table, 0, talvo::CodeCount(table) - 1,
-                                                  style.blank_code),
-                           rect);
-      rect.text_x = fit.text_x;
-      rect.text_y = fit.text_y;
-      how = "chosen by Fit";
+      rect = fit.rect;
+      how = rect.fit_size ? "sized and placed by Fit" : "chosen by Fit";
     }
-    size_t drawn = 0;
-    std::vector<uint16_t> codes;
-    const std::vector<InkBox> boxes =
-        GlyphInk(*font, table, style.blank_code, low, high, drawn, codes);
+    const std::vector<talvo::GlyphInk> glyphs = InkOf(range, table, low, high);
     const Part part = PartTaken(rect);
+    size_t lent = 0;
+    for (const talvo::GlyphInk& g : glyphs) lent += g.lent;
     std::printf("[%s] [%s] %s codes %04X-%04X, cell %d: face %s, sx=%d sy=%d (%s)\n", argv[3],
                 argv[4], argv[2], low, high, cell, talvo::GetFontInfo(*font).family.c_str(),
                 rect.text_x, rect.text_y, how);
-    std::printf("  %zu codes drawn, %zu with ink\n", drawn, boxes.size());
-    if (boxes.empty()) return 0;
-    const Cuts cuts = CountCuts(boxes, part, rect.text_x, rect.text_y);
-    std::printf("  glyphs cut: top %zu, bottom %zu, left %zu, right %zu (%zu in all)\n", cuts.top,
-                cuts.bottom, cuts.left, cuts.right, cuts.any);
-    // The fewest glyphs any offset within an em cuts, nearest the one used.
-    size_t best = cuts.any;
-    int best_x = rect.text_x, best_y = rect.text_y;
-    for (int d = 1; d <= 48 && best > 0; ++d) {
-      for (int y = rect.text_y - d; y <= rect.text_y + d; ++y) {
-        for (int x = rect.text_x - d; x <= rect.text_x + d; ++x) {
-          if (std::abs(x - rect.text_x) != d && std::abs(y - rect.text_y) != d) continue;
-          const size_t n = CountCuts(boxes, part, x, y).any;
-          if (n < best) best = n, best_x = x, best_y = y;
-        }
-      }
+    std::printf("  %zu glyphs with ink, %zu of them lent by other faces or boxes\n", glyphs.size(),
+                lent);
+    if (glyphs.empty()) return 0;
+    const Tally cuts = CutAt(glyphs, rect, rect.text_x, rect.text_y);
+    const Edges edges = OwnCutEdges(glyphs, part, rect.text_x, rect.text_y);
+    std::printf(
+        "  cells cut: %zu of the face's own (top %zu, bottom %zu, left %zu, right %zu), "
+        "%zu lent\n",
+        cuts.own, edges.top, edges.bottom, edges.left, edges.right, cuts.lent);
+    const Tally fit_cuts = CutAt(glyphs, fit.rect, fit.text_x, fit.text_y);
+    const Tally all_cuts = CutAt(glyphs, section, centred_all.text_x, centred_all.text_y);
+    std::printf(
+        "  Fit (sx=%d sy=%d%s) cuts %zu own, %zu lent; centring every glyph's ink, lent "
+        "ones included (sx=%d sy=%d), cuts %zu own, %zu lent\n",
+        fit.text_x, fit.text_y, fit.centred ? "" : ", off centre", fit_cuts.own, fit_cuts.lent,
+        centred_all.text_x, centred_all.text_y, all_cuts.own, all_cuts.lent);
+    if (rect.fit_size || !rect.fit) {
+      talvo::CopyRect sized = rect;
+      sized.fit_size = true;
+      const talvo::FitResult s = talvo::FitRange(range, sized);
+      std::printf("  FitSize=1 would take SR=SB=%d (canvas %d x %d) at sx=%d sy=%d\n", s.rect.width,
+                  s.rect.canvas_width, s.rect.canvas_height, s.text_x, s.text_y);
     }
-    std::printf("  fewest glyphs another offset cuts: %zu (sx=%d sy=%d)\n", best, best_x, best_y);
-    InkBox all = boxes[0];
-    size_t reach[4] = {0, 0, 0, 0};  // the first glyph reaching each edge of the box
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      const InkBox& b = boxes[i];
+    talvo::InkBox all;
+    size_t reach[4] = {0, 0, 0, 0};  // the first own glyph reaching each edge of the box
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const talvo::InkBox& b = glyphs[i].lit;
+      if (glyphs[i].lent) continue;
+      if (!all.any) all = b;
       if (b.top < all.top) all.top = b.top, reach[0] = i;
       if (b.bottom > all.bottom) all.bottom = b.bottom, reach[1] = i;
       if (b.left < all.left) all.left = b.left, reach[2] = i;
       if (b.right > all.right) all.right = b.right, reach[3] = i;
     }
+    if (!all.any) return 0;
+    auto code = [&](size_t i) { return talvo::CodeAt(table, glyphs[i].index); };
     std::printf(
-        "  the box's edges are reached first by codes top %04X, bottom %04X, left %04X, "
+        "  the own glyphs' box is reached first by codes top %04X, bottom %04X, left %04X, "
         "right %04X\n",
-        codes[reach[0]], codes[reach[1]], codes[reach[2]], codes[reach[3]]);
+        code(reach[0]), code(reach[1]), code(reach[2]), code(reach[3]));
     if (all.right - all.left <= part.right - part.left &&
         all.bottom - all.top <= part.bottom - part.top) {
-      std::printf("  offsets that cut no glyph: sx %d to %d, sy %d to %d\n", part.left - all.left,
-                  part.right - all.right, part.top - all.top, part.bottom - all.bottom);
+      std::printf("  offsets that cut no own glyph: sx %d to %d, sy %d to %d\n",
+                  part.left - all.left, part.right - all.right, part.top - all.top,
+                  part.bottom - all.bottom);
     } else {
-      std::printf("  no offset keeps every glyph: the part taken is too small\n");
+      std::printf("  no offset keeps every own glyph: the part taken is too small\n");
     }
     double sum[4] = {0, 0, 0, 0};
     const double scale_x = static_cast<double>(cell) / rect.width;
     const double scale_y = static_cast<double>(cell) / rect.height;
-    for (const InkBox& b : boxes) {
+    size_t own = 0;
+    for (const talvo::GlyphInk& g : glyphs) {
+      if (g.lent) continue;
+      const talvo::InkBox& b = g.lit;
+      ++own;
       sum[0] += (rect.text_y + b.top - rect.top) * scale_y;
       sum[1] += (rect.top + rect.height - rect.text_y - b.bottom) * scale_y;
       sum[2] += (rect.text_x + b.left - rect.left) * scale_x;
       sum[3] += (rect.left + rect.width - rect.text_x - b.right) * scale_x;
     }
-    const double n = static_cast<double>(boxes.size());
-    std::printf("  ink box of all glyphs: %d x %d in the %d x %d part taken\n",
+    const double n = static_cast<double>(own);
+    std::printf("  ink box of the own glyphs: %d x %d in the %d x %d part taken\n",
                 all.right - all.left, all.bottom - all.top, rect.width, rect.height);
     std::printf(
         "  its margins in the cell (px, negative: cut): top %.2f, bottom %.2f, left %.2f, "
@@ -231,7 +239,7 @@ int main(int argc, char** argv) {
         (rect.text_x + all.left - rect.left) * scale_x,
         (rect.left + rect.width - rect.text_x - all.right) * scale_x);
     std::printf(
-        "  mean margins of a glyph in the cell (px): top %.2f, bottom %.2f, left %.2f, "
+        "  mean margins of an own glyph in the cell (px): top %.2f, bottom %.2f, left %.2f, "
         "right %.2f\n",
         sum[0] / n, sum[1] / n, sum[2] / n, sum[3] / n);
   } catch (const std::exception& e) {

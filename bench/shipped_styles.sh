@@ -7,13 +7,21 @@
 #
 #   bench/shipped_styles.sh linux   [settings file]   # examples/TalvoFont.ini
 #   bench/shipped_styles.sh windows [settings file]   # examples/windows/TalvoFont.ini
+#   bench/shipped_styles.sh windows-standin [settings file]
+#
+# Each style's lines say what its offset cuts (the face's own glyphs and those
+# other faces lend apart), what Fit would cut, and what centring every glyph,
+# lent ones included, would cut.
 #
 # The Windows measurement runs the Windows build of the tool under Wine, in a
 # prefix of its own (build-win/bench-prefix) where the Windows face names map
 # to installed faces (HKCU\Software\Wine\Fonts\Replacements): SimSun and
 # Microsoft YaHei to WenQuanYi Zen Hei, MingLiU and Microsoft JhengHei to
 # AR PL UMing TW, MS Gothic and Yu Gothic to IPAGothic, Gulim and Malgun
-# Gothic to NanumGothic, Tahoma to DejaVu Sans.
+# Gothic to NanumGothic, Tahoma to DejaVu Sans. windows-standin leaves them
+# unmapped (prefix build-win/bench-prefix-standin), so that the font mapper
+# picks a stand-in face of each character set, as on a Windows without the
+# language's fonts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 system=${1:-linux}
@@ -31,13 +39,15 @@ else
   tool=$root/build-win/cell_fit.exe
   x86_64-w64-mingw32-g++ -O2 -std=c++17 -static -I"$root/src" "$root/bench/cell_fit.cc" \
     "$root"/build-win/libtalvo_{fontsheet,settings,text,image,os}.a -lgdi32 -o "$tool"
-  export WINEPREFIX=$root/build-win/bench-prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+  prefix=bench-prefix
+  [ "$system" = windows-standin ] && prefix=bench-prefix-standin
+  export WINEPREFIX=$root/build-win/$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
   unset DISPLAY WAYLAND_DISPLAY
   trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
   mkdir -p "$WINEPREFIX"
   wineserver -p
   [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
-  while read -r face stand_in; do
+  [ "$system" = windows-standin ] || while read -r face stand_in; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${face//_/ }" \
       /d "${stand_in//_/ }" /f >/dev/null
   done <<'FACES'

@@ -187,12 +187,28 @@ std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect
             "] keeps sx=" + Pixels(rect.text_x) + " sy=" + Pixels(rect.text_y)};
   }
   std::vector<std::string> lines;
+  const CopyRect& taken = fit.sized ? fit.rect : rect;
+  // The ink that placed the table leaves the lent glyphs out, unless the face
+  // has none of the range.
+  const std::string left_out =
+      fit.own > 0 && fit.lent > 0
+          ? " (leaving out " + CountedPhrase(fit.lent, "glyph", "glyphs") + " of other faces)"
+          : "";
   lines.push_back("Fit chose sx=" + Pixels(fit.text_x) + " sy=" + Pixels(fit.text_y) + " for [" +
                   rect_section + "]: the ink of the range is " + Pixels(fit.ink_width) + " x " +
-                  Pixels(fit.ink_height) + " pixels in the " + Pixels(rect.width) + " x " +
-                  Pixels(rect.height) + " rectangle taken, margins left " + Pixels(fit.gap_left) +
-                  ", right " + Pixels(fit.gap_right) + ", top " + Pixels(fit.gap_top) +
-                  ", bottom " + Pixels(fit.gap_bottom));
+                  Pixels(fit.ink_height) + " pixels" + left_out + " in the " + Pixels(taken.width) +
+                  " x " + Pixels(taken.height) + " rectangle taken, margins left " +
+                  Pixels(fit.gap_left) + ", right " + Pixels(fit.gap_right) + ", top " +
+                  Pixels(fit.gap_top) + ", bottom " + Pixels(fit.gap_bottom));
+  if (fit.sized) {
+    const bool grown =
+        taken.canvas_width != rect.canvas_width || taken.canvas_height != rect.canvas_height;
+    lines.push_back("FitSize=1 sized the rectangle taken of [" + rect_section +
+                    "] to SR=" + Pixels(taken.width) + " SB=" + Pixels(taken.height) +
+                    (grown ? " and its canvas to sw=" + Pixels(taken.canvas_width) +
+                                 " sh=" + Pixels(taken.canvas_height)
+                           : ""));
+  }
   // Wide arithmetic: a margin near the largest number and a gap below zero
   // would overflow 32 bits.
   const int64_t m = rect.fit_margin;
@@ -203,14 +219,24 @@ std::vector<std::string> FitReport(const CopyRect& rect, const std::string& rect
     cut[i] = std::max<int64_t>(m - gaps[i], 0);
     short_of_margin = short_of_margin || cut[i] > 0;
   }
-  if (!short_of_margin) return lines;
-  const std::string margin = std::to_string(m);
-  const std::string margin_text = m > 0 ? " with FitMargin=" + margin : "";
-  lines.push_back("the ink" + margin_text + " is larger than the rectangle taken of [" +
-                  rect_section + "]; centred anyway, it is cut left " + std::to_string(cut[0]) +
-                  ", right " + std::to_string(cut[1]) + ", top " + std::to_string(cut[2]) +
-                  ", bottom " + std::to_string(cut[3]) + " pixels" +
-                  (m > 0 ? " (ink is lost where a cut exceeds " + margin + ")" : ""));
+  if (short_of_margin) {
+    const std::string margin = std::to_string(m);
+    const std::string margin_text = m > 0 ? " with FitMargin=" + margin : "";
+    lines.push_back(
+        "the ink" + margin_text + " is larger than the rectangle taken of [" + rect_section +
+        "]; " + (fit.centred ? "centred anyway" : "placed to cut the fewest glyphs") +
+        ", it is cut left " + std::to_string(cut[0]) + ", right " + std::to_string(cut[1]) +
+        ", top " + std::to_string(cut[2]) + ", bottom " + std::to_string(cut[3]) + " pixels" +
+        (m > 0 ? " (ink is lost where a cut exceeds " + margin + ")" : ""));
+  }
+  // What -c will mark as cut, counted here before a cell is drawn.
+  const uint32_t cut_cells = fit.own_cut + fit.lent_cut;
+  if (cut_cells > 0) {
+    lines.push_back("this offset still cuts the ink of " +
+                    CountedPhrase(cut_cells, "cell", "cells") + ": " + std::to_string(fit.own_cut) +
+                    " drawn with the style's face, " + std::to_string(fit.lent_cut) +
+                    " with other faces or as boxes");
+  }
   return lines;
 }
 
@@ -257,7 +283,7 @@ void ReportStart(const FontTableCommand& command, const FontTableStart& start) {
       Diagnose(line);
   }
   if (start.canvas_oversized) {
-    const CopyRect& rect = request.copy_rect;
+    const CopyRect& rect = *start.copy_rect;  // as FitSize may have grown it
     Diagnose("the glyph canvas of [" + rect_section + "] is " + std::to_string(rect.canvas_width) +
              " x " + std::to_string(rect.canvas_height) +
              " pixels (sw=, sh=), far beyond any glyph (" +

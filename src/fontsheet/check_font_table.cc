@@ -365,6 +365,7 @@ uint8_t CutSides(const RasterImage& canvas, const CopyRect& rect, const TextBoun
 void StartWatch(CellWatch& watch, const FontTableStart& start) {
   watch.tally.codes = start.first <= start.last ? start.last - start.first + 1 : 0;
   watch.tally.blank = start.blank_cells;
+  watch.rect = *start.copy_rect;  // as Fit chose it
 }
 
 uint8_t WatchCell(CellWatch& watch, const FontTableCell& cell) {
@@ -429,7 +430,7 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
       proof.layout = PlanProof(request.cell_size, start.first, start.last);
       proof.facts.code_table = NameInFolder(request.code_table_file);
       proof.facts.style = StyleText(request.style);
-      const CopyRect& rect = request.copy_rect;
+      const CopyRect& rect = watch.rect;  // the one drawn with, as FitSize may size it
       proof.facts.rectangle =
           start.fit != nullptr
               ? RectangleText(request.copy_rect_section, rect, start.fit->text_x, start.fit->text_y)
@@ -456,7 +457,7 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
     const uint8_t doubts = WatchCell(watch, cell);
     const std::string face =
         (doubts & kDoubtFallback) != 0 ? LastLendingFamily(*cell.font) : chosen_family;
-    PutCell(proof, cell, request.copy_rect, doubts, face);
+    PutCell(proof, cell, watch.rect, doubts, face);
     if (doubts != 0) {
       DoubtfulCell line;
       line.index = cell.index;

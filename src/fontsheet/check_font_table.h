@@ -30,10 +30,6 @@
 
 namespace talvo {
 
-// A pixel whose brightest channel reaches a quarter of full coverage counts as
-// ink: fainter edge shading lost at a cut does not show in a cell.
-constexpr uint8_t kInkThreshold = 64;
-
 // The CellDoubt sides (proof_sheet.h) across which the ink of text drawn on
 // the canvas is cut: ink on the canvas beyond a side of the taken rectangle,
 // or glyph images (glyphs, where DrawText placed them) reaching past the
@@ -70,8 +66,9 @@ struct CellWatch {
   CellTally tally;
 };
 
-// Takes the range's count of codes and of blank cells from the start of a
-// run; never fails.
+// Takes the range's count of codes and of blank cells, and the rectangle the
+// cells are drawn with (as Fit chose it), from the start of a run; never
+// fails.
 void StartWatch(CellWatch& watch, const FontTableStart& start);
 
 // The CellDoubt bits of a cell just drawn, counted in the watch's tally; never

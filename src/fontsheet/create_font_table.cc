@@ -110,6 +110,7 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
   start.canvas_oversized = request.copy_rect.canvas_width > kLargestUsefulCanvasSide ||
                            request.copy_rect.canvas_height > kLargestUsefulCanvasSide;
   start.font = &font;
+  start.copy_rect = &request.copy_rect;
   start.first = first;
   start.last = last;
   start.sheet_width = sheet.Width();
@@ -129,12 +130,12 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
 
 // Fit=1: measures the range with a font of its own, so that the run's count of
 // borrowed and missing characters stays that of the drawing, and returns the
-// offset to draw with.
-FitResult FitRange(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
-                   uint32_t last) {
+// rectangle to draw with.
+FitResult FitToRange(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
+                     uint32_t last) {
   FontPtr measuring = OpenGlyphFont(request.style);
-  return CentreInk(MeasureRangeInk(*measuring, table, first, last, request.style.blank_code),
-                   request.copy_rect);
+  return FitRange(MeasureRange(*measuring, table, first, last, request.style.blank_code),
+                  request.copy_rect);
 }
 
 FontTableResult Failure(FontTableOutcome outcome, const std::string& file,
@@ -193,18 +194,17 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
   FitResult fit;
   if (request.copy_rect.fit) {
     try {
-      fit = FitRange(request, table, start_id, last_id);
+      fit = FitToRange(request, table, start_id, last_id);
     } catch (const std::bad_alloc& e) {
       return Failure(FontTableOutcome::DrawingFailed, sheet_file, e.what());
     } catch (const std::exception& e) {
       return Failure(FontTableOutcome::FontUnavailable, request.style.font_file, e.what());
     }
-    drawn.copy_rect.text_x = fit.text_x;
-    drawn.copy_rect.text_y = fit.text_y;
+    drawn.copy_rect = fit.rect;
   }
   if (status.drawing_begins) {
     FontTableStart start =
-        DescribeStart(sheet, table, GetFontInfo(*font), start_id, last_id, request);
+        DescribeStart(sheet, table, GetFontInfo(*font), start_id, last_id, drawn);
     if (request.copy_rect.fit) start.fit = &fit;
     status.drawing_begins(start);
   }

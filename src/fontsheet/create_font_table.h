@@ -4,13 +4,12 @@
 // The run checks that the code table and the sheet are there, takes the
 // sheet's update lock and loads it, reads the table and checks the range,
 // opens the font, with Fit=1 measures the range's ink to choose the text
-// offset (fit_text_offset.h), then draws each code of the range on a glyph
-// canvas and scales the canvas's copy rectangle into the code's cell, and
-// saves the sheet through a temporary file renamed over it while the lock is
-// still held. What goes wrong is returned as an outcome with the facts for its
-// message; the sheet is unchanged by every outcome but Saved.
-// A request that only draws (save_sheet false) reads the sheet without the
-// update lock, draws the same cells in memory and saves nothing.
+// offset (and with FitSize=1 the part taken; fit_text_offset.h), then draws each code of the range
+// on a glyph canvas and scales the canvas's copy rectangle into the code's cell, and saves the
+// sheet through a temporary file renamed over it while the lock is still held. What goes wrong is
+// returned as an outcome with the facts for its message; the sheet is unchanged by every outcome
+// but Saved. A request that only draws (save_sheet false) reads the sheet without the update lock,
+// draws the same cells in memory and saves nothing.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +62,9 @@ struct FontTableStart {
   bool double_byte_codes = false;  // some code of the range has a lead byte
   bool canvas_oversized = false;   // a side of the glyph canvas exceeds kLargestUsefulCanvasSide
   const FitResult* fit = nullptr;  // Fit=1: the offset chosen and where the ink lies; else null
+  // The rectangle the cells are drawn with: the section's, with Fit=1 as Fit
+  // chose it (the offset, and for FitSize=1 the part taken and the canvas).
+  const CopyRect* copy_rect = nullptr;
   const ShippedCodeTable* shipped = nullptr;  // the shipped table the code table is; else null
 };
 

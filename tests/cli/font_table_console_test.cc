@@ -120,6 +120,72 @@ TEST(TallyText, EachCellOnceAndEveryKindItMet) {
       "1 cell drawn, 0 as they should be, 1 with no glyph (a box), 1 cut (bottom 1, right 1)");
 }
 
+// What the choice leaves out, sizes and still cuts is said; a range whose
+// every cell keeps its ink, from the face's own glyphs, gets the one line.
+TEST(FitReport, SaysTheLentGlyphsLeftOutTheSizeAndTheCellsStillCut) {
+  const std::string chose = "Fit chose sx=5 sy=-6 for [R]: the ink of the range is 30 x 40 pixels";
+  const std::string in =
+      " in the 44 x 64 rectangle taken, margins left 7, right 7, top 12, "
+      "bottom 12";
+  struct Case {
+    const char* what;
+    uint32_t own, lent, own_cut, lent_cut;
+    bool sized;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"own glyphs only", 9, 0, 0, 0, false, {chose + in}},
+      {"one lent glyph, cut",
+       9,
+       1,
+       0,
+       1,
+       false,
+       {chose + " (leaving out 1 glyph of other faces)" + in,
+        "this offset still cuts the ink of 1 cell: 0 drawn with the style's face, 1 with other "
+        "faces or as boxes"}},
+      {"no own glyph: nothing left out",
+       0,
+       3,
+       2,
+       0,
+       false,
+       {chose + in,
+        "this offset still cuts the ink of 2 cells: 2 drawn with the style's face, 0 with other "
+        "faces or as boxes"}},
+      {"sized",
+       9,
+       2,
+       0,
+       0,
+       true,
+       {chose + " (leaving out 2 glyphs of other faces) in the 44 x 44 rectangle taken, margins "
+                "left 7, right 7, top 12, bottom 12",
+        "FitSize=1 sized the rectangle taken of [R] to SR=44 SB=44 and its canvas to sw=48 "
+        "sh=64"}},
+  };
+  for (const Case& c : cases) {
+    FitResult fit = Centred(30, 40, {7, 7, 12, 12});
+    fit.own = c.own;
+    fit.lent = c.lent;
+    fit.own_cut = c.own_cut;
+    fit.lent_cut = c.lent_cut;
+    fit.sized = c.sized;
+    fit.rect = Taken(44, 44, 0);
+    fit.rect.canvas_height = 64;
+    EXPECT_EQ(FitReport(Taken(44, 64, 0), "R", fit), c.want) << c.what;
+  }
+}
+
+TEST(FitReport, AnOffsetMovedOffTheCentreSaysSo) {
+  FitResult fit = Centred(30, 70, {7, 7, 0, -6});
+  fit.centred = false;
+  const std::vector<std::string> lines = FitReport(Taken(44, 64, 0), "R", fit);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1],
+            "the ink is larger than the rectangle taken of [R]; placed to cut the fewest glyphs, "
+            "it is cut left 0, right 0, top 0, bottom 6 pixels");
+}
+
 // The advice for a stand-in face, on each system: the facts are those the
 // font lookup of that system fills in.
 TEST(StandInAdvice, WhatToInstallOrWhichFaceToName) {

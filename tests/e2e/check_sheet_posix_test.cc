@@ -473,3 +473,42 @@ TEST_F(CheckFixture, AShippedTableReadInAnotherCodePageIsSaid) {
 }
 
 }  // namespace
+
+// Fit=1 over small letters and one ideograph another face lends, taller than
+// the part taken: the letters place the table and keep their ink, and Fit
+// says before drawing the one cell that the check then finds cut. FitSize=1
+// makes the part taken large enough for every letter of a part far too small.
+TEST_F(CheckFixture, FitPlacesTheFacesOwnGlyphsAndSaysWhatItStillCuts) {
+  // xx, 丨 (lent), oo, ee.
+  WriteBytes(dir.File("CodeTable/t.bin"), {0x78, 0x78, 0xD8, 0xAD, 0x6F, 0x6F, 0x65, 0x65});
+  struct Case {
+    const char* rect;
+    const char* fit_said;
+    const char* cut;  // what the check's summary says of the cells cut; "" for none
+  } cases[] = {
+      {"sw=90\r\nsh=90\r\nSR=70\r\nSB=32\r\nFit=1\r\n",
+       "this offset still cuts the ink of 1 cell: 0 drawn with the style's face, 1 with other "
+       "faces or as boxes",
+       " 1 from other faces, 1 cut (top 1, bottom 1)"},
+      {"sw=20\r\nsh=20\r\nSR=20\r\nSB=20\r\nFitSize=1\r\nFitMargin=2\r\n",
+       "FitSize=1 sized the rectangle taken of [R] to SR=", ""},
+  };
+  for (const Case& c : cases) {
+    talvo_test::WriteText(dir.File("TalvoFont.ini"), std::string("[S]\r\nfile=") + kDejaVuSans +
+                                                         "\r\nCharset=134\r\n[R]\r\n" + c.rect);
+    WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
+    auto r = Run({"-c", "t.bin", "sheet.bmp", "0", "3", "S", "R", "24"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("(leaving out 1 glyph of other faces)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.fit_said), std::string::npos) << r.err;
+    // The letters are two characters a code, which the check also marks.
+    EXPECT_NE(r.err.find("4 cells drawn, 0 as they should be, 1 from other faces"),
+              std::string::npos)
+        << r.err;
+    if (*c.cut != '\0') {
+      EXPECT_NE(r.err.find(c.cut), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find(" cut ("), std::string::npos) << r.err;
+    }
+  }
+}

@@ -61,6 +61,134 @@ TEST(FitTextOffset, NoInkKeepsTheRectanglesOwnOffset) {
   EXPECT_EQ(fit.text_y, -7);
 }
 
+GlyphInk Glyph(int32_t left, int32_t top, int32_t right, int32_t bottom, bool lent = false) {
+  GlyphInk g;
+  g.lit = g.ink = g.image = InkBox{true, left, top, right, bottom};
+  g.lent = lent;
+  return g;
+}
+
+CopyRect Part(int32_t width, int32_t height, int32_t canvas = 100) {
+  CopyRect rect;
+  rect.canvas_width = rect.canvas_height = canvas;
+  rect.width = width;
+  rect.height = height;
+  rect.fit = true;
+  return rect;
+}
+
+// Of the offsets, the one that cuts the fewest of the face's own glyphs, and
+// of those the one nearest to centring their ink; lent glyphs are left out of
+// the choice but counted when cut.
+TEST(FitRange, TakesTheOffsetThatCutsFewestOwnGlyphsThenCentres) {
+  GlyphInk faint = Glyph(-2, 0, 42, 40);  // lit wider than its ink
+  faint.ink = InkBox{true, 0, 0, 40, 40};
+  CopyRect inset = Part(40, 40);
+  inset.left = inset.top = 10;
+  struct Case {
+    const char* what;
+    std::vector<GlyphInk> glyphs;
+    CopyRect rect;
+    std::vector<int64_t> want;  // sx sy centred own_cut lent_cut
+  } cases[] = {
+      {"a lent glyph taller than the rest moves nothing",
+       {Glyph(0, 0, 40, 40), Glyph(2, 2, 38, 38), Glyph(0, -10, 40, 44, true)},
+       Part(48, 48),
+       {4, 4, 1, 0, 1}},
+      {"five glyphs kept rather than one, as near the centre as they allow",
+       {Glyph(0, 0, 10, 18), Glyph(0, 0, 10, 18), Glyph(0, 0, 10, 18), Glyph(0, 0, 10, 18),
+        Glyph(0, 0, 10, 18), Glyph(0, -6, 10, 12)},
+       Part(20, 20),
+       {5, 2, 0, 1, 0}},
+      {"wider than the part: the side cut by fewer",
+       {Glyph(0, 0, 16, 10), Glyph(0, 0, 16, 10), Glyph(-8, 0, 4, 10)},
+       Part(20, 20),
+       {4, 5, 0, 1, 0}},
+      {"a glyph past the canvas's edge is cut, inside the part or not",
+       {Glyph(0, 0, 50, 50)},
+       Part(60, 60, 50),
+       {0, 0, 0, 0, 0}},
+      {"faint shading past the part is no cut", {faint}, inset, {10, 10, 1, 0, 0}},
+      {"a glyph cut wherever it goes holds no other back",
+       {Glyph(0, 0, 30, 30), Glyph(0, 0, 10, 10)},
+       Part(20, 20),
+       {0, 0, 0, 1, 0}},
+      {"cut wherever it goes: centred", {Glyph(0, 0, 30, 30)}, Part(20, 20), {-5, -5, 1, 1, 0}},
+      {"a face with none of the range: the lent glyphs place it",
+       {Glyph(0, 0, 10, 10, true), Glyph(0, 0, 20, 20, true)},
+       Part(40, 40),
+       {10, 10, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    RangeInk range;
+    range.glyphs = c.glyphs;
+    const FitResult fit = FitRange(range, c.rect);
+    EXPECT_EQ(fit.outcome, FitOutcome::Centred) << c.what;
+    EXPECT_EQ(
+        std::vector<int64_t>({fit.text_x, fit.text_y, fit.centred, fit.own_cut, fit.lent_cut}),
+        c.want)
+        << c.what;
+    EXPECT_EQ(std::vector<int32_t>({fit.rect.text_x, fit.rect.text_y}),
+              std::vector<int32_t>({fit.text_x, fit.text_y}))
+        << c.what;
+    // The counts are those of each glyph drawn at the offset.
+    uint32_t cut = 0;
+    for (const GlyphInk& g : c.glyphs) cut += GlyphCut(g, c.rect, fit.text_x, fit.text_y);
+    EXPECT_EQ(cut, fit.own_cut + fit.lent_cut) << c.what;
+  }
+}
+
+TEST(FitRange, TheGapsAreThoseOfTheOwnInkWhereItLies) {
+  RangeInk range;
+  range.glyphs = {Glyph(0, 0, 10, 18), Glyph(0, 0, 10, 18), Glyph(0, -6, 10, 12),
+                  Glyph(0, -30, 10, 40, true)};
+  const FitResult fit = FitRange(range, Part(20, 20));
+  EXPECT_EQ(std::vector<int32_t>({fit.ink_width, fit.ink_height, fit.gap_left, fit.gap_right,
+                                  fit.gap_top, fit.gap_bottom}),
+            std::vector<int32_t>({10, 24, 5, 5, -4, 0}));
+  EXPECT_EQ(fit.own, 3u);
+  EXPECT_EQ(fit.lent, 1u);
+}
+
+// FitSize=1: a square part as large as the own ink with its margin on each
+// side, the canvas grown to hold it, the ink centred in it.
+TEST(FitRange, FitSizeMakesThePartASquareRoundTheInk) {
+  struct Case {
+    const char* what;
+    int32_t margin, left, canvas;
+    std::vector<int32_t> want;  // SR SB sw sh sx sy
+  } cases[] = {
+      {"taller than wide", 2, 0, 30, {44, 44, 44, 44, 7, 2}},
+      {"a larger canvas stays", 0, 0, 60, {40, 40, 60, 60, 5, 0}},
+      {"the canvas holds the part where it starts", 1, 6, 20, {42, 42, 48, 42, 12, 1}},
+      {"a margin beyond reason", INT32_MAX, 0, 48, {4096, 4096, 4096, 4096, 2033, 2028}},
+  };
+  for (const Case& c : cases) {
+    RangeInk range;
+    range.glyphs = {Glyph(0, 0, 30, 40), Glyph(0, 0, 8, 90, true)};
+    CopyRect rect = Part(48, 48, c.canvas);
+    rect.left = c.left;
+    rect.fit_size = true;
+    rect.fit_margin = c.margin;
+    const FitResult fit = FitRange(range, rect);
+    EXPECT_TRUE(fit.sized) << c.what;
+    const CopyRect& r = fit.rect;
+    EXPECT_EQ(std::vector<int32_t>(
+                  {r.width, r.height, r.canvas_width, r.canvas_height, r.text_x, r.text_y}),
+              c.want)
+        << c.what;
+    EXPECT_EQ(r.left, c.left) << c.what;
+    EXPECT_EQ(fit.own_cut, 0u) << c.what;
+  }
+  // Without ink nothing is sized.
+  CopyRect rect = Part(48, 48);
+  rect.fit_size = true;
+  const FitResult none = FitRange(RangeInk{}, rect);
+  EXPECT_EQ(none.outcome, FitOutcome::NoInk);
+  EXPECT_FALSE(none.sized);
+  EXPECT_EQ(none.rect.width, 48);
+}
+
 WordCodeTable TableOf(const std::vector<uint16_t>& codes) {
   WordCodeTable table;
   for (uint16_t code : codes) {

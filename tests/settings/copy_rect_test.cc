@@ -56,5 +56,26 @@ TEST(CopyRect, FitIsOffUnlessOneAndItsMarginNeverNegative) {
   }
 }
 
+// FitSize=1 sizes the part taken round the ink that Fit places, so it turns
+// Fit on by itself.
+TEST(CopyRect, FitSizeIsOffUnlessOneAndBringsFit) {
+  struct Case {
+    const char* keys;
+    bool fit_size;
+    bool fit;
+  } cases[] = {
+      {"", false, false},
+      {"FitSize=1\r\n", true, true},
+      {"fitsize=1\r\nFit=0\r\n", true, true},
+      {"FitSize=0\r\nFit=1\r\n", false, true},
+      {"FitSize=2\r\n", false, false},
+  };
+  for (const Case& c : cases) {
+    CopyRect r = ReadCopyRect(SettingsFromText(std::string("[Rect]\r\n") + c.keys), "Rect");
+    EXPECT_EQ(r.fit_size, c.fit_size) << c.keys;
+    EXPECT_EQ(r.fit, c.fit) << c.keys;
+  }
+}
+
 }  // namespace
 }  // namespace talvo
