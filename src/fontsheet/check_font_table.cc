@@ -196,19 +196,8 @@ void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect
   const int side = proof.layout.cell_size;
   const RasterImage& canvas = *cell.canvas;
   if (!proof.plan) {
-    StretchRects r;
-    r.dst_w = r.dst_h = r.dst_width = r.dst_height = side;
-    r.dst_bits = proof.cell.BitsPerPixel();
-    r.src_x = rect.left;
-    r.src_y = rect.top;
-    r.src_w = rect.width;
-    r.src_h = rect.height;
-    r.src_width = canvas.Width();
-    r.src_height = canvas.Height();
-    r.src_bits = canvas.BitsPerPixel();
-    r.has_source = canvas.ScanLine(0) != nullptr;
     try {
-      proof.plan = PlanStretch(r);
+      proof.plan = PlanCellStretch(proof.cell, canvas, rect, static_cast<uint8_t>(side));
     } catch (const std::bad_alloc&) {
       // The stretch made anew for each cell below.
     }

@@ -43,24 +43,6 @@ void PrepareGlyphCanvas(RasterImage& canvas, const CopyRect& rect) {
   canvas.SetBrushColor(Rgb{0, 0, 0});
 }
 
-// The copy rectangle of the canvas into a cell at the sheet's top-left
-// corner; every cell that lies wholly inside the sheet moves this one plan.
-StretchPlanPtr PlanCellStretch(const RasterImage& sheet, const RasterImage& canvas,
-                               const CopyRect& rect, uint8_t cell_size) {
-  StretchRects r;
-  r.dst_w = r.dst_h = r.dst_width = r.dst_height = cell_size;
-  r.dst_bits = sheet.BitsPerPixel();
-  r.src_x = rect.left;
-  r.src_y = rect.top;
-  r.src_w = rect.width;
-  r.src_h = rect.height;
-  r.src_width = canvas.Width();
-  r.src_height = canvas.Height();
-  r.src_bits = canvas.BitsPerPixel();
-  r.has_source = canvas.ScanLine(0) != nullptr;
-  return PlanStretch(r);
-}
-
 void DrawCode(RasterImage& sheet, RasterImage& canvas, Font& font, const CopyRect& rect,
               const StretchPlan& plan, const std::string& text, CellPoint cell, uint8_t cell_size) {
   canvas.FillRect(0, 0, rect.canvas_width, rect.canvas_height);
@@ -148,6 +130,22 @@ FontTableResult Failure(FontTableOutcome outcome, const std::string& file,
 }
 
 }  // namespace
+
+StretchPlanPtr PlanCellStretch(const RasterImage& sheet, const RasterImage& canvas,
+                               const CopyRect& rect, uint8_t cell_size) {
+  StretchRects r;
+  r.dst_w = r.dst_h = r.dst_width = r.dst_height = cell_size;
+  r.dst_bits = sheet.BitsPerPixel();
+  r.src_x = rect.left;
+  r.src_y = rect.top;
+  r.src_w = rect.width;
+  r.src_h = rect.height;
+  r.src_width = canvas.Width();
+  r.src_height = canvas.Height();
+  r.src_bits = canvas.BitsPerPixel();
+  r.has_source = canvas.ScanLine(0) != nullptr;
+  return PlanStretch(r);
+}
 
 // The image, font and code-page services throw; each stage turns what its
 // service threw into that stage's outcome.

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "image/raster_image.h"
+#include "image/stretch.h"
 
 #include "text/font.h"
 
@@ -27,6 +28,13 @@
 #include "fontsheet/shipped_code_tables.h"
 
 namespace talvo {
+
+// The stretch of the copy rectangle of canvas into a cell of cell_size at the
+// top-left corner of sheet (a sheet, or an image of one cell); every cell that
+// lies wholly inside the sheet moves this one plan. Throws std::bad_alloc when
+// its weights cannot be held.
+StretchPlanPtr PlanCellStretch(const RasterImage& sheet, const RasterImage& canvas,
+                               const CopyRect& rect, uint8_t cell_size);
 
 struct FontTableRequest {
   std::string code_table_file;    // the code table, full path

@@ -575,6 +575,18 @@ bool Adopt(HANDLE h, LockedFile& file) {
   return true;
 }
 
+// What a create-new of path that failed with error says: Taken when anything
+// has the name (Windows says "access denied" for a folder or a file being
+// deleted), else Failed.
+NewFileResult NewFileRefused(const std::string& path, DWORD error) {
+  NewFileResult result;
+  const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                     (error == ERROR_ACCESS_DENIED && Attributes(path) != INVALID_FILE_ATTRIBUTES);
+  result.outcome = taken ? NewFileOutcome::Taken : NewFileOutcome::Failed;
+  result.reason = ErrorText(error);
+  return result;
+}
+
 }  // namespace
 
 // Opened without sharing: no other process reads or writes it while held.
@@ -583,15 +595,7 @@ NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file) {
   NewFileResult result;
   HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL | kNoReparse, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    const bool taken =
-        error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-        (error == ERROR_ACCESS_DENIED && Attributes(path) != INVALID_FILE_ATTRIBUTES);
-    result.outcome = taken ? NewFileOutcome::Taken : NewFileOutcome::Failed;
-    result.reason = ErrorText(error);
-    return result;
-  }
+  if (h == INVALID_HANDLE_VALUE) return NewFileRefused(path, GetLastError());
   if (!Adopt(h, file)) {
     DeleteFileW(SystemPath(path).c_str());  // ours: created above
     result.outcome = NewFileOutcome::Failed;
@@ -701,15 +705,7 @@ NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, si
   // CREATE_NEW fails on any entry at the name, a link included.
   HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | kNoReparse, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    const bool taken =
-        error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
-        (error == ERROR_ACCESS_DENIED && Attributes(path) != INVALID_FILE_ATTRIBUTES);
-    result.outcome = taken ? NewFileOutcome::Taken : NewFileOutcome::Failed;
-    result.reason = ErrorText(error);
-    return result;
-  }
+  if (h == INVALID_HANDLE_VALUE) return NewFileRefused(path, GetLastError());
   bool ok = IsDiskFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
   DWORD error = ok ? ERROR_SUCCESS : GetLastError();
   if (!CloseHandle(h) && ok) {

@@ -25,10 +25,11 @@ using talvo_test::TempDir;
 
 constexpr int kBoundMs = 10000;  // every wait of these tests ends by itself
 
-// Starts exe with args, its standard input and output on in_fd and out_fd;
-// returns the child's process id.
+// Starts exe with args, its standard input and output on in_fd and out_fd,
+// and its standard error on err_fd unless that is -1; returns the child's
+// process id.
 pid_t Start(const std::string& exe, const std::vector<std::string>& args, int in_fd, int out_fd,
-            bool new_session) {
+            bool new_session, int err_fd = -1) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(exe.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -38,6 +39,7 @@ pid_t Start(const std::string& exe, const std::vector<std::string>& args, int in
     if (new_session) setsid();
     dup2(in_fd, STDIN_FILENO);
     dup2(out_fd, STDOUT_FILENO);
+    if (err_fd != -1) dup2(err_fd, STDERR_FILENO);
     execv(exe.c_str(), argv.data());
     _exit(127);
   }
@@ -131,19 +133,7 @@ TEST(ConsoleTerminal, APipeHasTheLastPercentageBeforeTheSaveStarts) {
 long WriteCallsOfRun(const std::string& exe, const std::vector<std::string>& args, int read_fd,
                      int out_fd, bool new_session) {
   int null_fd = open("/dev/null", O_RDWR);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(exe.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (new_session) setsid();
-    dup2(null_fd, STDIN_FILENO);
-    dup2(out_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
+  const pid_t pid = Start(exe, args, null_fd, out_fd, new_session, null_fd);
   close(out_fd);
   close(null_fd);
   // Read until the run has ended and nothing is left, so that it never
