@@ -7,7 +7,6 @@
 #include "settings/import_install_path.h"
 
 #include "cli/diagnostics.h"
-#include "cli/saves_folder.h"
 
 namespace talvo {
 
@@ -34,8 +33,8 @@ std::string WriteFailure(const SettingsWriteResult& write, const std::string& fo
 // A registry value that is no text, and a settings file that cannot be
 // written, end the run with the uncaught-error report and exit code 1.
 ExitStatus ImportPathBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
-  const InstallPathResult result =
-      ImportInstallPath(paths.settings_file, Argument(args, 2), UserSavesFolder());
+  const InstallPathResult result = ImportInstallPath(paths.settings_file, Argument(args, 2),
+                                                     paths.wine_prefix, paths.saves_folder);
   if (result.write.in_place) DiagnoseSavedInPlace(paths.settings_file);
   const std::string emptied = "; Default in [Path] of " + paths.settings_file + " is now empty";
   switch (result.outcome) {
@@ -44,7 +43,8 @@ ExitStatus ImportPathBranch(const Arguments& args, const ToolPaths& paths, const
       Diagnose("-p: no installinfo value under HKEY_CURRENT_USER\\" + result.key_path + emptied);
       break;
     case InstallPathOutcome::NotAFolder:
-      Diagnose("-p: \"" + MapDrivePath(result.stored) + "\" is not an existing folder" + emptied);
+      Diagnose("-p: \"" + MapDrivePath(result.stored, paths.wine_prefix) +
+               "\" is not an existing folder" + emptied);
       break;
     case InstallPathOutcome::RegistryError: throw RegistryError(result.registry_message);
     case InstallPathOutcome::WriteFailed:

@@ -7,10 +7,8 @@
 #include "resfile/read_font_from_res.h"
 
 #include "cli/diagnostics.h"
-#include "cli/journal_folder.h"
 #include "cli/resolve_res_file.h"
 #include "cli/rollback_report.h"
-#include "cli/saves_folder.h"
 #include "cli/status_marker.h"
 
 namespace talvo {
@@ -69,7 +67,7 @@ ExitStatus ReadFontBranch(const Arguments& args, const ToolPaths& paths, const S
     WriteWaitingText("Reading Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
     std::string res_file = ResolveResFile(paths, Argument(args, 2));
     ReadFontFromResResult result = ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id,
-                                                   UserJournalFolder(), UserSavesFolder());
+                                                   paths.journal_folder, paths.saves_folder);
     // The image services' refusal ends as any error does: "Parameter error."
     // where the waiting text stands, its reason on standard error.
     if (result.outcome == ReadFontFromResOutcome::SaveFailed) {

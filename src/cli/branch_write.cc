@@ -5,7 +5,6 @@
 #include "resfile/write_font_to_res.h"
 
 #include "cli/diagnostics.h"
-#include "cli/journal_folder.h"
 #include "cli/resolve_res_file.h"
 #include "cli/rollback_report.h"
 #include "cli/status_marker.h"
@@ -107,7 +106,7 @@ ExitStatus WriteFontBranch(const Arguments& args, const ToolPaths& paths, const 
     std::string res_file = ResolveResFile(paths, Argument(args, 2));
     WriteWaitingText("Writing Resource [" + ZeroPadded(res_id, 4) + "]........<WAIT>");
     FrameImportResult result =
-        WriteFontToRes(res_file, res_id, frame_id, Argument(args, 3), UserJournalFolder());
+        WriteFontToRes(res_file, res_id, frame_id, Argument(args, 3), paths.journal_folder);
     // A missing file fails quietly; every other refusal says so on the line.
     if (result.outcome != FrameImportOutcome::Written &&
         result.outcome != FrameImportOutcome::NoResFile) {

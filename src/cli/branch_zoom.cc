@@ -8,25 +8,24 @@
 #include "zoom/zoom_image.h"
 
 #include "cli/diagnostics.h"
-#include "cli/saves_folder.h"
 #include "cli/status_marker.h"
 
 namespace talvo {
 
 namespace {
 
-ZoomResult RunZoom(const Arguments& args) {
+ZoomResult RunZoom(const Arguments& args, const std::string& saves_folder) {
   const std::string& mode = Argument(args, 6);
   const bool whole = mode == "/s";
   int32_t a = ParseArgument(args, 4, whole ? "NewWidth" : "DstX");
   int32_t b = ParseArgument(args, 5, whole ? "NewHeight" : "DstY");
   WriteWaitingText("Zooming Image..................<WAIT>");
-  if (whole) return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b, UserSavesFolder());
+  if (whole) return ZoomImageSize(Argument(args, 2), Argument(args, 3), a, b, saves_folder);
   int32_t n[6];
   const char* const names[6] = {"DstW", "DstH", "SrcX", "SrcY", "SrcW", "SrcH"};
   for (size_t i = 0; i < 6; ++i) n[i] = ParseArgument(args, 6 + i, names[i]);
   return ZoomImageRect(Argument(args, 2), Argument(args, 3), a, b, n[0], n[1], n[2], n[3], n[4],
-                       n[5], UserSavesFolder());
+                       n[5], saves_folder);
 }
 
 void ReportZoom(const ZoomResult& r) {
@@ -84,11 +83,11 @@ ExitStatus StatusOf(ZoomOutcome outcome) {
 
 // Its own handler: a bad number is "<FAIL>", with no waiting text when it came
 // before the waiting text was written; the zoom itself fails without throwing.
-ExitStatus ZoomBranch(const Arguments& args, const ToolPaths&, const Settings&) {
+ExitStatus ZoomBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
   ZoomResult result;
   std::string error;
   try {
-    result = RunZoom(args);
+    result = RunZoom(args, paths.saves_folder);
   } catch (const std::exception& e) {
     error = e.what();
   }

@@ -25,6 +25,7 @@
 #include "cli/branch_zoom.h"
 #include "cli/diagnostics.h"
 #include "cli/exit_status.h"
+#include "cli/journal_folder.h"
 #include "cli/saves_folder.h"
 
 namespace talvo {
@@ -69,7 +70,7 @@ ExitStatus Dispatch(const Arguments& args, const ToolPaths& paths, const Setting
   const std::string& option = Argument(args, 1);
   for (const Command& command : kCommands) {
     if (option != command.option) continue;
-    if (Saves(option)) RestoreInterruptedSaves();
+    if (Saves(option)) RestoreInterruptedSaves(paths.saves_folder);
     return command.branch(args, paths, settings);
   }
   Diagnose("unknown option \"" + option + "\"; -h lists the commands");
@@ -84,6 +85,9 @@ int RunTool(int argc, char** argv) {
     // The paths are fixed and the settings file is read once, here; every
     // branch gets full paths and looks the settings up in memory.
     ToolPaths paths = PathsOfExecutable(ExecutablePath());
+    paths.journal_folder = UserJournalFolder();
+    paths.saves_folder = SavesFolderBeside(paths.journal_folder);
+    paths.wine_prefix = UserWinePrefix();
     const Settings settings = LoadSettings(paths.settings_file);
     paths.media_folder = MediaFolderOf(settings);
     // Where the system keeps the raw line (Windows), it is cut here, so that

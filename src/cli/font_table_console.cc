@@ -22,7 +22,6 @@
 #include "cli/diagnostics.h"
 #include "cli/progress_text.h"
 #include "cli/resolve_res_file.h"
-#include "cli/saves_folder.h"
 
 namespace talvo {
 
@@ -330,7 +329,7 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
   request.copy_rect = ReadCopyRect(settings, command.rect_section);
   request.copy_rect_section = command.rect_section;
   request.sheet_file = Argument(args, 3);
-  request.keep_folder = UserSavesFolder();
+  request.keep_folder = paths.saves_folder;
   command.code_table_name = Argument(args, 2);
   request.code_table_file = CodeTablePath(paths.exe_folder, command.code_table_name);
   ReportMissingSections(paths.settings_file, settings, command.style_section, command.rect_section);

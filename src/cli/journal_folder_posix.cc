@@ -14,4 +14,12 @@ std::string UserJournalFolder() {
   return std::string();
 }
 
+std::string UserWinePrefix() {
+  const char* named = std::getenv("WINEPREFIX");
+  if (named != nullptr && *named != '\0') return named;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return std::string(home) + "/.wine";
+  return std::string();
+}
+
 }  // namespace talvo

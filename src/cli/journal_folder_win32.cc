@@ -15,4 +15,6 @@ std::string UserJournalFolder() {
   return folder + "TalvoFont\\journals";
 }
 
+std::string UserWinePrefix() { return std::string(); }
+
 }  // namespace talvo

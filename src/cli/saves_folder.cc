@@ -4,20 +4,17 @@
 #include "os/path_rules.h"
 
 #include "cli/diagnostics.h"
-#include "cli/journal_folder.h"
 
 namespace talvo {
 
-std::string UserSavesFolder() {
-  const std::string journals = UserJournalFolder();
+std::string SavesFolderBeside(const std::string& journals) {
   if (journals.empty()) return journals;
   // The journals' own folder name is the last one in the path.
   return journals.substr(0, FolderPartLength(journals)) + "saves";
 }
 
-void RestoreInterruptedSaves() {
-  const std::string folder = UserSavesFolder();
-  for (const KeptFileReport& report : RestoreKeptFiles(folder)) {
+void RestoreInterruptedSaves(const std::string& saves_folder) {
+  for (const KeptFileReport& report : RestoreKeptFiles(saves_folder)) {
     switch (report.outcome) {
       case KeptFileOutcome::Restored:
         Diagnose(report.target +

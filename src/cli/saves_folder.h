@@ -7,14 +7,13 @@
 
 namespace talvo {
 
-// The folder "saves" beside the journal folder of the user's state (see
-// journal_folder.h); empty when the environment names no such folder. Not
-// created here.
-std::string UserSavesFolder();
+// The folder "saves" beside a journal folder (see journal_folder.h); empty
+// when journal_folder is. Not created here; never fails.
+std::string SavesFolderBeside(const std::string& journal_folder);
 
 // Puts back the old bytes of every file that an earlier run was killed while
-// writing over in place, and says on standard error what it did and what it
-// could not do. Never fails.
-void RestoreInterruptedSaves();
+// writing over in place, kept in saves_folder, and says on standard error
+// what it did and what it could not do. Never fails.
+void RestoreInterruptedSaves(const std::string& saves_folder);
 
 }  // namespace talvo

@@ -1,7 +1,7 @@
 // Read-only access to the current user's registry. On Linux that is the user
-// registry file of the Wine prefix in which the game was installed:
-// $WINEPREFIX/user.reg, or $HOME/.wine/user.reg when WINEPREFIX is unset; its
-// format is read by wine_registry_file.h. On Windows it is the system's own.
+// registry file user.reg of the Wine prefix in which the game was installed,
+// a folder the caller names; its format is read by wine_registry_file.h. On
+// Windows it is the system's own, and the prefix named is not used.
 #pragma once
 
 #include <cstddef>
@@ -17,18 +17,20 @@ constexpr uint64_t kMaxRegistryFileSize = 64u << 20;
 
 enum class RegistryRoot { CurrentUser };
 
-// Reads a text value. Returns fallback when the key cannot be opened (no
-// registry file, an unreadable or foreign file, no such key) and the empty
+// Reads a text value from the registry of wine_prefix (trailing '/'s do not
+// count; empty names no prefix). Returns fallback when the key cannot be
+// opened (no prefix, no registry file, an unreadable or foreign file, no such key) and the empty
 // text for a missing or zero-length value. On failure throws RegistryError:
 // "Invalid data type for '<value_name>'" for a value that is not text,
 // "Failed to get data for '<value_name>'" for a value line that cannot be parsed.
-std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
-                               const std::string& value_name, const std::string& fallback);
+std::string ReadRegistryString(const std::string& wine_prefix, RegistryRoot root,
+                               const std::string& key_path, const std::string& value_name,
+                               const std::string& fallback);
 
 // A stored drive path "X:\dir\sub" as the folder it names in the Wine prefix,
-// "<prefix>/dosdevices/x:/dir/sub"; any other text, or any text when no prefix
-// can be named (neither WINEPREFIX nor HOME set), comes back unchanged. On
-// Windows every text comes back unchanged.
-std::string MapDrivePath(const std::string& text);
+// "<wine_prefix>/dosdevices/x:/dir/sub"; any other text, or any text when
+// wine_prefix is empty, comes back unchanged. On Windows every text comes back
+// unchanged. Never fails.
+std::string MapDrivePath(const std::string& text, const std::string& wine_prefix);
 
 }  // namespace talvo

@@ -2,7 +2,6 @@
 // are in the prefix's registry files and its drives in dosdevices/.
 #include "os/registry.h"
 
-#include <stdlib.h>
 #include <vector>
 
 #include "base/errors.h"
@@ -14,14 +13,10 @@ namespace talvo {
 
 namespace {
 
-// The prefix folder without a trailing '/'; false when neither WINEPREFIX nor
-// HOME names one.
-bool WinePrefix(std::string& prefix) {
-  const char* named = getenv("WINEPREFIX");
-  const char* home = getenv("HOME");
-  if (named && *named) prefix = named;
-  else if (home && *home) prefix = std::string(home) + "/.wine";
-  else return false;
+// The prefix folder without a trailing '/'; false when wine_prefix names none.
+bool WinePrefix(const std::string& wine_prefix, std::string& prefix) {
+  if (wine_prefix.empty()) return false;
+  prefix = wine_prefix;
   while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
   return true;
 }
@@ -37,10 +32,11 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 }  // namespace
 
-std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
-                               const std::string& value_name, const std::string& fallback) {
+std::string ReadRegistryString(const std::string& wine_prefix, RegistryRoot root,
+                               const std::string& key_path, const std::string& value_name,
+                               const std::string& fallback) {
   std::string prefix;
-  if (!WinePrefix(prefix)) return fallback;
+  if (!WinePrefix(wine_prefix, prefix)) return fallback;
   std::vector<uint8_t> bytes;
   // One byte more than the limit tells a file at the limit from a larger one.
   if (!ReadWholeFile(prefix + RootFile(root), bytes, kMaxRegistryFileSize + 1) ||
@@ -57,10 +53,10 @@ std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
   throw RegistryError("Failed to get data for '" + value_name + "'");
 }
 
-std::string MapDrivePath(const std::string& text) {
+std::string MapDrivePath(const std::string& text, const std::string& wine_prefix) {
   std::string prefix;
   if (text.size() < 3 || !IsAsciiLetter(text[0]) || text[1] != ':' || text[2] != '\\' ||
-      !WinePrefix(prefix))
+      !WinePrefix(wine_prefix, prefix))
     return text;
   std::string mapped = prefix + "/dosdevices/";
   mapped += static_cast<char>(text[0] | 0x20);  // lower case

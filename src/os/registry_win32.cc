@@ -32,7 +32,8 @@ struct KeyHolder {
 
 }  // namespace
 
-std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
+// The prefix is a Linux notion: Windows has its registry of its own.
+std::string ReadRegistryString(const std::string&, RegistryRoot root, const std::string& key_path,
                                const std::string& value_name, const std::string& fallback) {
   std::wstring wide_key, wide_value;
   // A name that is no UTF-8 names no key.
@@ -67,6 +68,6 @@ std::string ReadRegistryString(RegistryRoot root, const std::string& key_path,
 }
 
 // Windows paths name Windows folders: nothing to map.
-std::string MapDrivePath(const std::string& text) { return text; }
+std::string MapDrivePath(const std::string& text, const std::string&) { return text; }
 
 }  // namespace talvo

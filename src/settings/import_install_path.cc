@@ -8,18 +8,19 @@
 namespace talvo {
 
 InstallPathResult ImportInstallPath(const std::string& settings_file, const std::string& game_key,
+                                    const std::string& wine_prefix,
                                     const std::string& keep_folder) {
   InstallPathResult result;
   result.key_path = "Software\\Morv\\" + game_key + "\\Install";
   try {
-    result.stored =
-        ReadRegistryString(RegistryRoot::CurrentUser, result.key_path, "installinfo", "");
+    result.stored = ReadRegistryString(wine_prefix, RegistryRoot::CurrentUser, result.key_path,
+                                       "installinfo", "");
   } catch (const Error& e) {
     result.outcome = InstallPathOutcome::RegistryError;
     result.registry_message = e.what();
     return result;
   }
-  result.folder = MapDrivePath(result.stored);
+  result.folder = MapDrivePath(result.stored, wine_prefix);
   if (!FolderExists(result.folder)) {
     result.outcome =
         result.stored.empty() ? InstallPathOutcome::NoValue : InstallPathOutcome::NotAFolder;

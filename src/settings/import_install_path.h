@@ -28,8 +28,10 @@ struct InstallPathResult {
 // install folder when it names an existing folder, else the empty text. On
 // failure the outcome says why; throws nothing but CodePageError (a settings
 // file in the ANSI code page with TALVOFONT_ACP invalid).
-// keep_folder: as WriteSettingsValue takes it.
+// wine_prefix: the Wine prefix whose registry and drives are read (see
+// os/registry.h); keep_folder: as WriteSettingsValue takes it.
 InstallPathResult ImportInstallPath(const std::string& settings_file, const std::string& game_key,
+                                    const std::string& wine_prefix,
                                     const std::string& keep_folder = std::string());
 
 }  // namespace talvo

@@ -1,6 +1,7 @@
 // The paths of a run: the executable's folder, the settings file beside it,
-// and the game's media folder named by the settings file. The command line
-// builds them once at start and hands down full paths.
+// the game's media folder named by the settings file, and the folders the
+// user's environment names. The command line builds them once at start and
+// hands down full paths, so that no lower layer reads the environment.
 #pragma once
 
 #include <string>
@@ -13,6 +14,14 @@ struct ToolPaths {
   std::string exe_folder;     // ends in a folder separator
   std::string settings_file;  // exe_folder + "TalvoFont.ini"
   std::string media_folder;   // from Path/Default, ending in a separator; empty when none
+  // Where -r and -w keep the journal of a resource file whose own folder
+  // cannot hold it, and where a save written over its file in place keeps the
+  // old bytes; empty when the environment names no such folder.
+  std::string journal_folder;
+  std::string saves_folder;
+  // The Wine prefix whose registry and drives -p reads (Linux); empty when
+  // none is named, and always on Windows.
+  std::string wine_prefix;
 };
 
 // The folder part of an executable path, ending in a folder separator (the

@@ -1,7 +1,6 @@
 #include "os/registry.h"
 
 #include <filesystem>
-#include <stdlib.h>
 #include <string>
 #include <utility>
 
@@ -218,31 +217,13 @@ TEST(RegistryValue, TruncatedAtEveryLength) {
   }
 }
 
-// Sets (or with nullptr clears) an environment variable for one test.
-struct EnvSetting {
-  EnvSetting(const char* name, const char* value) : name(name) {
-    const char* old = getenv(name);
-    had = old != nullptr;
-    if (had) saved = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~EnvSetting() {
-    if (had) setenv(name, saved.c_str(), 1);
-    else unsetenv(name);
-  }
-  const char* name;
-  bool had = false;
-  std::string saved;
-};
-
-std::string ReadInstallInfo(const std::string& fallback = "fallback") {
-  return ReadRegistryString(RegistryRoot::CurrentUser, kKey, "installinfo", fallback);
+std::string ReadInstallInfo(const std::string& prefix, const std::string& fallback = "fallback") {
+  return ReadRegistryString(prefix, RegistryRoot::CurrentUser, kKey, "installinfo", fallback);
 }
 
-void ExpectRegistryError(const std::string& message) {
+void ExpectRegistryError(const std::string& prefix, const std::string& message) {
   try {
-    ReadInstallInfo();
+    (void)ReadInstallInfo(prefix);
     ADD_FAILURE() << "no error, expected " << message;
   } catch (const Error& e) {
     EXPECT_STREQ(e.Kind(), "ERegistryException");
@@ -252,61 +233,46 @@ void ExpectRegistryError(const std::string& message) {
 
 TEST(RegistryRead, FromThePrefix) {
   TempDir dir;
-  EnvSetting prefix("WINEPREFIX", dir.path.c_str());
+  const std::string& prefix = dir.path;
   const std::string reg = dir.File("user.reg");
-  EXPECT_EQ(ReadInstallInfo(), "fallback");  // no file
+  EXPECT_EQ(ReadInstallInfo(prefix), "fallback");  // no file
   WriteText(reg, WithValue("\"installinfo\"=\"C:\\\\Games\\\\Morv\"\n"));
-  EXPECT_EQ(ReadInstallInfo(), "C:\\Games\\Morv");
-  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Morv\\\\Install",
+  EXPECT_EQ(ReadInstallInfo(prefix), "C:\\Games\\Morv");
+  EXPECT_EQ(ReadRegistryString(prefix, RegistryRoot::CurrentUser, "Software\\Morv\\\\Install",
                                "installinfo", "fb"),
             "fb");
   WriteText(reg, WithValue("\"other\"=\"x\"\n"));
-  EXPECT_EQ(ReadInstallInfo(), "");
+  EXPECT_EQ(ReadInstallInfo(prefix), "");
   WriteText(reg, WithValue("\"installinfo\"=hex:\n"));
-  EXPECT_EQ(ReadInstallInfo(), "");
+  EXPECT_EQ(ReadInstallInfo(prefix), "");
   WriteText(reg, WithValue("\"installinfo\"=dword:00000001\n"));
-  ExpectRegistryError("Invalid data type for 'installinfo'");
+  ExpectRegistryError(prefix, "Invalid data type for 'installinfo'");
   WriteText(reg, WithValue("\"installinfo\"=\"unterminated\n"));
-  ExpectRegistryError("Failed to get data for 'installinfo'");
+  ExpectRegistryError(prefix, "Failed to get data for 'installinfo'");
   WriteText(reg, "REGEDIT4\n" + std::string(kKeyLine) + "\"installinfo\"=\"x\"\n");
-  EXPECT_EQ(ReadInstallInfo(), "fallback");
+  EXPECT_EQ(ReadInstallInfo(prefix), "fallback");
 
   std::string big = WithValue("\"installinfo\"=\"x\"\n");
   big.resize(kMaxRegistryFileSize + 1, ';');  // one long comment line
   WriteText(reg, big);
-  EXPECT_EQ(ReadInstallInfo(), "fallback");
+  EXPECT_EQ(ReadInstallInfo(prefix), "fallback");
   big.resize(kMaxRegistryFileSize);
   WriteText(reg, big);
-  EXPECT_EQ(ReadInstallInfo(), "x");
+  EXPECT_EQ(ReadInstallInfo(prefix), "x");
 }
 
-TEST(RegistryRead, PrefixFromHomeOrWithSlash) {
+TEST(RegistryRead, PrefixWithSlashOrNone) {
   TempDir dir;
   std::filesystem::create_directory(dir.File(".wine"));
   WriteText(dir.File(".wine/user.reg"), WithValue("\"installinfo\"=\"home\"\n"));
-  {
-    EnvSetting prefix("WINEPREFIX", nullptr);
-    EnvSetting home("HOME", dir.path.c_str());
-    EXPECT_EQ(ReadInstallInfo(), "home");
-  }
-  {
-    EnvSetting prefix("WINEPREFIX", (dir.path + "/.wine//").c_str());
-    EXPECT_EQ(ReadInstallInfo(), "home");
-  }
-  {
-    EnvSetting prefix("WINEPREFIX", nullptr);
-    EnvSetting home("HOME", nullptr);
-    EXPECT_EQ(ReadInstallInfo(), "fallback");
-  }
-  {
-    EnvSetting prefix("WINEPREFIX", dir.path.c_str());  // user.reg there is a folder
-    std::filesystem::create_directory(dir.File("user.reg"));
-    EXPECT_EQ(ReadInstallInfo(), "fallback");
-  }
+  EXPECT_EQ(ReadInstallInfo(dir.File(".wine")), "home");
+  EXPECT_EQ(ReadInstallInfo(dir.path + "/.wine//"), "home");
+  EXPECT_EQ(ReadInstallInfo(""), "fallback");
+  std::filesystem::create_directory(dir.File("user.reg"));  // user.reg there is a folder
+  EXPECT_EQ(ReadInstallInfo(dir.path), "fallback");
 }
 
 TEST(RegistryRead, DrivePaths) {
-  EnvSetting prefix("WINEPREFIX", "/pfx/");
   const std::pair<const char*, const char*> cases[] = {
       {"C:\\Games\\Morv", "/pfx/dosdevices/c:/Games/Morv"},
       {"d:\\", "/pfx/dosdevices/d:/"},
@@ -319,10 +285,9 @@ TEST(RegistryRead, DrivePaths) {
       {"/home/me/game", "/home/me/game"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(MapDrivePath(c.first), c.second) << c.first;
-  EnvSetting unset("WINEPREFIX", nullptr);
-  EnvSetting home("HOME", "/home/me");
-  EXPECT_EQ(MapDrivePath("E:\\x"), "/home/me/.wine/dosdevices/e:/x");
+  for (const auto& c : cases) EXPECT_EQ(MapDrivePath(c.first, "/pfx/"), c.second) << c.first;
+  EXPECT_EQ(MapDrivePath("E:\\x", "/home/me/.wine"), "/home/me/.wine/dosdevices/e:/x");
+  EXPECT_EQ(MapDrivePath("E:\\x", ""), "E:\\x");  // no prefix named
 }
 
 }  // namespace

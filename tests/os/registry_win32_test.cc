@@ -12,12 +12,12 @@ namespace talvo {
 namespace {
 
 std::string Read(const talvo_test::TestRegistryKey& key, const std::string& name) {
-  return ReadRegistryString(RegistryRoot::CurrentUser, key.key_path, name, "fallback");
+  return ReadRegistryString("", RegistryRoot::CurrentUser, key.key_path, name, "fallback");
 }
 
 std::string ErrorOf(const talvo_test::TestRegistryKey& key, const std::string& name) {
   try {
-    Read(key, name);
+    (void)Read(key, name);
   } catch (const Error& e) {
     EXPECT_STREQ(e.Kind(), "ERegistryException");
     return e.what();
@@ -58,14 +58,15 @@ TEST(Registry, OtherKindsAreErrors) {
 
 TEST(Registry, MissingKeyGivesTheFallback) {
   talvo_test::TestRegistryKey key;
-  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, key.key_path + "\\Nope", "x", "fb"),
+  EXPECT_EQ(ReadRegistryString("", RegistryRoot::CurrentUser, key.key_path + "\\Nope", "x", "fb"),
             "fb");
-  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Morv\\\\Install", "x", "fb"),
-            "fb");
+  EXPECT_EQ(
+      ReadRegistryString("", RegistryRoot::CurrentUser, "Software\\Morv\\\\Install", "x", "fb"),
+      "fb");
 }
 
 TEST(Registry, DrivePathsAreNotMapped) {
-  EXPECT_EQ(MapDrivePath("C:\\Games\\Morv"), "C:\\Games\\Morv");
+  EXPECT_EQ(MapDrivePath("C:\\Games\\Morv", "/pfx"), "C:\\Games\\Morv");
 }
 
 }  // namespace
