@@ -245,7 +245,7 @@ void ExpectRegistryError(const std::string& message) {
     ReadInstallInfo();
     ADD_FAILURE() << "no error, expected " << message;
   } catch (const Error& e) {
-    EXPECT_STREQ(e.Kind(), "ERegistryException");
+    EXPECT_EQ(e.Kind(), ErrorKind::Registry);
     EXPECT_EQ(std::string(e.what()), message);
   }
 }
