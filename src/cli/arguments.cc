@@ -65,7 +65,7 @@ int32_t ParseArgument(const Arguments& args, size_t n, const char* name) {
   try {
     return ParseInteger(Argument(args, n));
   } catch (const Error& e) {
-    throw Error(e.Kind(), std::string(name) + " (argument " + std::to_string(n) + "): " + e.what());
+    throw About(std::string(name) + " (argument " + std::to_string(n) + ")", e);
   }
 }
 

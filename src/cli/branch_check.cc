@@ -90,19 +90,7 @@ ExitStatus CheckFontBranch(const Arguments& args, const ToolPaths& paths,
         prefix_given.empty() ? DefaultCheckPrefix(command.request.sheet_file) : prefix_given;
     const FontCheckResult result = CheckFontTable(command.request, prefix, status);
     ReportCheck(command, result);
-    switch (result.outcome) {
-      case FontCheckOutcome::NotDrawn: return FontTableExitStatus(result.drawing.outcome);
-      case FontCheckOutcome::OutputIsInput: return ExitStatus::BadArguments;
-      case FontCheckOutcome::ReportFailed:
-      case FontCheckOutcome::ProofFailed: return ExitStatus::WriteFailed;
-      case FontCheckOutcome::Checked: break;
-    }
-    // An empty range, or cells of no pixels, leave nothing to check.
-    const FontTableRequest& request = command.request;
-    if (static_cast<uint16_t>(request.start_id) > static_cast<uint16_t>(request.end_id) ||
-        request.cell_size == 0)
-      return ExitStatus::BadArguments;
-    return result.tally.doubtful > 0 ? ExitStatus::DoubtfulCells : ExitStatus::Done;
+    return ExitStatusOf(result, command.request);
   });
 }
 

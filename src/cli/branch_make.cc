@@ -21,14 +21,7 @@ ExitStatus MakeFontBranch(const Arguments& args, const ToolPaths& paths, const S
     };
     const FontTableResult result = CreateFontTable(command.request, status);
     ReportFontTableOutcome(command, result);
-    const CellTally& tally = command.watch.tally;
-    const ExitStatus status_of_outcome = FontTableExitStatus(result.outcome);
-    if (status_of_outcome != ExitStatus::Done || tally.outside == 0) return status_of_outcome;
-    // A range whose every cell lies off the sheet draws nothing: the sheet is
-    // too small for it (the start said which size holds it). A sheet that
-    // holds only some of the range is saved, but is not all it should be.
-    if (tally.drawn == 0 && tally.off_sheet == tally.outside) return ExitStatus::BadArguments;
-    return ExitStatus::DoubtfulCells;
+    return ExitStatusOf(result, command.watch.tally);
   });
 }
 

@@ -1,7 +1,6 @@
 #include "cli/branch_read.h"
 
-#include "base/errors.h"
-
+#include "os/console.h"
 #include "os/file_io.h"
 
 #include "resfile/read_font_from_res.h"
@@ -68,11 +67,13 @@ ExitStatus ReadFontBranch(const Arguments& args, const ToolPaths& paths, const S
     std::string res_file = ResolveResFile(paths, Argument(args, 2));
     ReadFontFromResResult result = ReadFontFromRes(res_file, Argument(args, 3), res_id, frame_id,
                                                    paths.journal_folder, paths.saves_folder);
-    // The image services' refusal ends as any error does: "Parameter error."
-    // where the waiting text stands, its reason on standard error.
+    // The image services' refusal ends as a thrown error does: "Parameter
+    // error." where the waiting text stands, its reason on standard error.
     if (result.outcome == ReadFontFromResOutcome::SaveFailed) {
       ReportRollback(res_file, result.rollback);
-      throw Error(result.error_kind, result.reason);
+      ConsoleLine("Parameter error.");
+      Diagnose(result.reason);
+      return ExitStatusOf(result);
     }
     WriteResultMarker(result.outcome == ReadFontFromResOutcome::Saved);
     ReportRollback(res_file, result.rollback);
@@ -81,8 +82,7 @@ ExitStatus ReadFontBranch(const Arguments& args, const ToolPaths& paths, const S
       const std::string note = ResFileSearchNote(paths, Argument(args, 2));
       if (!note.empty()) Diagnose("-r: " + note);
     }
-    return result.outcome == ReadFontFromResOutcome::Saved ? ExitStatus::Done
-                                                           : ExitStatus::InputMissing;
+    return ExitStatusOf(result);
   });
 }
 

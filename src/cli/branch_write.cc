@@ -80,21 +80,6 @@ void ReportImport(const FrameImportResult& r, const ToolPaths& paths, const std:
   }
 }
 
-ExitStatus StatusOf(FrameImportOutcome outcome) {
-  switch (outcome) {
-    case FrameImportOutcome::Written: return ExitStatus::Done;
-    case FrameImportOutcome::NoResFile:
-    case FrameImportOutcome::NoFrame:
-    case FrameImportOutcome::CannotRead:
-    case FrameImportOutcome::FrameMismatch: return ExitStatus::InputMissing;
-    case FrameImportOutcome::CannotLock:
-    case FrameImportOutcome::RollbackRefused:
-    case FrameImportOutcome::JournalNotRemoved:
-    case FrameImportOutcome::WriteFailed: return ExitStatus::WriteFailed;
-  }
-  return ExitStatus::WriteFailed;
-}
-
 }  // namespace
 
 // -w ResFile FontFile ResID FrameID. FrameID must parse although the import
@@ -115,7 +100,7 @@ ExitStatus WriteFontBranch(const Arguments& args, const ToolPaths& paths, const 
     WriteResultMarker(result.outcome == FrameImportOutcome::Written);
     ReportRollback(res_file, result.rollback);
     ReportImport(result, paths, Argument(args, 2), res_file, res_id, Argument(args, 3));
-    return StatusOf(result.outcome);
+    return ExitStatusOf(result.outcome);
   });
 }
 

@@ -62,23 +62,6 @@ void ReportZoom(const ZoomResult& r) {
   }
 }
 
-ExitStatus StatusOf(ZoomOutcome outcome) {
-  switch (outcome) {
-    case ZoomOutcome::Saved: return ExitStatus::Done;
-    case ZoomOutcome::NegativeSize: return ExitStatus::BadArguments;
-    case ZoomOutcome::SourceMissing:
-    case ZoomOutcome::TargetMissing:
-    case ZoomOutcome::CannotOpen:
-    case ZoomOutcome::NotValid: return ExitStatus::InputMissing;
-    case ZoomOutcome::CannotLock:
-    case ZoomOutcome::FormatNotSet:
-    case ZoomOutcome::OutOfMemory:
-    case ZoomOutcome::SaveFailed:
-    case ZoomOutcome::Failed: return ExitStatus::WriteFailed;
-  }
-  return ExitStatus::WriteFailed;
-}
-
 }  // namespace
 
 // Its own handler: a bad number is "<FAIL>", with no waiting text when it came
@@ -97,7 +80,7 @@ ExitStatus ZoomBranch(const Arguments& args, const ToolPaths& paths, const Setti
   if (!error.empty()) Diagnose("-z failed: " + error);
   else ReportZoom(result);
   if (!error.empty()) return ExitStatus::BadArguments;  // a number that is none
-  return StatusOf(result.outcome);
+  return ExitStatusOf(result.outcome);
 }
 
 }  // namespace talvo

@@ -97,10 +97,10 @@ int RunTool(int argc, char** argv) {
                                                     : ArgumentsFromArgv(argc, argv);
     status = Dispatch(args, paths, settings);
   } catch (const Error& e) {
-    ReportUncaught(e.Kind(), e.what());
+    ReportUncaught(ErrorKindName(e.Kind()), e.what());
     return 1;
   } catch (const std::exception& e) {
-    ReportUncaught("Exception", e.what());
+    ReportUncaught(ErrorKindName(ErrorKind::Other), e.what());
     return 1;
   }
   ConsoleFlush();

@@ -1,10 +1,12 @@
-// Exit codes for scripts. The console protocol ends every command with 0 (and
-// an error -p cannot handle with 1); a script that sets TALVOFONT_EXIT_CODES=1
-// gets a code that tells a failed or refused command instead:
+// Exit codes for scripts, and the code of every outcome: the one place that
+// decides them. The console protocol ends every command with 0 (and an error
+// -p cannot handle with 1); a script that sets TALVOFONT_EXIT_CODES=1 gets a
+// code that tells a failed or refused command instead (README's table):
 //   0  done
-//   2  bad arguments (a number that is none, an unknown option, a range that
-//      starts past the code table, none at all; -m: a range none of whose
-//      cells lies on the sheet; -c: an empty range or cells of no pixels)
+//   2  bad arguments (a number that is none, an unknown option, none at all, a
+//      -m/-c range that starts past the code table; -m: a range none of whose
+//      cells lies on the sheet; -c: an empty range or cells of no pixels, a
+//      Prefix whose files would be one it reads)
 //   3  an input is missing or cannot be read (code table, sheet, resource
 //      file, frame, font, an image of the wrong size for the frame)
 //   4  writing failed (a save, a patch, a file another run holds)
@@ -12,6 +14,14 @@
 //      cells (its files are written); -m saved a sheet that cannot hold every
 //      cell of the range
 #pragma once
+
+#include "base/errors.h"
+
+#include "fontsheet/check_font_table.h"
+#include "fontsheet/create_font_table.h"
+#include "resfile/read_font_from_res.h"
+#include "resfile/write_font_to_res.h"
+#include "zoom/zoom_image.h"
 
 namespace talvo {
 
@@ -22,6 +32,34 @@ enum class ExitStatus {
   WriteFailed = 4,
   DoubtfulCells = 5,  // also -m: cells of the range outside the saved sheet
 };
+
+// A thrown error that ends a branch with "Parameter error.": 2 for a number
+// that is none, 4 for a file that cannot be created or written, 3 for the rest.
+ExitStatus ExitStatusOf(ErrorKind kind);
+
+// -r: 0 saved, 4 when the save failed as a write, 3 for the rest.
+ExitStatus ExitStatusOf(const ReadFontFromResResult& result);
+
+// -w: 3 when the resource file, the frame or the image is wrong, 4 when
+// writing failed or could not start.
+ExitStatus ExitStatusOf(FrameImportOutcome outcome);
+
+// -z: 2 for a negative size, 3 for an input missing or unreadable, 4 for the
+// rest of the failures.
+ExitStatus ExitStatusOf(ZoomOutcome outcome);
+
+// The draw of -m and -c: 2 for a start past the code table, 3 for an input
+// missing or unreadable, 4 for a drawing or save that failed.
+ExitStatus ExitStatusOf(FontTableOutcome outcome);
+
+// -m: the draw's code; then, of cells outside the sheet (tally, as the console
+// counted them), 2 when none was drawn and all lie off the sheet, else 5.
+ExitStatus ExitStatusOf(const FontTableResult& result, const CellTally& tally);
+
+// -c: the draw's code, 2 for outputs that would overwrite an input, 4 for a
+// report or proof not written; a checked range that is empty or has cells of
+// no pixels is 2, one with doubtful cells 5.
+ExitStatus ExitStatusOf(const FontCheckResult& result, const FontTableRequest& request);
 
 // Whether the environment asks for these codes (TALVOFONT_EXIT_CODES=1);
 // never fails.

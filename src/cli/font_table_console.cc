@@ -398,23 +398,6 @@ std::string TallyText(const CellTally& tally) {
   return text;
 }
 
-ExitStatus FontTableExitStatus(FontTableOutcome outcome) {
-  switch (outcome) {
-    case FontTableOutcome::Saved:
-    case FontTableOutcome::SavedInPlace:
-    case FontTableOutcome::Drawn: return ExitStatus::Done;
-    case FontTableOutcome::StartPastTable: return ExitStatus::BadArguments;
-    case FontTableOutcome::MissingCodeTable:
-    case FontTableOutcome::MissingSheet:
-    case FontTableOutcome::SheetUnreadable:
-    case FontTableOutcome::FontUnavailable: return ExitStatus::InputMissing;
-    case FontTableOutcome::SheetLocked:
-    case FontTableOutcome::DrawingFailed:
-    case FontTableOutcome::SaveFailed: return ExitStatus::WriteFailed;
-  }
-  return ExitStatus::WriteFailed;
-}
-
 // One sentence for each outcome: "Cannot Find File." and "Invalid Parameter."
 // for the checks, "Parameter error." for what failed after them (written
 // where the output stands, as the branch handler writes it for a thrown

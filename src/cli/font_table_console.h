@@ -73,9 +73,6 @@ std::string StandInAdvice(const FontInfo& font, const std::string& style_section
 // codes of the range.
 std::string TallyText(const CellTally& tally);
 
-// The exit code of an outcome (exit_status.h); never fails.
-ExitStatus FontTableExitStatus(FontTableOutcome outcome);
-
 // The console line and the reason for a failed outcome; nothing for Saved or
 // Drawn.
 void ReportFontTableOutcome(const FontTableCommand& command, const FontTableResult& result);

@@ -23,13 +23,10 @@ void WriteResultMarker(bool ok) {
 
 namespace {
 
+// A thrown error of no kind of this tool is an input that failed.
 ExitStatus StatusOfError(const std::exception& e) {
   const auto* error = dynamic_cast<const Error*>(&e);
-  if (error == nullptr) return ExitStatus::InputMissing;
-  const std::string kind = error->Kind();
-  if (kind == "EConvertError") return ExitStatus::BadArguments;
-  if (kind == "EWriteError" || kind == "EFCreateError") return ExitStatus::WriteFailed;
-  return ExitStatus::InputMissing;
+  return ExitStatusOf(error == nullptr ? ErrorKind::Other : error->Kind());
 }
 
 }  // namespace

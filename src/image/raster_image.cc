@@ -131,7 +131,7 @@ void RasterImage::LoadFromOpenFile(const LockedFile& file, const std::string& pa
     if (!FileSize(file, size)) throw StreamReadError();
     impl_->store = DecodeBmp(SourceFromFile(file, size));
   } catch (const Error& e) {
-    throw Error(e.Kind(), path + ": " + e.what());
+    throw About(path, e);
   }
 }
 
@@ -160,8 +160,8 @@ FileResult RasterImage::SaveToFile(const std::string& path, const std::string& k
 Error SaveError(const std::string& path, const FileResult& saved) {
   // The kind says a write failed; the message keeps which file and why.
   if (saved.outcome == FileOutcome::WriteFailed)
-    return Error(StreamWriteError().Kind(),
-                 path + ": " + StreamWriteError().what() + " (" + DescribeFailure(saved) + ")");
+    return Error(ErrorKind::StreamWrite, path,
+                 std::string(StreamWriteError().what()) + " (" + DescribeFailure(saved) + ")");
   return FileCreateError(path, DescribeFailure(saved));
 }
 

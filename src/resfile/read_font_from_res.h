@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/errors.h"
+
 #include "resfile/patch_journal.h"
 
 namespace talvo {
@@ -27,8 +29,8 @@ struct ReadFontFromResResult {
   bool saved_in_place = false;    // Saved: font_file written over in place, not atomically
   OpenRolledBackResult rollback;  // what was found of earlier imports
   TornDoubt doubt;                // MayBeTorn: the journal that says so, and its region
-  const char* error_kind = "";    // SaveFailed: the kind of the image services' error
-  std::string reason;             // SaveFailed: its message
+  ErrorKind error_kind = ErrorKind::Other;  // SaveFailed: the kind of the image services' error
+  std::string reason;                       // SaveFailed: its message
 };
 
 // Saves frame frame_id (counted from 1) of resource res_id in res_file to

@@ -1,6 +1,5 @@
 #include "zoom/zoom_image.h"
 
-#include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -16,33 +15,34 @@ namespace talvo {
 
 namespace {
 
-bool IsKind(const Error& e, const Error& kind) { return std::strcmp(e.Kind(), kind.Kind()) == 0; }
-
-// The image services put "<path>: " or "Cannot open (create) file "<path>". "
-// before their words; the result names the file apart, so only the words are
-// kept.
-std::string WordsOf(const Error& e, const std::string& file) {
-  std::string text = e.what();
-  for (const std::string& lead : {file + ": ", "Cannot open file \"" + file + "\". ",
-                                  "Cannot create file \"" + file + "\". "})
-    if (text.compare(0, lead.size(), lead) == 0) return text.substr(lead.size());
-  return text;
+// The outcome that an error of this kind makes of a step.
+ZoomOutcome OutcomeOf(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::FileOpen: return ZoomOutcome::CannotOpen;
+    case ErrorKind::BitmapNotValid:
+    case ErrorKind::StreamRead: return ZoomOutcome::NotValid;
+    case ErrorKind::OutOfResources: return ZoomOutcome::OutOfMemory;
+    case ErrorKind::InvalidPixelFormat: return ZoomOutcome::FormatNotSet;
+    case ErrorKind::FileCreate:
+    case ErrorKind::StreamWrite: return ZoomOutcome::SaveFailed;
+    case ErrorKind::InvalidNumber:
+    case ErrorKind::Registry:
+    case ErrorKind::IniFile:
+    case ErrorKind::CodePage:
+    case ErrorKind::Font:
+    case ErrorKind::Other: break;
+  }
+  return ZoomOutcome::Failed;
 }
 
-// The outcome of an error thrown while step was done to file.
+// The outcome of an error thrown while step was done to file. The result
+// names the file apart, so an error about that file keeps only its reason.
 ZoomResult FromError(const Error& e, const std::string& file, const char* step) {
   ZoomResult r;
   r.file = file;
   r.step = step;
-  r.reason = WordsOf(e, file);
-  if (IsKind(e, FileOpenError("", ""))) r.outcome = ZoomOutcome::CannotOpen;
-  else if (IsKind(e, BitmapNotValid()) || IsKind(e, StreamReadError()))
-    r.outcome = ZoomOutcome::NotValid;
-  else if (IsKind(e, ImageTooLarge())) r.outcome = ZoomOutcome::OutOfMemory;
-  else if (IsKind(e, InvalidPixelFormat())) r.outcome = ZoomOutcome::FormatNotSet;
-  else if (IsKind(e, FileCreateError("", "")) || IsKind(e, StreamWriteError()))
-    r.outcome = ZoomOutcome::SaveFailed;
-  else r.outcome = ZoomOutcome::Failed;
+  r.reason = e.Subject() == file ? e.Reason() : std::string(e.what());
+  r.outcome = OutcomeOf(e.Kind());
   return r;
 }
 

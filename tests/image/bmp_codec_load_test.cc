@@ -476,7 +476,7 @@ TEST(BmpLoad, MissingFolderOrLockedFileIsAFileOpenError) {
       image.LoadFromFile(path);
       ADD_FAILURE() << path << " loaded";
     } catch (const Error& e) {
-      EXPECT_STREQ(e.Kind(), "EFOpenError") << path;
+      EXPECT_EQ(e.Kind(), ErrorKind::FileOpen) << path;
     }
   }
   // The holder itself loads through its lock.

@@ -24,7 +24,7 @@ TEST(BmpSave, APipeIsNeverReplaced) {
     image.SaveToFile(dir.File("x.bmp"));
     ADD_FAILURE() << "saved over a pipe";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.Kind(), "EFCreateError");
+    EXPECT_EQ(e.Kind(), ErrorKind::FileCreate);
   }
   struct stat st;
   ASSERT_EQ(lstat(dir.File("x.bmp").c_str(), &st), 0);

@@ -255,7 +255,7 @@ TEST(BmpSave, FailedSaveIsAFileCreateErrorAndLeavesNoFile) {
       image.SaveToFile(path);
       ADD_FAILURE() << path << " saved";
     } catch (const Error& e) {
-      EXPECT_STREQ(e.Kind(), "EFCreateError") << path;
+      EXPECT_EQ(e.Kind(), ErrorKind::FileCreate) << path;
     }
   }
   EXPECT_EQ(ReadBytes(dir.File("plain")), std::vector<uint8_t>{1});

@@ -226,7 +226,7 @@ void ExpectRegistryError(const std::string& prefix, const std::string& message) 
     (void)ReadInstallInfo(prefix);
     ADD_FAILURE() << "no error, expected " << message;
   } catch (const Error& e) {
-    EXPECT_STREQ(e.Kind(), "ERegistryException");
+    EXPECT_EQ(e.Kind(), ErrorKind::Registry);
     EXPECT_EQ(std::string(e.what()), message);
   }
 }

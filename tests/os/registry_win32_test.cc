@@ -19,7 +19,7 @@ std::string ErrorOf(const talvo_test::TestRegistryKey& key, const std::string& n
   try {
     (void)Read(key, name);
   } catch (const Error& e) {
-    EXPECT_STREQ(e.Kind(), "ERegistryException");
+    EXPECT_EQ(e.Kind(), ErrorKind::Registry);
     return e.what();
   }
   return "no error";

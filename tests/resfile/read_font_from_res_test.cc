@@ -190,7 +190,7 @@ TEST_F(ExportTest, FontFileThatCannotBeCreatedIsASaveFailure) {
     ReadFontFromResResult r;
     ASSERT_NO_THROW(r = ReadFontFromRes(res, target, 0, 1, "")) << target;
     EXPECT_EQ(r.outcome, ReadFontFromResOutcome::SaveFailed) << target;
-    EXPECT_STREQ(r.error_kind, "EFCreateError") << target;
+    EXPECT_EQ(r.error_kind, ErrorKind::FileCreate) << target;
     EXPECT_NE(r.reason.find(target), std::string::npos) << r.reason;
     EXPECT_FALSE(Exists(target));
   }

@@ -45,7 +45,7 @@ TEST(CodePage, BadOverrideIsAnError) {
       AnsiCodePage();
       ADD_FAILURE() << bad;
     } catch (const Error& e) {
-      EXPECT_STREQ(e.Kind(), "ECodePageError");
+      EXPECT_EQ(e.Kind(), ErrorKind::CodePage);
       EXPECT_NE(std::string(e.what()).find("TALVOFONT_ACP"), std::string::npos);
     }
   }
@@ -88,7 +88,7 @@ TEST(CodePage, MissingConverterIsAClearError) {
     OpenCodePageDecoder(12345);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_STREQ(e.Kind(), "ECodePageError");
+    EXPECT_EQ(e.Kind(), ErrorKind::CodePage);
     EXPECT_NE(std::string(e.what()).find("12345"), std::string::npos) << e.what();
   }
 }

@@ -287,7 +287,7 @@ TEST(FontFile, AFileThatCannotBeOpenedIsAnErrorWithItsPath) {
       OpenFile(k.file, k.index, 0);
       ADD_FAILURE() << k.file << " " << k.index;
     } catch (const Error& e) {
-      EXPECT_STREQ(e.Kind(), "EFontError");
+      EXPECT_EQ(e.Kind(), ErrorKind::Font);
       EXPECT_NE(std::string(e.what()).find("\"" + k.file + "\""), std::string::npos) << e.what();
     }
   }

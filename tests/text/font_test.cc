@@ -40,7 +40,7 @@ TEST(TextDraw, SizeOutOfRangeIsAnError) {
       OpenFont(request);
       ADD_FAILURE() << points;
     } catch (const Error& e) {
-      EXPECT_STREQ(e.Kind(), "EFontError");
+      EXPECT_EQ(e.Kind(), ErrorKind::Font);
     }
   }
 }
@@ -250,7 +250,7 @@ TEST(TextDraw, UnconvertibleCodePageFailsAtOpen) {
     Open("DejaVu Sans", 1);
     ADD_FAILURE();
   } catch (const Error& e) {
-    EXPECT_STREQ(e.Kind(), "ECodePageError");
+    EXPECT_EQ(e.Kind(), ErrorKind::CodePage);
   }
 }
 

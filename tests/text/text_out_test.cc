@@ -69,7 +69,7 @@ TEST(TextCanvas, OtherFormatsAreRefusedAndEmptyImagesIgnored) {
     TextOut(indexed, *font, 0, 0, "A");
     FAIL();
   } catch (const Error& e) {
-    EXPECT_STREQ(e.Kind(), "EInvalidGraphicOperation");
+    EXPECT_EQ(e.Kind(), ErrorKind::InvalidPixelFormat);
   }
   RasterImage empty;
   empty.SetPixelFormat(PixelFormat::pf8bit);

@@ -1,0 +1,69 @@
+#include "cli/exit_status.h"
+
+#include <gtest/gtest.h>
+
+namespace talvo {
+namespace {
+
+// A thrown error ends its branch with the code of its kind: the codes a script
+// sees must not move when a kind's console name or message does.
+TEST(ExitStatusOf, ErrorKinds) {
+  const struct {
+    ErrorKind kind;
+    ExitStatus status;
+  } cases[] = {
+      {ErrorKind::InvalidNumber, ExitStatus::BadArguments},
+      {ErrorKind::StreamWrite, ExitStatus::WriteFailed},
+      {ErrorKind::FileCreate, ExitStatus::WriteFailed},
+      {ErrorKind::FileOpen, ExitStatus::InputMissing},
+      {ErrorKind::StreamRead, ExitStatus::InputMissing},
+      {ErrorKind::BitmapNotValid, ExitStatus::InputMissing},
+      {ErrorKind::OutOfResources, ExitStatus::InputMissing},
+      {ErrorKind::Font, ExitStatus::InputMissing},
+      {ErrorKind::CodePage, ExitStatus::InputMissing},
+      {ErrorKind::Other, ExitStatus::InputMissing},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExitStatusOf(c.kind), c.status) << ErrorKindName(c.kind);
+}
+
+// -r's failed save takes the code of the error that stopped it.
+TEST(ExitStatusOf, ReadFontSaveFailedByItsErrorKind) {
+  ReadFontFromResResult r;
+  EXPECT_EQ(ExitStatusOf(r), ExitStatus::Done);
+  r.outcome = ReadFontFromResOutcome::SaveFailed;
+  r.error_kind = ErrorKind::FileCreate;
+  EXPECT_EQ(ExitStatusOf(r), ExitStatus::WriteFailed);
+  r.error_kind = ErrorKind::Other;
+  EXPECT_EQ(ExitStatusOf(r), ExitStatus::InputMissing);
+  r.outcome = ReadFontFromResOutcome::NoResFile;
+  EXPECT_EQ(ExitStatusOf(r), ExitStatus::InputMissing);
+}
+
+// -m: cells outside the sheet turn a saved sheet into 5, or 2 when none of the
+// range was drawn; a failed draw keeps its own code.
+TEST(ExitStatusOf, MakeByCellsOutsideTheSheet) {
+  const struct {
+    FontTableOutcome outcome;
+    uint32_t drawn, outside, off_sheet;
+    ExitStatus status;
+  } cases[] = {
+      {FontTableOutcome::Saved, 10, 0, 0, ExitStatus::Done},
+      {FontTableOutcome::Saved, 10, 3, 1, ExitStatus::DoubtfulCells},
+      {FontTableOutcome::Saved, 0, 3, 3, ExitStatus::BadArguments},
+      {FontTableOutcome::Saved, 0, 3, 1, ExitStatus::DoubtfulCells},
+      {FontTableOutcome::SaveFailed, 0, 3, 3, ExitStatus::WriteFailed},
+  };
+  for (const auto& c : cases) {
+    FontTableResult result;
+    result.outcome = c.outcome;
+    CellTally tally;
+    tally.drawn = c.drawn;
+    tally.outside = c.outside;
+    tally.off_sheet = c.off_sheet;
+    EXPECT_EQ(ExitStatusOf(result, tally), c.status)
+        << c.drawn << " drawn, " << c.outside << " outside, " << c.off_sheet << " off the sheet";
+  }
+}
+
+}  // namespace
+}  // namespace talvo
