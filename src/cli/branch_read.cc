@@ -30,8 +30,7 @@ void ReportRead(const ReadFontFromResResult& r, const std::string& res_file, int
       break;
     case ReadFontFromResOutcome::NoResFile: Diagnose("-r: no resource file at " + res_file); break;
     case ReadFontFromResOutcome::CannotLock:
-      Diagnose("-r: " + res_file +
-               " cannot be opened for reading, or another program is writing it");
+      Diagnose("-r: cannot open " + res_file + " for reading: " + DescribeFailure(r.rollback.open));
       break;
     case ReadFontFromResOutcome::RollbackRefused: break;
     case ReadFontFromResOutcome::NoImageResource:

@@ -36,7 +36,7 @@ void ReportImport(const FrameImportResult& r, const ToolPaths& paths, const std:
       break;
     }
     case FrameImportOutcome::CannotLock:
-      Diagnose("-w: " + res_file + " cannot be opened for writing, or another program is using it");
+      Diagnose("-w: cannot open " + res_file + " for writing: " + DescribeFailure(r.rollback.open));
       break;
     case FrameImportOutcome::NoFrame:
       Diagnose("-w: " + res_file + " ends before " + frame + " does");

@@ -80,6 +80,7 @@ ExitStatus ExitStatusOf(FontTableOutcome outcome) {
     case FontTableOutcome::StartPastTable: return ExitStatus::BadArguments;
     case FontTableOutcome::MissingCodeTable:
     case FontTableOutcome::MissingSheet:
+    case FontTableOutcome::CodeTableUnreadable:
     case FontTableOutcome::SheetUnreadable:
     case FontTableOutcome::FontUnavailable: return ExitStatus::InputMissing;
     case FontTableOutcome::SheetLocked:

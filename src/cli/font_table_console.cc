@@ -68,7 +68,8 @@ void ReportMissingSections(const std::string& settings_file, const Settings& set
       Diagnose("no settings file at " + settings_file + defaults);
       return;
     case SettingsSource::Unreadable:
-      Diagnose("cannot read the settings file " + settings_file + defaults);
+      Diagnose("cannot read the settings file " + settings_file + " (" +
+               DescribeFailure(settings.read) + ")" + defaults);
       return;
     case SettingsSource::TooLarge:
       Diagnose("the settings file " + settings_file + " is larger than " +
@@ -420,6 +421,11 @@ void ReportFontTableOutcome(const FontTableCommand& command, const FontTableResu
       ConsoleLine("Invalid Parameter.");
       Diagnose("StartID " + std::to_string(result.start_id) + " lies past the last code of " +
                command.code_table_name);
+      return;
+    case FontTableOutcome::CodeTableUnreadable:
+      // The line a table that reads as empty always gave: too short for StartID.
+      ConsoleLine("Invalid Parameter.");
+      Diagnose("cannot read the code table " + result.file + ": " + result.reason);
       return;
     case FontTableOutcome::SheetLocked:
       ConsoleLine("Parameter error.");

@@ -69,7 +69,8 @@ void ReportNote(const std::string& res_file, const JournalNote& n) {
     case JournalFinding::NoWriteAccess:
       Diagnose(res_file +
                ": an interrupted import must be rolled back, and the file cannot be "
-               "opened for writing");
+               "opened for writing" +
+               Because(n.reason));
       break;
     case JournalFinding::Stuck:
       Diagnose(res_file + ": cannot roll back an interrupted import" + Because(n.reason) + "; " +

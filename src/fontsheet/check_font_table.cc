@@ -202,11 +202,16 @@ void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect
       // The stretch made anew for each cell below.
     }
   }
-  if (proof.plan && PlanFitsAt(*proof.plan, proof.cell, 0, 0)) {
-    ApplyStretch(*proof.plan, proof.cell, 0, 0, canvas);
-  } else {
-    HalftoneStretch(proof.cell, 0, 0, side, side, canvas, rect.left, rect.top, rect.width,
-                    rect.height);
+  const StretchResult drawn = proof.plan && PlanFitsAt(*proof.plan, proof.cell, 0, 0)
+                                  ? ApplyStretch(*proof.plan, proof.cell, 0, 0, canvas)
+                                  : HalftoneStretch(proof.cell, 0, 0, side, side, canvas, rect.left,
+                                                    rect.top, rect.width, rect.height);
+  // A blank cell would pass for a code without a glyph: the proof ends here,
+  // as it does when memory for a page runs out.
+  if (drawn.outcome != StretchOutcome::Done) {
+    proof.failed_file = PageName(proof.prefix, proof.next_page);
+    proof.reason = "out of memory while scaling cell " + std::to_string(cell.index);
+    return;
   }
   PutProofCell(proof.page, proof.layout, cell.index, cell.code, proof.cell, doubts);
   AddFace(proof.page_faces, face);

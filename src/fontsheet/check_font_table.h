@@ -84,7 +84,7 @@ enum class FontCheckOutcome {
   OutputIsInput,  // a file to write (file) is one the check reads (input); nothing was written
 };
 
-struct FontCheckResult {
+struct [[nodiscard]] FontCheckResult {
   FontCheckOutcome outcome = FontCheckOutcome::Checked;
   FontTableResult drawing;  // the draw's own result (Drawn when it drew)
   CellTally tally;

@@ -13,7 +13,7 @@ WordCodeTable LoadWordCodeTable(const std::string& path) {
   WordCodeTable table;
   // Entries past the addressable ones can never be drawn, so a huge file
   // costs no more than a full table.
-  if (!ReadWholeFile(path, table.bytes, 2 * uint64_t{kMaxAddressableCodes})) table.bytes.clear();
+  table.read = ReadWholeFile(path, table.bytes, 2 * uint64_t{kMaxAddressableCodes});
   return table;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "os/file_io.h"
+
 namespace talvo {
 
 // Only the first 65,536 entries can be addressed by a 16-bit code index.
@@ -13,6 +15,7 @@ constexpr uint32_t kMaxAddressableCodes = 65536;
 
 struct WordCodeTable {
   std::vector<uint8_t> bytes;  // the whole file
+  FileResult read;             // how its read ended; a failed read leaves bytes empty
 };
 
 // exe_folder (ending in a separator) + "CodeTable", a folder separator and the
@@ -20,7 +23,7 @@ struct WordCodeTable {
 std::string CodeTablePath(const std::string& exe_folder, const std::string& word_code_file);
 
 // The whole file in one read; a file that cannot be opened or read gives an
-// empty table.
+// empty table whose read says why.
 WordCodeTable LoadWordCodeTable(const std::string& path);
 
 // File size div 2 (at most kMaxAddressableCodes); an odd last byte belongs to no entry.

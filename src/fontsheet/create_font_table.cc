@@ -174,6 +174,8 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
     return Failure(FontTableOutcome::SheetUnreadable, sheet_file, e.what());
   }
   const WordCodeTable table = LoadWordCodeTable(path);
+  if (!table.read)
+    return Failure(FontTableOutcome::CodeTableUnreadable, path, DescribeFailure(table.read));
   const uint16_t start_id = static_cast<uint16_t>(request.start_id);
   const uint16_t end_id = static_cast<uint16_t>(request.end_id);
   if (start_id >= CodeCount(table)) {

@@ -105,19 +105,20 @@ struct FontTableStatus {
 
 enum class FontTableOutcome {
   Saved,
-  SavedInPlace,      // saved, but over the sheet in place: its folder takes no new file
-  Drawn,             // the range was drawn in memory and, as asked, not saved
-  MissingCodeTable,  // the code table is not there; nothing was read
-  MissingSheet,      // the sheet is not there; nothing was read
-  SheetLocked,       // the sheet could not be opened and locked in time (another run holds it)
-  SheetUnreadable,   // the sheet is no BMP that can be loaded
-  StartPastTable,    // start_id lies past the last code of the table; nothing was written
-  FontUnavailable,   // the style's font cannot be opened (face, font file or code page)
-  DrawingFailed,     // the glyph canvas or a cell could not be made (memory)
-  SaveFailed,        // the converted sheet could not be saved
+  SavedInPlace,         // saved, but over the sheet in place: its folder takes no new file
+  Drawn,                // the range was drawn in memory and, as asked, not saved
+  MissingCodeTable,     // the code table is not there; nothing was read
+  MissingSheet,         // the sheet is not there; nothing was read
+  SheetLocked,          // the sheet could not be opened and locked in time (another run holds it)
+  SheetUnreadable,      // the sheet is no BMP that can be loaded
+  CodeTableUnreadable,  // the code table is there but cannot be read (reason)
+  StartPastTable,       // start_id lies past the last code of the table; nothing was written
+  FontUnavailable,      // the style's font cannot be opened (face, font file or code page)
+  DrawingFailed,        // the glyph canvas or a cell could not be made (memory)
+  SaveFailed,           // the converted sheet could not be saved
 };
 
-struct FontTableResult {
+struct [[nodiscard]] FontTableResult {
   FontTableOutcome outcome = FontTableOutcome::Saved;
   std::string file;       // the file the outcome is about (the sheet or the code table)
   std::string reason;     // what the failing service said, for the failures after the checks

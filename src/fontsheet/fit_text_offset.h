@@ -67,7 +67,7 @@ enum class FitOutcome {
   NoInk,    // no code of the range puts down ink; the rectangle's own sx and sy stand
 };
 
-struct FitResult {
+struct [[nodiscard]] FitResult {
   FitOutcome outcome = FitOutcome::NoInk;
   int32_t text_x = 0;  // the sx to draw with
   int32_t text_y = 0;  // the sy to draw with

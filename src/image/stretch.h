@@ -12,7 +12,7 @@ enum class StretchOutcome {
   OutOfMemory,  // weights or a line of source colours could not be allocated; dst unchanged
 };
 
-struct StretchResult {
+struct [[nodiscard]] StretchResult {
   StretchOutcome outcome = StretchOutcome::Done;
 };
 

@@ -17,11 +17,6 @@ bool FolderExists(const std::string& path);
 // no writer would block it for ever), and anything but a regular file is
 // refused before a byte is read.
 
-// The whole file (at most max_bytes of it) in one read; false when it cannot
-// be opened or read or is no regular file.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
-                   uint64_t max_bytes = UINT64_MAX);
-
 // How an open, a lock or a save ended. Every call below that opens, locks or
 // saves says so in one FileResult.
 enum class FileOutcome {
@@ -36,7 +31,7 @@ enum class FileOutcome {
   Io,              // any other failure the system reports
 };
 
-struct FileResult {
+struct [[nodiscard]] FileResult {
   FileOutcome outcome = FileOutcome::Done;
   // Failures: what went wrong, in the system's own words where it gave any.
   std::string reason;
@@ -53,6 +48,11 @@ struct FileResult {
 
   explicit operator bool() const { return outcome == FileOutcome::Done; }
 };
+
+// The whole file (at most max_bytes of it) in one read. Fails as its open or
+// read failed (NotFound, NotRegularFile, NoAccess, Io, ...), with out empty.
+[[nodiscard]] FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out,
+                                       uint64_t max_bytes = UINT64_MAX);
 
 // What went wrong, as a sentence about the file, with what the user can do
 // about it where that is plain (a file another program holds); never fails.
@@ -222,7 +222,7 @@ enum class NewFileOutcome {
   Failed,  // reason says why (a folder that cannot be written, a name too long...)
 };
 
-struct NewFileResult {
+struct [[nodiscard]] NewFileResult {
   NewFileOutcome outcome = NewFileOutcome::Created;
   std::string reason;  // the system's text, for Taken and Failed
 };
@@ -256,7 +256,7 @@ enum class EntryGuard {
   FolderOpen,      // other users may add, rename or remove entries in its folder
 };
 
-struct EntryReadResult {
+struct [[nodiscard]] EntryReadResult {
   EntryReadOutcome outcome = EntryReadOutcome::Read;
   std::string reason;
   EntryGuard guard = EntryGuard::OwnOnly;  // Read: who else may have written it

@@ -110,26 +110,35 @@ bool FolderExists(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t max_bytes) {
+FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t max_bytes) {
   out.clear();
   int fd = OpenRegular(path, O_RDONLY);
-  if (fd < 0) return false;
+  if (fd < 0) return FromError(errno);
+  FileResult result;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0;
-  if (ok) {
+  if (fstat(fd, &st) != 0) {
+    result = FromError(errno);
+  } else {
     uint64_t size = static_cast<uint64_t>(st.st_size);
     out.resize(static_cast<size_t>(size < max_bytes ? size : max_bytes));
     size_t done = 0;
-    while (ok && done < out.size()) {
+    while (result && done < out.size()) {
       ssize_t n = read(fd, out.data() + done, out.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else done += static_cast<size_t>(n);
+      if (n < 0) {
+        result = FromError(errno);
+      } else if (n == 0) {
+        // Cut short by another program while this one read it.
+        result.outcome = FileOutcome::Io;
+        result.reason = "The file ended before all of it was read";
+      } else {
+        done += static_cast<size_t>(n);
+      }
     }
   }
   close(fd);
-  if (!ok) out.clear();
-  return ok;
+  if (!result) out.clear();
+  return result;
 }
 
 namespace {

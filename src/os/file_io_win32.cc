@@ -206,25 +206,35 @@ bool FolderExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t max_bytes) {
+FileResult ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t max_bytes) {
   out.clear();
+  if (IsDeviceName(path)) return DeviceName(path);
   HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) return FromError(GetLastError());
+  FileResult result;
   LARGE_INTEGER size{};
-  bool ok = IsDiskFile(h) && GetFileSizeEx(h, &size) && size.QuadPart >= 0;
-  if (ok) {
-    uint64_t whole = static_cast<uint64_t>(size.QuadPart);
-    uint64_t wanted = whole < max_bytes ? whole : max_bytes;
-    ok = wanted <= SIZE_MAX;
-    if (ok) {
+  if (!IsDiskFile(h)) {
+    result = NotRegularFile();
+  } else if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+    result = FromError(GetLastError());
+  } else {
+    const uint64_t whole = static_cast<uint64_t>(size.QuadPart);
+    const uint64_t wanted = whole < max_bytes ? whole : max_bytes;
+    if (wanted > SIZE_MAX) {
+      result = FromError(ERROR_NOT_ENOUGH_MEMORY);
+    } else {
       out.resize(static_cast<size_t>(wanted));
-      ok = ReadAtHandle(h, 0, out.data(), out.size());
+      if (!ReadAtHandle(h, 0, out.data(), out.size())) {
+        const DWORD error = GetLastError();
+        result = FromError(error != 0 ? error : ERROR_HANDLE_EOF);
+        result.outcome = FileOutcome::Io;
+      }
     }
   }
   CloseHandle(h);
-  if (!ok) out.clear();
-  return ok;
+  if (!result) out.clear();
+  return result;
 }
 
 namespace {

@@ -37,7 +37,7 @@ enum class RegistryStatus {
   BadData,  // the value's line cannot be parsed
 };
 
-struct RegistryLookup {
+struct [[nodiscard]] RegistryLookup {
   RegistryStatus status = RegistryStatus::NoKey;
   std::string text;  // UTF-8, for Text
 };

@@ -363,7 +363,8 @@ std::string StateJournalPath(const std::string& state_folder, const FileIdentity
 OpenRolledBackResult OpenRolledBack(const std::string& res_file, const std::string& state_folder,
                                     LockMode mode, LockedFile& file) {
   OpenRolledBackResult result;
-  if (!OpenLocked(res_file, mode, file)) {
+  result.open = OpenLocked(res_file, mode, file);
+  if (!result.open) {
     result.outcome = OpenRolledBackOutcome::CannotOpen;
     return result;
   }
@@ -375,9 +376,11 @@ OpenRolledBackResult OpenRolledBack(const std::string& res_file, const std::stri
   bool ok = SettleAll(places, file, mode == LockMode::Exclusive, due, result.notes);
   if (ok && due) {
     CloseLocked(file);
-    if (!OpenLocked(res_file, LockMode::Exclusive, file)) {
+    const FileResult exclusive = OpenLocked(res_file, LockMode::Exclusive, file);
+    if (!exclusive) {
       JournalNote note;
       note.finding = JournalFinding::NoWriteAccess;
+      note.reason = DescribeFailure(exclusive);
       for (const Place& place : places)
         if (!place.settled) note.journal = place.journal;
       result.notes.push_back(note);
@@ -391,7 +394,8 @@ OpenRolledBackResult OpenRolledBack(const std::string& res_file, const std::stri
       places = PlacesOf(res_file, state_folder, file);
     ok = SettleAll(places, file, true, due, result.notes);
     // The exclusive lock goes once the rollback is done: other readers may come.
-    if (ok && !OpenLocked(res_file, LockMode::Shared, file)) {
+    if (ok) result.open = OpenLocked(res_file, LockMode::Shared, file);
+    if (ok && !result.open) {
       result.outcome = OpenRolledBackOutcome::CannotOpen;
       return result;
     }

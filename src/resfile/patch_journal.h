@@ -133,10 +133,11 @@ struct TornDoubt {
   uint64_t length = 0;
 };
 
-struct OpenRolledBackResult {
+struct [[nodiscard]] OpenRolledBackResult {
   OpenRolledBackOutcome outcome = OpenRolledBackOutcome::Opened;
   std::vector<JournalNote> notes;  // one for each journal's place where something was found
   std::vector<TornDoubt> doubts;   // Opened: every set-aside journal that says so
+  FileResult open;                 // CannotOpen: how the open or its lock failed
 };
 
 // Opens res_file with a non-blocking lock (OpenLocked) after settling what
@@ -159,7 +160,7 @@ enum class JournaledWriteOutcome {
   JournalNotRemoved,      // patched, but the journal stays: the old bytes are put back
 };
 
-struct JournaledWriteResult {
+struct [[nodiscard]] JournaledWriteResult {
   JournaledWriteOutcome outcome = JournaledWriteOutcome::Written;
   std::string journal;  // where the journal was kept; empty when there was none
   bool in_state_folder = false;

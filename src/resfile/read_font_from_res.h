@@ -23,7 +23,7 @@ enum class ReadFontFromResOutcome {
   SaveFailed,       // the image services refused (error_kind, reason): font_file is as it was
 };
 
-struct ReadFontFromResResult {
+struct [[nodiscard]] ReadFontFromResResult {
   ReadFontFromResOutcome outcome = ReadFontFromResOutcome::Saved;
   bool empty = false;             // Saved: frame_id 0 or below saved an empty file
   bool saved_in_place = false;    // Saved: font_file written over in place, not atomically

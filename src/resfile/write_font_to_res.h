@@ -22,7 +22,7 @@ enum class FrameImportOutcome {
   JournalNotRemoved,  // written, but its journal stays: the old frame was put back (write.reason)
 };
 
-struct FrameImportResult {
+struct [[nodiscard]] FrameImportResult {
   FrameImportOutcome outcome = FrameImportOutcome::Written;
   bool converted = false;  // the image was not 8-bit and was mapped to the halftone palette
   int image_width = 0;

@@ -15,7 +15,7 @@ enum class InstallPathOutcome {
   WriteFailed,    // the settings file could not be written; it is as it was
 };
 
-struct InstallPathResult {
+struct [[nodiscard]] InstallPathResult {
   InstallPathOutcome outcome = InstallPathOutcome::FolderWritten;
   std::string key_path;          // the registry key read, below HKEY_CURRENT_USER
   std::string stored;            // the installinfo text, empty when the key or value is missing

@@ -192,8 +192,10 @@ Settings LoadSettings(const std::string& path) {
   std::vector<uint8_t> bytes;
   // One byte more than the limit tells a file at the limit from a larger one.
   Settings unread;
-  if (!ReadWholeFile(path, bytes, kMaxProfileFileSize + 1)) {
+  const FileResult read = ReadWholeFile(path, bytes, kMaxProfileFileSize + 1);
+  if (!read) {
     unread.source = FileExists(path) ? SettingsSource::Unreadable : SettingsSource::Missing;
+    unread.read = read;
     return unread;
   }
   if (bytes.size() > kMaxProfileFileSize) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "os/file_io.h"
+
 namespace talvo {
 
 enum class SettingsEncoding {
@@ -40,6 +42,8 @@ struct Settings {
   // which text shown on the console keeps.
   int code_page = 0;
   std::string ansi_bytes;
+  // Missing, Unreadable: how the read failed, in the system's words.
+  FileResult read;
 };
 
 // The encoding of file bytes, by their mark and, without one, by whether they
@@ -99,7 +103,7 @@ enum class SettingsWriteOutcome {
   SaveFailed,     // the new file could not be saved (reason); the old one is whole
 };
 
-struct SettingsWriteResult {
+struct [[nodiscard]] SettingsWriteResult {
   SettingsWriteOutcome outcome = SettingsWriteOutcome::Written;
   std::string reason;  // Busy, SaveFailed: what the system said
   int code_page = 0;   // NotInCodePage: the file's code page

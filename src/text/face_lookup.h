@@ -29,7 +29,7 @@ using InstalledFacesPtr = std::unique_ptr<InstalledFaces, InstalledFacesCloser>;
 // FontError when the font configuration cannot be loaded.
 InstalledFacesPtr ListInstalledFaces(int code_page, bool bold);
 
-struct FaceLookup {
+struct [[nodiscard]] FaceLookup {
   FaceChoice face;
   bool named_face_installed = false;  // a face of the requested family exists
   bool named_face_used = false;       // ...and is the one chosen

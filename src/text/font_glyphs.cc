@@ -11,8 +11,9 @@ bool ReadFontFile(const std::string& path, std::vector<uint8_t>& bytes, std::str
     return false;
   }
   // One byte past the limit tells a file at the limit from a larger one.
-  if (!ReadWholeFile(path, bytes, kMaxFontFileBytes + 1)) {
-    reason = "it cannot be read";
+  const FileResult read = ReadWholeFile(path, bytes, kMaxFontFileBytes + 1);
+  if (!read) {
+    reason = "it cannot be read: " + DescribeFailure(read);
     return false;
   }
   if (bytes.size() > kMaxFontFileBytes) {

@@ -24,7 +24,7 @@ enum class ZoomOutcome {
   Failed,         // any other error of the image services (reason)
 };
 
-struct ZoomResult {
+struct [[nodiscard]] ZoomResult {
   ZoomOutcome outcome = ZoomOutcome::Saved;
   std::string file;    // the file the outcome is about, where it is about one
   std::string step;    // OutOfMemory: what was being done

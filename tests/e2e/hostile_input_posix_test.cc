@@ -1002,11 +1002,12 @@ struct Saves : Hostile {
   // The tool run as nobody, through setpriv; timed_out with an empty result
   // when privileges cannot be dropped here.
   bool CanRunAsNobody() const { return geteuid() == 0 && Exists("/usr/bin/setpriv"); }
-  RunResult ToolAsNobody(const std::vector<std::string>& args) {
+  RunResult ToolAsNobody(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
     std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", exe};
     all.insert(all.end(), args.begin(), args.end());
-    return RunWithin(kBound, "/usr/bin/setpriv", all, "", dir.path,
-                     {"TALVOFONT_ACP=936", "XDG_STATE_HOME=" + NobodyState()});
+    env.push_back("TALVOFONT_ACP=936");
+    env.push_back("XDG_STATE_HOME=" + NobodyState());
+    return RunWithin(kBound, "/usr/bin/setpriv", all, "", dir.path, env);
   }
 };
 
@@ -1044,6 +1045,59 @@ TEST_F(Saves, AReadOnlyTargetIsRefused) {
         << "-w as " << who << ": " << r.out;
     EXPECT_EQ(ReadBytes(res), file.bytes) << "-w as " << who;
     ASSERT_EQ(chmod(res.c_str(), 0644), 0);
+  }
+}
+
+// An input that is there but that the user may not read is named with the
+// system's reason: not taken for a missing or an empty file, nor for one that
+// another program holds.
+TEST_F(Saves, AnInputTheUserMayNotReadSaysWhy) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "privileges cannot be dropped to nobody here";
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  const std::vector<std::string> make = {"-m", "one.bin", "sheet.bmp", "0", "0", "S", "S", "16"};
+  struct Case {
+    const char* what;
+    std::string unreadable;  // made readable by its owner only
+    std::vector<std::string> args;
+    std::string said;  // on standard error
+    std::string out;   // part of standard output
+    int exit_code;     // with the documented exit codes; -1: not looked at here
+  } cases[] = {
+      {"-m code table", "CodeTable/one.bin", make,
+       "cannot read the code table " + dir.File("CodeTable/one.bin") + ": Permission denied",
+       "Invalid Parameter.\r\n", 3},
+      {"-m settings file", "TalvoFont.ini", make,
+       "cannot read the settings file " + dir.File("TalvoFont.ini") + " (Permission denied)", "",
+       -1},
+      {"-r",
+       "game.res",
+       {"-r", res, "out.bmp", "1", "2"},
+       "-r: cannot open " + res + " for reading: Permission denied",
+       "",
+       -1},
+      {"-w",
+       "game.res",
+       {"-w", res, "font.bmp", "2", "2"},
+       "-w: cannot open " + res + " for writing: ",
+       "",
+       -1},
+  };
+  for (const Case& c : cases) {
+    FreshTargets();
+    WriteText(dir.File("TalvoFont.ini"), "[S]\nFontName=Tahoma\n");
+    const std::string target = dir.File(c.unreadable);
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    RunResult r = ToolAsNobody(c.args, {"TALVOFONT_EXIT_CODES=1"});
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_TRUE(talvo_test::AreDiagnostics(r.err)) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_EQ(r.err.find("StartID"), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.find("another program"), std::string::npos) << c.what << ": " << r.err;
+    if (c.exit_code >= 0) {
+      EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
+    }
   }
 }
 

@@ -21,7 +21,7 @@ TEST(BmpSave, APipeIsNeverReplaced) {
   image.SetWidth(2);
   image.SetHeight(2);
   try {
-    image.SaveToFile(dir.File("x.bmp"));
+    (void)image.SaveToFile(dir.File("x.bmp"));
     ADD_FAILURE() << "saved over a pipe";
   } catch (const Error& e) {
     EXPECT_EQ(e.Kind(), ErrorKind::FileCreate);

@@ -125,7 +125,7 @@ TEST(BmpSave, EveryFormatRoundTrips) {
       {PixelFormat::pf32bit, PixelFormat::pf32bit}, {PixelFormat::pfDevice, PixelFormat::pf32bit}};
   for (const Case& c : cases) {
     RasterImage image = Pattern(13, 5, c.saved);
-    image.SaveToFile(dir.File("a.bmp"));
+    ASSERT_TRUE(image.SaveToFile(dir.File("a.bmp")));
     RasterImage back;
     back.LoadFromFile(dir.File("a.bmp"));
     ASSERT_EQ(back.Format(), c.loaded) << BitsPerPixel(c.saved);
@@ -241,7 +241,7 @@ TEST(BmpSave, EmptyImageLeavesAnEmptyFile) {
   WriteBytes(dir.File("a.bmp"), {1, 2, 3});
   RasterImage image;
   image.SetWidth(5);  // no pixels while the height is 0
-  image.SaveToFile(dir.File("a.bmp"));
+  ASSERT_TRUE(image.SaveToFile(dir.File("a.bmp")));
   EXPECT_TRUE(talvo_test::Exists(dir.File("a.bmp")));
   EXPECT_TRUE(ReadBytes(dir.File("a.bmp")).empty());
 }
@@ -252,14 +252,14 @@ TEST(BmpSave, FailedSaveIsAFileCreateErrorAndLeavesNoFile) {
   RasterImage image = Pattern(2, 2);
   for (const std::string& path : {dir.File("missing/a.bmp"), dir.File("plain/a.bmp")}) {
     try {
-      image.SaveToFile(path);
+      (void)image.SaveToFile(path);
       ADD_FAILURE() << path << " saved";
     } catch (const Error& e) {
       EXPECT_EQ(e.Kind(), ErrorKind::FileCreate) << path;
     }
   }
   EXPECT_EQ(ReadBytes(dir.File("plain")), std::vector<uint8_t>{1});
-  image.SaveToFile(dir.File("plain"));  // an existing file is replaced whole
+  ASSERT_TRUE(image.SaveToFile(dir.File("plain")));  // an existing file is replaced whole
   EXPECT_EQ(ReadBytes(dir.File("plain")), image.EncodeBmp());
 }
 

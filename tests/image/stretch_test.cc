@@ -165,7 +165,7 @@ TEST(Stretch, HalvingReadsBlackOutsideTheSource) {
   // The smallest case by hand: the left box lies wholly left of the source.
   const RasterImage src = Filled(4, 4, PixelFormat::pf24bit, Rgb{255, 255, 255});
   RasterImage dst = Filled(2, 2, PixelFormat::pf24bit, kMarker);
-  HalftoneStretch(dst, 0, 0, 2, 2, src, -2, 0, 4, 4);
+  EXPECT_EQ(HalftoneStretch(dst, 0, 0, 2, 2, src, -2, 0, 4, 4).outcome, StretchOutcome::Done);
   EXPECT_EQ(dst.PixelColor(0, 0), (Rgb{0, 0, 0}));
   EXPECT_EQ(dst.PixelColor(1, 0), (Rgb{255, 255, 255}));
 }
@@ -225,7 +225,9 @@ TEST(Stretch, RoundsHalfUpAtTheExtremes) {
     src.SetBrushColor(Rgb{c.first, c.first, c.first});
     src.FillRect(0, 0, 1, 1);
     RasterImage dst = Filled(1, 1, PixelFormat::pf24bit, kMarker);
-    HalftoneStretch(dst, c.d.x, c.d.y, c.d.w, c.d.h, src, c.s.x, c.s.y, c.s.w, c.s.h);
+    EXPECT_EQ(
+        HalftoneStretch(dst, c.d.x, c.d.y, c.d.w, c.d.h, src, c.s.x, c.s.y, c.s.w, c.s.h).outcome,
+        StretchOutcome::Done);
     EXPECT_EQ(dst.PixelColor(0, 0), (Rgb{c.expect, c.expect, c.expect})) << c.what;
   }
 }
@@ -237,7 +239,7 @@ TEST(Stretch, TwoByTwoMeansByHand) {
   std::memcpy(src.ScanLine(0), top, 12);
   std::memcpy(src.ScanLine(1), bottom, 12);
   RasterImage dst = Filled(2, 1, PixelFormat::pf24bit, kMarker);
-  HalftoneStretch(dst, 0, 0, 2, 1, src, 0, 0, 4, 2);
+  EXPECT_EQ(HalftoneStretch(dst, 0, 0, 2, 1, src, 0, 0, 4, 2).outcome, StretchOutcome::Done);
   // blue (10+11+12+14)/4 = 11.75, green 21.75, red 32; then 255/4 = 63.75 and 256/4 = 64.
   const uint8_t expect[6] = {12, 22, 32, 64, 64, 64};
   EXPECT_EQ(std::memcmp(dst.ScanLine(0), expect, 6), 0);
@@ -261,7 +263,8 @@ TEST(Stretch, SameImageReadsThePictureAsItWas) {
   RasterImage image = Noise(12, 12, PixelFormat::pf24bit, 3);
   RasterImage copy = Noise(12, 12, PixelFormat::pf24bit, 3);
   std::vector<Rgb> expect = Expected(image, copy, {2, 2, 10, 10}, {0, 0, 12, 12});
-  HalftoneStretch(image, 2, 2, 10, 10, image, 0, 0, 12, 12);
+  EXPECT_EQ(HalftoneStretch(image, 2, 2, 10, 10, image, 0, 0, 12, 12).outcome,
+            StretchOutcome::Done);
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x)
       ASSERT_EQ(image.PixelColor(x, y), expect[y * 12 + x]) << x << "," << y;
@@ -270,10 +273,10 @@ TEST(Stretch, SameImageReadsThePictureAsItWas) {
 TEST(Stretch, OnlyTrueColourTargetsAreDrawn) {
   const RasterImage src = Filled(4, 4, PixelFormat::pf24bit, Rgb{0, 0, 0});
   RasterImage dst = Filled(4, 4, PixelFormat::pf8bit, Rgb{255, 255, 255});
-  HalftoneStretch(dst, 0, 0, 4, 4, src, 0, 0, 4, 4);
+  EXPECT_EQ(HalftoneStretch(dst, 0, 0, 4, 4, src, 0, 0, 4, 4).outcome, StretchOutcome::Done);
   EXPECT_EQ(dst.PixelColor(0, 0), (Rgb{255, 255, 255}));
   RasterImage empty;
-  HalftoneStretch(empty, 0, 0, 4, 4, src, 0, 0, 4, 4);
+  EXPECT_EQ(HalftoneStretch(empty, 0, 0, 4, 4, src, 0, 0, 4, 4).outcome, StretchOutcome::Done);
   EXPECT_EQ(empty.Width(), 0);
 }
 
@@ -292,7 +295,9 @@ TEST(Stretch, HugeExtentsStayInsideMemory) {
   };
   for (const Case& c : cases) {
     RasterImage dst = Filled(4, 4, PixelFormat::pf24bit, kMarker);
-    HalftoneStretch(dst, c.d.x, c.d.y, c.d.w, c.d.h, src, c.s.x, c.s.y, c.s.w, c.s.h);
+    EXPECT_EQ(
+        HalftoneStretch(dst, c.d.x, c.d.y, c.d.w, c.d.h, src, c.s.x, c.s.y, c.s.w, c.s.h).outcome,
+        StretchOutcome::Done);
     EXPECT_EQ(dst.PixelColor(0, 0), c.expect) << c.d.w << " " << c.s.w;
   }
 }
@@ -335,9 +340,16 @@ TEST(Stretch, PlanMovedToEachCellDrawsWhatAFreshStretchDraws) {
         const int x = cx * c.cell, y = cy * c.cell;
         const bool fits = x + c.cell <= planned.Width() && y + c.cell <= planned.Height();
         ASSERT_EQ(PlanFitsAt(*plan, planned, x, y), fits) << c.what << " " << cx << "," << cy;
-        if (fits) ApplyStretch(*plan, planned, x, y, canvas);
-        else HalftoneStretch(planned, x, y, c.cell, c.cell, canvas, c.s.x, c.s.y, c.s.w, c.s.h);
-        HalftoneStretch(fresh, x, y, c.cell, c.cell, canvas, c.s.x, c.s.y, c.s.w, c.s.h);
+        if (fits)
+          EXPECT_EQ(ApplyStretch(*plan, planned, x, y, canvas).outcome, StretchOutcome::Done);
+        else
+          EXPECT_EQ(
+              HalftoneStretch(planned, x, y, c.cell, c.cell, canvas, c.s.x, c.s.y, c.s.w, c.s.h)
+                  .outcome,
+              StretchOutcome::Done);
+        EXPECT_EQ(HalftoneStretch(fresh, x, y, c.cell, c.cell, canvas, c.s.x, c.s.y, c.s.w, c.s.h)
+                      .outcome,
+                  StretchOutcome::Done);
       }
     EXPECT_EQ(planned.EncodeBmp(), fresh.EncodeBmp()) << c.what;
   }

@@ -210,7 +210,7 @@ TEST(FileIo, OpensRefuseWhatIsNoRegularFileWithoutWaiting) {
     auto opens = std::async(std::launch::async, [&path] {
       std::vector<uint8_t> bytes;
       LockedFile file;
-      int accepted = ReadWholeFile(path, bytes);
+      int accepted = static_cast<bool>(ReadWholeFile(path, bytes));
       accepted += static_cast<bool>(OpenLocked(path, LockMode::Shared, file));
       accepted += static_cast<bool>(OpenLocked(path, LockMode::Exclusive, file));
       accepted += static_cast<bool>(LockForUpdate(path, 0, file));
@@ -339,6 +339,11 @@ TEST(FileIo, OpensSayWhyTheyFailed) {
       EXPECT_FALSE(r.reason.empty()) << c.path;
     }
     EXPECT_EQ(LockForUpdate(c.path, 0, file).outcome, c.outcome) << c.path;
+    std::vector<uint8_t> bytes{1};
+    const FileResult read = ReadWholeFile(c.path, bytes);
+    EXPECT_EQ(read.outcome, c.outcome) << c.path << ": " << read.reason;
+    EXPECT_FALSE(read.reason.empty()) << c.path;
+    EXPECT_TRUE(bytes.empty()) << c.path;
   }
 }
 

@@ -316,7 +316,11 @@ TEST_F(RollbackTest, ARollbackThatCannotBeDoneRefusesTheFile) {
   OpenRolledBackResult r = Open(LockMode::Shared);
   EXPECT_EQ(r.outcome, OpenRolledBackOutcome::Refused);
   EXPECT_EQ(Findings(r), std::vector<JournalFinding>{JournalFinding::NoWriteAccess});
-  EXPECT_EQ(Open(LockMode::Exclusive).outcome, OpenRolledBackOutcome::CannotOpen);
+  EXPECT_FALSE(r.notes.at(0).reason.empty());
+  // The open's own failure travels up: the file is held, not missing.
+  const OpenRolledBackResult held = Open(LockMode::Exclusive);
+  EXPECT_EQ(held.outcome, OpenRolledBackOutcome::CannotOpen);
+  EXPECT_EQ(held.open.outcome, FileOutcome::Busy);
   CloseLocked(reader);
   EXPECT_EQ(ReadBytes(res), Torn());
   EXPECT_TRUE(Exists(journal));
