@@ -70,6 +70,16 @@ for d in "$lin" "$win"; do
 done
 [ -x "$lin/talvofont" ] || fail "$linux.tar.gz lacks talvofont"
 [ -s "$win/talvofont.exe" ] || fail "$windows.zip lacks talvofont.exe"
+# The zip ships no DLL: the executable may import only what every Windows has
+# (Wine brings more, such as zlib1.dll, so a run under Wine would not tell).
+imports=$(x86_64-w64-mingw32-objdump -p "$win/talvofont.exe" | sed -n 's/^\s*DLL Name: //p' |
+  tr 'a-z' 'A-Z' | sort -u)
+for dll in $imports; do
+  case $dll in
+    ADVAPI32.DLL | GDI32.DLL | KERNEL32.DLL | MSVCRT.DLL | USER32.DLL | SHELL32.DLL) ;;
+    *) fail "$windows.zip: talvofont.exe needs $dll, which Windows does not have" ;;
+  esac
+done
 cmp -s "$lin/TalvoFont.ini" "$root/examples/TalvoFont.ini" ||
   fail "$linux.tar.gz lacks the Linux TalvoFont.ini"
 cmp -s "$lin/README.txt" "$root/tools/dist/README-linux.txt" ||
