@@ -186,8 +186,10 @@ void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
   }
 }
 
-void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect, uint8_t doubts,
-             const std::string& face) {
+// Puts the cell on its page, and, when line has doubts, in the summary with
+// line's characters and page.
+void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect,
+             const DoubtfulCell& line, const std::string& face) {
   if (!proof.active) return;
   FinishPagesBefore(proof, ProofCellOrigin(proof.layout, cell.index).page);
   if (!OpenPage(proof)) return;
@@ -213,16 +215,16 @@ void PutCell(ProofWriter& proof, const FontTableCell& cell, const CopyRect& rect
     proof.reason = "out of memory while scaling cell " + std::to_string(cell.index);
     return;
   }
-  PutProofCell(proof.page, proof.layout, cell.index, cell.code, proof.cell, doubts);
+  PutProofCell(proof.page, proof.layout, cell.index, cell.code, proof.cell, line.doubts);
   AddFace(proof.page_faces, face);
   AddFace(proof.range_faces, face);
-  if (doubts == 0 || proof.summary.size() >= SummaryCapacity(proof.layout)) return;
+  if (line.doubts == 0 || proof.summary.size() >= SummaryCapacity(proof.layout)) return;
   SummaryCell shown;
   shown.index = cell.index;
   shown.code = cell.code;
-  shown.doubts = doubts;
-  shown.page = NameInFolder(PageName(proof.prefix, ProofCellOrigin(proof.layout, cell.index).page));
-  shown.characters = CharactersOf(*cell.font, *cell.bytes);
+  shown.doubts = line.doubts;
+  shown.page = line.page;
+  shown.characters = line.characters;
   for (int y = 0; y < side; ++y) {
     const uint8_t* row = proof.cell.ScanLine(y);
     shown.pixels.insert(shown.pixels.end(), row, row + 3 * side);
@@ -451,9 +453,8 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
     const uint8_t doubts = WatchCell(watch, cell);
     const std::string face =
         (doubts & kDoubtFallback) != 0 ? LastLendingFamily(*cell.font) : chosen_family;
-    PutCell(proof, cell, watch.rect, doubts, face);
+    DoubtfulCell line;
     if (doubts != 0) {
-      DoubtfulCell line;
       line.index = cell.index;
       line.code = cell.code;
       line.characters = CharactersOf(*cell.font, *cell.bytes);
@@ -461,8 +462,9 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
       line.doubts = doubts;
       if (proof.active)
         line.page = NameInFolder(PageName(prefix, ProofCellOrigin(proof.layout, cell.index).page));
-      doubtful.push_back(std::move(line));
     }
+    PutCell(proof, cell, watch.rect, line, face);
+    if (doubts != 0) doubtful.push_back(std::move(line));
     if (status.cell_drawn) status.cell_drawn(cell);
   };
   FontCheckResult result;
