@@ -181,13 +181,18 @@ bool DecodeRecord(const std::vector<uint8_t>& in, KeptRecord& r) {
   return !r.target.empty();
 }
 
+// The entry name in folder, with one separator between them.
+std::string InFolder(const std::string& folder, const std::string& name) {
+  const bool ends = !folder.empty() && IsFolderSeparator(folder.back());
+  return folder + (ends ? "" : std::string(1, FolderSeparator())) + name;
+}
+
 std::string RecordPath(const std::string& folder, const FileIdentity& identity) {
   char name[48];
   std::snprintf(name, sizeof name, "%016llx-%016llx%s",
                 static_cast<unsigned long long>(identity.volume),
                 static_cast<unsigned long long>(identity.index), kKeptSuffix);
-  const bool ends = !folder.empty() && IsFolderSeparator(folder.back());
-  return folder + (ends ? "" : std::string(1, FolderSeparator())) + name;
+  return InFolder(folder, name);
 }
 
 bool ReadAll(const LockedFile& file, uint64_t max, std::vector<uint8_t>& out) {
@@ -317,11 +322,9 @@ std::vector<KeptFileReport> RestoreKeptFiles(const std::string& keep_folder) {
     reports.push_back(shared);
     return reports;
   }
-  const bool ends = IsFolderSeparator(keep_folder.back());
   for (const std::string& name : names) {
     if (!EndsWith(name, kKeptSuffix)) continue;
-    const std::string record_path =
-        keep_folder + (ends ? "" : std::string(1, FolderSeparator())) + name;
+    const std::string record_path = InFolder(keep_folder, name);
     LockedFile held;
     if (!HoldRecord(record_path, held)) continue;  // a save still running, or no record
     std::string reason;

@@ -34,6 +34,7 @@
 #include "os/file_io.h"
 
 #include "support/bmp_fixture.h"
+#include "support/file_limit_posix.h"
 #include "support/res_builder.h"
 #include "support/test_support.h"
 
@@ -48,6 +49,7 @@ using talvo_test::Bgr;
 using talvo_test::BmpPixel;
 using talvo_test::BmpSpec;
 using talvo_test::Exists;
+using talvo_test::InChildWithSmallFileLimit;
 using talvo_test::MakeBmp;
 using talvo_test::ReadBytes;
 using talvo_test::RunResult;
@@ -1134,20 +1136,17 @@ TEST_F(Saves, TheNextRunPutsBackAFileAKilledRunLeftCut) {
   const std::vector<uint8_t> old = MakeBmp(Solid(4, 4, {7, 8, 9}));
   WriteBytes(target, old);
   const std::string keep = dir.File("state") + "/talvofont/saves";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // A file size limit with its signal left to end the process: killed in
-    // the middle of the write.
-    struct rlimit limit = {4096, 4096};
-    signal(SIGXFSZ, SIG_DFL);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    const std::vector<uint8_t> data(9000, 0x55);
-    (void)talvo::WriteInPlaceKeepingOld(target, data.data(), data.size(), keep);
-    _exit(0);
-  }
+  // A file size limit with its signal left to end the process: killed in the
+  // middle of the write.
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(InChildWithSmallFileLimit(
+      true,
+      [&] {
+        const std::vector<uint8_t> data(9000, 0x55);
+        (void)talvo::WriteInPlaceKeepingOld(target, data.data(), data.size(), keep);
+        return 0;
+      },
+      status));
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   ASSERT_NE(ReadBytes(target), old);
   FreshTargets();

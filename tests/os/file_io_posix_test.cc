@@ -16,18 +16,19 @@
 
 #include <errno.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "gtest/gtest.h"
+#include "support/file_limit_posix.h"
 #include "support/test_support.h"
 
 namespace talvo {
 namespace {
 
+using talvo_test::InChildWithSmallFileLimit;
 using talvo_test::ReadBytes;
 using talvo_test::ReadText;
 using talvo_test::TempDir;
@@ -72,18 +73,17 @@ void OpenToNobody(const std::string& folder) { ASSERT_EQ(chmod(folder.c_str(), 0
 // reason. The child ignores SIGXFSZ or, like a shell's `ulimit -f`, leaves it
 // to end the process: the save must fail as an error either way.
 int SaveWithSmallFileLimit(const std::string& path, size_t size, bool ignore_signal = true) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    struct rlimit limit = {4096, 4096};
-    if (ignore_signal) signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    std::vector<uint8_t> data(size, 0x5A);
-    FileResult r = SafeWriteFile(path, data.data(), data.size());
-    if (r) _exit(1);
-    _exit(r.outcome == FileOutcome::WriteFailed && r.reason == strerror(EFBIG) ? 0 : 2);
-  }
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  const bool waited = InChildWithSmallFileLimit(
+      !ignore_signal,
+      [&] {
+        std::vector<uint8_t> data(size, 0x5A);
+        FileResult r = SafeWriteFile(path, data.data(), data.size());
+        if (r) return 1;
+        return r.outcome == FileOutcome::WriteFailed && r.reason == strerror(EFBIG) ? 0 : 2;
+      },
+      status);
+  if (!waited || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
 
@@ -448,17 +448,15 @@ std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
 // write. True when the child died that way.
 bool KilledWhileWritingInPlace(const std::string& target, const std::vector<uint8_t>& data,
                                const std::string& keep) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    struct rlimit limit = {4096, 4096};
-    signal(SIGXFSZ, SIG_DFL);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    (void)WriteInPlaceKeepingOld(target, data.data(), data.size(), keep);
-    _exit(0);
-  }
   int status = 0;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) &&
-         WTERMSIG(status) == SIGXFSZ;
+  const bool waited = InChildWithSmallFileLimit(
+      true,
+      [&] {
+        (void)WriteInPlaceKeepingOld(target, data.data(), data.size(), keep);
+        return 0;
+      },
+      status);
+  return waited && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
 }
 
 TEST(InPlaceSave, KeepsEveryNameAndLetsTheOldBytesGoOnceTheNewAreOnTheDisk) {
@@ -509,17 +507,15 @@ TEST(InPlaceSave, ARefusalLeavesTheTargetAsItWas) {
   TempDir dir;
   const std::string path = dir.File("t.bmp"), keep = dir.File("keep");
   WriteBytes(path, Pattern(100, 1));
-  const pid_t pid = fork();
-  if (pid == 0) {
-    struct rlimit limit = {4096, 4096};
-    signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    const std::vector<uint8_t> data = Pattern(8192, 5);
-    const FileResult r = WriteInPlaceKeepingOld(path, data.data(), data.size(), keep);
-    _exit(r.outcome == FileOutcome::WriteFailed && !r.target_changed ? 0 : 1);
-  }
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(InChildWithSmallFileLimit(
+      false,
+      [&] {
+        const std::vector<uint8_t> data = Pattern(8192, 5);
+        const FileResult r = WriteInPlaceKeepingOld(path, data.data(), data.size(), keep);
+        return r.outcome == FileOutcome::WriteFailed && !r.target_changed ? 0 : 1;
+      },
+      status));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadBytes(path), Pattern(100, 1));
   EXPECT_TRUE(!fs::exists(keep) || fs::is_empty(keep));

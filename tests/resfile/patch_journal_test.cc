@@ -152,6 +152,22 @@ struct RollbackTest : testing::Test {
     LockedFile file;
     return OpenRolledBack(res, state, mode, file);
   }
+  // For each place a journal may lie (beside the file, in the state folder)
+  // and each lock a run takes: the file holds bytes, the whole journal lies
+  // at that place, and check(at, mode, r) sees what the open did.
+  template <typename Check>
+  void OpenWithJournalAtEachPlace(const std::vector<uint8_t>& bytes, Check check) {
+    fs::create_directories(state);
+    for (bool in_state : {false, true}) {
+      for (LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
+        WriteBytes(res, bytes);
+        const std::string at = in_state ? StateJournalPath(state, Identity()) : journal;
+        WriteBytes(at, Journal());
+        check(at, mode, Open(mode));
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
   static std::vector<JournalFinding> Findings(const OpenRolledBackResult& r) {
     std::vector<JournalFinding> f;
     for (const JournalNote& n : r.notes) f.push_back(n.finding);
@@ -160,23 +176,17 @@ struct RollbackTest : testing::Test {
 };
 
 TEST_F(RollbackTest, AnInterruptedImportIsRolledBackWhollyFromEitherPlace) {
-  fs::create_directories(state);
-  for (bool in_state : {false, true}) {
-    for (LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
-      WriteBytes(res, Torn());
-      const std::string at = in_state ? StateJournalPath(state, Identity()) : journal;
-      WriteBytes(at, Journal());
-      OpenRolledBackResult r = Open(mode);
-      ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
-      EXPECT_EQ(ReadBytes(res), old_file);
-      EXPECT_FALSE(Exists(at));
-      EXPECT_EQ(Findings(r), std::vector<JournalFinding>{JournalFinding::Restored});
-      // Once rolled back, the next open finds nothing to do.
-      r = Open(mode);
-      ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
-      EXPECT_TRUE(r.notes.empty());
-    }
-  }
+  OpenWithJournalAtEachPlace(
+      Torn(), [&](const std::string& at, LockMode mode, OpenRolledBackResult r) {
+        ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+        EXPECT_EQ(ReadBytes(res), old_file);
+        EXPECT_FALSE(Exists(at));
+        EXPECT_EQ(Findings(r), std::vector<JournalFinding>{JournalFinding::Restored});
+        // Once rolled back, the next open finds nothing to do.
+        r = Open(mode);
+        ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+        EXPECT_TRUE(r.notes.empty());
+      });
 }
 
 // A journal that cannot be shown to be this file's and this import's is never
@@ -245,20 +255,14 @@ TEST_F(RollbackTest, AJournalThatNeverChangedTheFileIsRemovedUnused) {
 // another name, a copy restored over the file): kept, and the journal removed
 // so that it can undo nothing later.
 TEST_F(RollbackTest, AFrameWhollyNewIsKeptAndItsJournalRemoved) {
-  fs::create_directories(state);
-  for (bool in_state : {false, true}) {
-    for (LockMode mode : {LockMode::Shared, LockMode::Exclusive}) {
-      WriteBytes(res, Written());
-      const std::string at = in_state ? StateJournalPath(state, Identity()) : journal;
-      WriteBytes(at, Journal());
-      OpenRolledBackResult r = Open(mode);
-      ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
-      EXPECT_EQ(ReadBytes(res), Written());
-      EXPECT_FALSE(Exists(at));
-      EXPECT_TRUE(r.notes.empty());
-      EXPECT_TRUE(r.doubts.empty());
-    }
-  }
+  OpenWithJournalAtEachPlace(Written(),
+                             [&](const std::string& at, LockMode, const OpenRolledBackResult& r) {
+                               ASSERT_EQ(r.outcome, OpenRolledBackOutcome::Opened);
+                               EXPECT_EQ(ReadBytes(res), Written());
+                               EXPECT_FALSE(Exists(at));
+                               EXPECT_TRUE(r.notes.empty());
+                               EXPECT_TRUE(r.doubts.empty());
+                             });
 }
 
 // A journal set aside whose region the file holds part old, part new says the
