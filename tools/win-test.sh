@@ -53,6 +53,29 @@ fi
 for face in Tahoma SimSun; do
   wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d 'WenQuanYi Zen Hei' /f >/dev/null
 done
+# A prefix that cannot start a program fails the discovery of every test
+# with no word of why (CTest keeps only standard output). Start one test
+# program first; if it fails, show what Wine said and the free space, and try
+# once more with a new wineserver before giving up. What Wine says goes to a
+# file: the services a first start leaves running would hold a pipe open.
+first_run_log=$build/wine-first-run.log
+first_run() {
+  "$(dirname "$0")/wine-run.sh" "$WINEPREFIX" "$build/tests_base.exe" --gtest_list_tests \
+    >/dev/null 2>"$first_run_log" </dev/null
+}
+if ! first_run; then
+  echo "Wine could not start tests_base.exe in $WINEPREFIX; what it said:"
+  tail -n 20 "$first_run_log"
+  df -h "$build" /tmp
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -p
+  if ! first_run; then
+    echo "Wine could not start tests_base.exe again; what it said:"
+    tail -n 20 "$first_run_log"
+    exit 1
+  fi
+  echo "The second start worked; the tests run"
+fi
 # Tests that run the tool under other system code pages need these locales
 # (Wine takes a process's code page from its Unix locale); they are made
 # once, inside the build folder (CMake points those tests' LOCPATH there). A
