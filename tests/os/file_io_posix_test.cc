@@ -278,15 +278,25 @@ TEST(SafeWriteFile, WritesThroughLinksToTheTargetAndALoopFails) {
             (std::vector<std::string>{"a.bmp", "b.bmp", "link.bmp", "real.bmp", "self.bmp"}));
 }
 
-TEST(FileIo, RemoveFileDurably) {
+TEST(FileIo, RemoveEntryDurablyRemovesTheNameOnly) {
   TempDir dir;
   const std::string path = dir.File("j");
+  std::string reason;
   WriteText(path, "x");
-  EXPECT_TRUE(RemoveFileDurably(path));
+  EXPECT_TRUE(RemoveEntryDurably(path, reason));
   EXPECT_FALSE(talvo_test::Exists(path));
-  EXPECT_TRUE(RemoveFileDurably(path));  // already gone
+  EXPECT_TRUE(RemoveEntryDurably(path, reason));  // already gone
+  // A link goes, and what it names stays.
+  const std::string kept = dir.File("kept");
+  WriteText(kept, "old");
+  ASSERT_EQ(symlink(kept.c_str(), path.c_str()), 0);
+  EXPECT_TRUE(RemoveEntryDurably(path, reason));
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(ReadText(kept), "old");
   fs::create_directory(path);
-  EXPECT_FALSE(RemoveFileDurably(path));  // a folder is no file
+  EXPECT_FALSE(RemoveEntryDurably(path, reason));  // a folder is no file
+  EXPECT_FALSE(reason.empty());
+  EXPECT_TRUE(fs::is_directory(path));
 }
 
 TEST(FileIo, LockForUpdateFailsWhileAnotherHolderKeepsTheFile) {
