@@ -104,7 +104,9 @@ FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t si
   signals.Arm(temp);
   // Forced to the disk before the rename, so that a crash after it never
   // leaves the new name on bytes that were not written.
-  FileResult result = sys::WriteNewFile(file, exists ? &existing : nullptr, data, size);
+  FileResult result = sys::TakeAccessOf(file, exists ? &existing : nullptr);
+  if (result) result = sys::WriteAndClose(file, data, size);
+  CloseLocked(file);
   signals.Disarm();
   if (result) result = sys::ReplaceAtomically(temp, target);
   if (!result) {
@@ -179,9 +181,37 @@ bool CreateFolders(const std::string& folder, std::string& reason) {
 
 }  // namespace talvo
 
-// ---- Records read only when the name itself is a regular file ----
+// ---- Records that must never be written through a link ----
 
 namespace talvo {
+
+NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file) {
+  NewFileResult result = sys::CreateExclusive(path, NewFileAccess::UserOnly, file);
+  if (result.outcome != NewFileOutcome::Created) return result;
+  // Nobody else knows the file yet: the lock cannot be refused but by error.
+  if (!sys::LockNewFile(file, result.reason)) {
+    result.outcome = NewFileOutcome::Failed;
+    CloseLocked(file);
+    sys::RemoveQuietly(path);  // ours: created above
+  }
+  return result;
+}
+
+NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size,
+                                NewFileAccess access) {
+  LockedFile file;
+  NewFileResult result = sys::CreateExclusive(path, access, file);
+  if (result.outcome != NewFileOutcome::Created) return result;
+  const FileResult written = sys::WriteAndClose(file, data, size);
+  if (!written) {
+    sys::RemoveQuietly(path);  // ours: created above
+    result.outcome = NewFileOutcome::Failed;
+    result.reason = written.reason;
+    return result;
+  }
+  sys::SyncFolderOf(path);
+  return result;
+}
 
 EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
                                  std::vector<uint8_t>& out) {

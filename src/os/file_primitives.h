@@ -71,10 +71,14 @@ class SaveSignals {
 FileResult CreateTemporaryBeside(const std::string& target, std::string& temp, LockedFile& file);
 
 // Gives the new file the access of the file it replaces (existing, when
-// there is one), writes data, forces it to the disk and closes it.
-// WriteFailed with the system's reason when any of that fails.
-FileResult WriteNewFile(LockedFile& file, const EntryState* existing, const uint8_t* data,
-                        size_t size);
+// there is one; else what the user's file-creation mask allows).
+// WriteFailed with the system's reason when the system refuses.
+FileResult TakeAccessOf(const LockedFile& file, const EntryState* existing);
+
+// Writes data from the start of the new file, forces it to the disk and
+// closes it, even on failure. WriteFailed with the system's reason when any
+// of that fails.
+FileResult WriteAndClose(LockedFile& file, const uint8_t* data, size_t size);
 
 // Renames from over to in one step, so that to names the old file or the new
 // one, never neither. On Windows a brief hold of to by another program is
@@ -88,6 +92,18 @@ void RemoveQuietly(const std::string& path);
 // disk, where the system needs telling; a folder that cannot be forced is no
 // failure, as the file itself is safe by then.
 void SyncFolderOf(const std::string& path);
+
+// ---- Records ----
+
+// Creates path as a new regular file open for reading and writing, never
+// through a link and never over anything already there: Taken when anything
+// has the name, Failed with the system's reason otherwise. access says who
+// may read it where files carry their own permissions.
+NewFileResult CreateExclusive(const std::string& path, NewFileAccess access, LockedFile& file);
+
+// Takes the exclusive lock of a file just created, which nobody else can
+// hold yet; false with the reason on an error.
+bool LockNewFile(const LockedFile& file, std::string& reason);
 
 // ---- The update lock ----
 

@@ -317,28 +317,6 @@ bool SyncFile(const LockedFile& file) { return file.fd >= 0 && fsync(file.fd) ==
 
 namespace talvo {
 
-NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file) {
-  CloseLocked(file);
-  NewFileResult result;
-  int fd =
-      open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    result.outcome = errno == EEXIST ? NewFileOutcome::Taken : NewFileOutcome::Failed;
-    result.reason = strerror(errno);
-    return result;
-  }
-  // Nobody else knows the file yet: the lock cannot be refused but by error.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    result.outcome = NewFileOutcome::Failed;
-    result.reason = strerror(errno);
-    close(fd);
-    unlink(path.c_str());
-    return result;
-  }
-  file.fd = fd;
-  return result;
-}
-
 FileResult HoldRecord(const std::string& path, LockedFile& file) {
   CloseLocked(file);
   int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -417,35 +395,6 @@ bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
   identity.volume = static_cast<uint64_t>(st.st_dev);
   identity.index = static_cast<uint64_t>(st.st_ino);
   return true;
-}
-
-NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size,
-                                NewFileAccess access) {
-  NewFileResult result;
-  const mode_t mode = access == NewFileAccess::UserOnly ? 0600 : 0666;
-  // O_EXCL with O_CREAT fails on any entry at the name, a dangling link
-  // included, so nothing is ever written where a link points.
-  int fd =
-      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-  if (fd < 0) {
-    result.outcome = errno == EEXIST ? NewFileOutcome::Taken : NewFileOutcome::Failed;
-    result.reason = strerror(errno);
-    return result;
-  }
-  bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    unlink(path.c_str());  // ours: created above
-    result.outcome = NewFileOutcome::Failed;
-    result.reason = strerror(saved ? saved : EIO);
-    return result;
-  }
-  SyncFolder(FolderOf(path));
-  return result;
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken,
@@ -600,8 +549,7 @@ FileResult CreateTemporaryBeside(const std::string& target, std::string& temp, L
   return FileResult();
 }
 
-FileResult WriteNewFile(LockedFile& file, const EntryState* existing, const uint8_t* data,
-                        size_t size) {
+FileResult TakeAccessOf(const LockedFile& file, const EntryState* existing) {
   const mode_t mode =
       existing ? static_cast<mode_t>(existing->mode & 07777) : 0666 & ~CurrentUmask();
   // The owner first: changing it may clear the set-user and set-group bits
@@ -610,7 +558,11 @@ FileResult WriteNewFile(LockedFile& file, const EntryState* existing, const uint
   if (existing && fchown(file.fd, static_cast<uid_t>(existing->owner),
                          static_cast<gid_t>(existing->group)) != 0) {
   }
-  bool ok = fchmod(file.fd, mode) == 0 && WriteAll(file.fd, data, size) && fsync(file.fd) == 0;
+  return fchmod(file.fd, mode) == 0 ? FileResult() : WriteFailure(errno);
+}
+
+FileResult WriteAndClose(LockedFile& file, const uint8_t* data, size_t size) {
+  bool ok = WriteAll(file.fd, data, size) && fsync(file.fd) == 0;
   int saved = errno;
   const int fd = file.fd;
   file.fd = -1;
@@ -619,6 +571,29 @@ FileResult WriteNewFile(LockedFile& file, const EntryState* existing, const uint
     saved = errno;
   }
   return ok ? FileResult() : WriteFailure(saved);
+}
+
+// O_EXCL with O_CREAT fails on any entry at the name, a dangling link
+// included, so nothing is ever written where a link points.
+NewFileResult CreateExclusive(const std::string& path, NewFileAccess access, LockedFile& file) {
+  CloseLocked(file);
+  NewFileResult result;
+  const mode_t mode = access == NewFileAccess::UserOnly ? 0600 : 0666;
+  const int fd =
+      open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) {
+    result.outcome = errno == EEXIST ? NewFileOutcome::Taken : NewFileOutcome::Failed;
+    result.reason = strerror(errno);
+    return result;
+  }
+  file.fd = fd;
+  return result;
+}
+
+bool LockNewFile(const LockedFile& file, std::string& reason) {
+  if (flock(file.fd, LOCK_EX | LOCK_NB) == 0) return true;
+  reason = strerror(errno);
+  return false;
 }
 
 FileResult ReplaceAtomically(const std::string& from, const std::string& to) {

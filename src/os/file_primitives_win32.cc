@@ -450,21 +450,6 @@ NewFileResult NewFileRefused(const std::string& path, DWORD error) {
 
 }  // namespace
 
-// Opened without sharing: no other process reads or writes it while held.
-NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file) {
-  CloseLocked(file);
-  NewFileResult result;
-  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | kNoReparse, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return NewFileRefused(path, GetLastError());
-  if (!Adopt(h, file)) {
-    DeleteFileW(SystemPath(path).c_str());  // ours: created above
-    result.outcome = NewFileOutcome::Failed;
-    result.reason = ErrorText(ERROR_TOO_MANY_OPEN_FILES);
-  }
-  return result;
-}
-
 FileResult HoldRecord(const std::string& path, LockedFile& file) {
   CloseLocked(file);
   const DWORD attributes = Attributes(path);
@@ -559,28 +544,6 @@ bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
   return true;
 }
 
-// Windows files take their folder's access list either way.
-NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size,
-                                NewFileAccess /*access*/) {
-  NewFileResult result;
-  // CREATE_NEW fails on any entry at the name, a link included.
-  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | kNoReparse, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return NewFileRefused(path, GetLastError());
-  bool ok = IsDiskFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
-  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-  if (!CloseHandle(h) && ok) {
-    ok = false;
-    error = GetLastError();
-  }
-  if (!ok) {
-    DeleteFileW(SystemPath(path).c_str());  // ours: created above
-    result.outcome = NewFileOutcome::Failed;
-    result.reason = ErrorText(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
-  }
-  return result;
-}
-
 bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken,
                      std::string& reason) {
   taken = false;
@@ -654,7 +617,9 @@ FileResult CreateTemporaryBeside(const std::string& target, std::string& temp, L
 }
 
 // A new file takes its folder's access list, as the old one had.
-FileResult WriteNewFile(LockedFile& file, const EntryState*, const uint8_t* data, size_t size) {
+FileResult TakeAccessOf(const LockedFile&, const EntryState*) { return FileResult(); }
+
+FileResult WriteAndClose(LockedFile& file, const uint8_t* data, size_t size) {
   const HANDLE h = HandleOf(file);
   bool ok = WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
   DWORD error = ok ? ERROR_SUCCESS : GetLastError();
@@ -669,6 +634,27 @@ FileResult WriteNewFile(LockedFile& file, const EntryState*, const uint8_t* data
   result.outcome = FileOutcome::WriteFailed;
   return result;
 }
+
+// CREATE_NEW fails on any entry at the name, a link included. Opened without
+// sharing: no other process reads or writes it while it is open. Files take
+// their folder's access list either way.
+NewFileResult CreateExclusive(const std::string& path, NewFileAccess, LockedFile& file) {
+  CloseLocked(file);
+  NewFileResult result;
+  HANDLE h =
+      CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | kNoReparse, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return NewFileRefused(path, GetLastError());
+  if (!Adopt(h, file)) {
+    DeleteFileW(SystemPath(path).c_str());  // ours: created above
+    result.outcome = NewFileOutcome::Failed;
+    result.reason = ErrorText(ERROR_TOO_MANY_OPEN_FILES);
+  }
+  return result;
+}
+
+// A file opened without sharing is held already.
+bool LockNewFile(const LockedFile&, std::string&) { return true; }
 
 // The replacement fails (and leaves the old file) while another program
 // holds the target open without sharing its deletion. A run waiting for this
