@@ -51,7 +51,7 @@ FileResult RefuseReadOnly(const std::string& target, const EntryState& state);
 // interrupt, terminate, quit or hangup removes the armed temporary file and
 // then ends the run as it would have; a write past the file size limit fails
 // instead of ending it. The signals stay blocked except while armed. On
-// Windows nothing is needed. One save at a time.
+// Windows nothing is held. One save at a time.
 class SaveSignals {
  public:
   SaveSignals();

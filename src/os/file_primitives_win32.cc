@@ -598,8 +598,8 @@ FileResult RefuseReadOnly(const std::string&, const EntryState& state) {
   return (state.mode & FILE_ATTRIBUTE_READONLY) != 0 ? ReadOnly() : FileResult();
 }
 
-// A temporary file left by a killed run is hidden by its name; nothing needs
-// to be caught.
+// Nothing is caught on Windows: a run ended by Ctrl+C or killed during a
+// save may leave its temporary file beside the target, under its short name.
 SaveSignals::SaveSignals() {}
 SaveSignals::~SaveSignals() {}
 void SaveSignals::Arm(const std::string&) {}
