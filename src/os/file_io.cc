@@ -1,12 +1,16 @@
-// What files are on every system: a LockedFile is closed by its owner, and
-// moves its descriptors with it.
+// What files are on every system: the save, the update lock, folder creation
+// and the read that never follows a link, written once over the calls of
+// file_primitives.h; the in-place save and its records of old bytes. A
+// LockedFile is closed by its owner, and moves its descriptors with it.
 #include "os/file_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
+#include "os/file_primitives.h"
 #include "os/path_rules.h"
 
 namespace talvo {
@@ -49,6 +53,192 @@ std::string DescribeFailure(const FileResult& result) {
                                       : ": its old bytes are kept in " + result.kept_copy +
                                             ", and the next run of this tool puts them back");
   return told;
+}
+
+}  // namespace talvo
+
+// ---- The save ----
+
+namespace talvo {
+
+FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size,
+                         const std::string& keep_folder) {
+  // A save through a symbolic link replaces the link's target, as writing the
+  // file in place would.
+  std::string target;
+  const FileResult named = sys::SaveTargetOf(path, target);
+  if (!named) return named;
+  sys::EntryState existing;
+  const bool exists = sys::Examine(target, existing);
+  // Renaming over a folder, device or pipe would replace it, not write to it.
+  if (exists && !existing.regular) return sys::NotRegularFile();
+  if (exists) {
+    FileResult writable = sys::RefuseReadOnly(target, existing);
+    if (!writable) return writable;
+  }
+  // Held for a write in place too: a signal that arrives ends the run only
+  // once the file is whole again.
+  sys::SaveSignals signals;
+  if (exists && existing.links > 1) {
+    // A rename would leave the file's other names with the old picture.
+    // Written in place under a record of its old bytes, every name shows the
+    // new one; without that record the rename still saves this name safely.
+    FileResult linked = WriteInPlaceKeepingOld(target, data, size, keep_folder);
+    linked.in_place = false;
+    if (linked || linked.outcome == FileOutcome::WriteFailed) return linked;
+  }
+  std::string temp;
+  LockedFile file;
+  FileResult made = sys::CreateTemporaryBeside(target, temp, file);
+  if (!made) {
+    // A folder this user may not write, with a file in it the user may.
+    if (exists && made.outcome == FileOutcome::NoAccess) {
+      FileResult in_place = WriteInPlaceKeepingOld(target, data, size, keep_folder);
+      if (!in_place && !in_place.target_changed && in_place.outcome != FileOutcome::WriteFailed)
+        in_place.reason = "its folder takes no new file for this user (" + made.reason + "), and " +
+                          in_place.reason;
+      return in_place;
+    }
+    return made;
+  }
+  signals.Arm(temp);
+  // Forced to the disk before the rename, so that a crash after it never
+  // leaves the new name on bytes that were not written.
+  FileResult result = sys::TakeAccessOf(file, exists ? &existing : nullptr);
+  if (result) result = sys::WriteAndClose(file, data, size);
+  CloseLocked(file);
+  signals.Disarm();
+  if (result) result = sys::ReplaceAtomically(temp, target);
+  if (!result) {
+    sys::RemoveQuietly(temp);
+    return result;
+  }
+  sys::SyncFolderOf(target);
+  return result;
+}
+
+}  // namespace talvo
+
+// ---- The update lock of a load-modify-save ----
+
+namespace talvo {
+
+namespace {
+
+// How often a waiting run tries the lock again: a save is seldom shorter.
+constexpr int kLockRetryMs = 10;
+
+}  // namespace
+
+FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
+  CloseLocked(file);
+  const int64_t begun = sys::MonotonicMs();
+  const int64_t deadline = begun + (wait_ms > 0 ? wait_ms : 0);
+  for (;;) {
+    FileResult failure;
+    const sys::LockTry tried = sys::TryUpdateLock(path, file, failure);
+    if (tried == sys::LockTry::Locked) return FileResult();
+    if (tried == sys::LockTry::Failed) return failure;
+    // The holder may have renamed its save over path: the lock is then taken
+    // afresh on the file path names now.
+    const bool replaced = tried == sys::LockTry::Replaced;
+    const int64_t now = sys::MonotonicMs();
+    if (now >= deadline) {
+      FileResult busy = sys::Busy();
+      busy.waited_ms = static_cast<int>(now - begun);
+      return busy;
+    }
+    if (!replaced) sys::Pause(kLockRetryMs);
+  }
+}
+
+}  // namespace talvo
+
+// ---- Folders ----
+
+namespace talvo {
+
+bool CreateFolders(const std::string& folder, std::string& reason) {
+  if (folder.empty()) {
+    reason = std::strerror(ENOENT);
+    return false;
+  }
+  // A part that cannot be made (a server's name in a network path) may still
+  // lead to folders that can: the first failure is told only when the folder
+  // is missing in the end.
+  std::string first_failure;
+  for (size_t end = 1; end <= folder.size(); ++end) {
+    if (end < folder.size() && !IsFolderSeparator(folder[end])) continue;
+    const std::string part = folder.substr(0, end);
+    if (sys::IsVolumeName(part) || FolderExists(part)) continue;
+    std::string why;
+    if (!sys::MakeFolder(part, why) && first_failure.empty()) first_failure = part + ": " + why;
+  }
+  if (FolderExists(folder)) return true;
+  reason = first_failure.empty() ? folder + ": " + sys::NoFolderReason() : first_failure;
+  return false;
+}
+
+}  // namespace talvo
+
+// ---- Records that must never be written through a link ----
+
+namespace talvo {
+
+NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file) {
+  NewFileResult result = sys::CreateExclusive(path, NewFileAccess::UserOnly, file);
+  if (result.outcome != NewFileOutcome::Created) return result;
+  // Nobody else knows the file yet: the lock cannot be refused but by error.
+  if (!sys::LockNewFile(file, result.reason)) {
+    result.outcome = NewFileOutcome::Failed;
+    CloseLocked(file);
+    sys::RemoveQuietly(path);  // ours: created above
+  }
+  return result;
+}
+
+NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size,
+                                NewFileAccess access) {
+  LockedFile file;
+  NewFileResult result = sys::CreateExclusive(path, access, file);
+  if (result.outcome != NewFileOutcome::Created) return result;
+  const FileResult written = sys::WriteAndClose(file, data, size);
+  if (!written) {
+    sys::RemoveQuietly(path);  // ours: created above
+    result.outcome = NewFileOutcome::Failed;
+    result.reason = written.reason;
+    return result;
+  }
+  sys::SyncFolderOf(path);
+  return result;
+}
+
+EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
+                                 std::vector<uint8_t>& out) {
+  EntryReadResult result;
+  out.clear();
+  LockedFile file;
+  sys::EntryState state;
+  result.outcome = sys::OpenEntry(path, file, state, result.reason);
+  if (result.outcome != EntryReadOutcome::Read) return result;
+  if (!state.regular) {
+    result.outcome = EntryReadOutcome::NotRegular;
+    result.reason = sys::NotRegularReason(state);
+    return result;
+  }
+  if (state.size > max_bytes || state.size > SIZE_MAX) {
+    result.outcome = EntryReadOutcome::TooLarge;
+    return result;
+  }
+  // The open file's owner and access, not the name's: what is read is what
+  // was judged.
+  result.guard = sys::GuardOfOpenEntry(path, state);
+  out.resize(static_cast<size_t>(state.size));
+  if (!out.empty() && !sys::ReadFromStart(file, out.data(), out.size(), result.reason)) {
+    result.outcome = EntryReadOutcome::Failed;
+    out.clear();
+  }
+  return result;
 }
 
 }  // namespace talvo

@@ -1,4 +1,7 @@
 // File and folder services. Paths are bytes handed to the system unchanged.
+// The policies (the save, the update lock, folder creation, the read that
+// never follows a link) are written once, in file_io.cc; the calls that
+// differ by system sit below them in file_primitives.h.
 #pragma once
 
 #include <cstddef>
@@ -125,16 +128,6 @@ std::vector<KeptFileReport> RestoreKeptFiles(const std::string& keep_folder);
 // path with its symbolic links followed to what the last one names (path
 // itself when it is no link); false when the links form a loop or run too long.
 bool FollowLinks(const std::string& path, std::string& target);
-
-// Creates (or empties) the regular file path, writes data into it and forces
-// it and its folder to the disk. Not atomic: for a record that tells a whole
-// copy from a cut one itself. False when any step fails; the file may then
-// hold part of data.
-bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size);
-
-// Removes the file at path and forces the removal to the disk; false when the
-// file exists and cannot be removed.
-bool RemoveFileDurably(const std::string& path);
 
 // The running executable's full path; empty when the system does not say.
 std::string ExecutablePath();

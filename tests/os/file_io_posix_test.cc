@@ -278,15 +278,25 @@ TEST(SafeWriteFile, WritesThroughLinksToTheTargetAndALoopFails) {
             (std::vector<std::string>{"a.bmp", "b.bmp", "link.bmp", "real.bmp", "self.bmp"}));
 }
 
-TEST(FileIo, RemoveFileDurably) {
+TEST(FileIo, RemoveEntryDurablyRemovesTheNameOnly) {
   TempDir dir;
   const std::string path = dir.File("j");
+  std::string reason;
   WriteText(path, "x");
-  EXPECT_TRUE(RemoveFileDurably(path));
+  EXPECT_TRUE(RemoveEntryDurably(path, reason));
   EXPECT_FALSE(talvo_test::Exists(path));
-  EXPECT_TRUE(RemoveFileDurably(path));  // already gone
+  EXPECT_TRUE(RemoveEntryDurably(path, reason));  // already gone
+  // A link goes, and what it names stays.
+  const std::string kept = dir.File("kept");
+  WriteText(kept, "old");
+  ASSERT_EQ(symlink(kept.c_str(), path.c_str()), 0);
+  EXPECT_TRUE(RemoveEntryDurably(path, reason));
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(ReadText(kept), "old");
   fs::create_directory(path);
-  EXPECT_FALSE(RemoveFileDurably(path));  // a folder is no file
+  EXPECT_FALSE(RemoveEntryDurably(path, reason));  // a folder is no file
+  EXPECT_FALSE(reason.empty());
+  EXPECT_TRUE(fs::is_directory(path));
 }
 
 TEST(FileIo, LockForUpdateFailsWhileAnotherHolderKeepsTheFile) {
@@ -710,6 +720,50 @@ TEST(RecordEntries, AreCreatedOnlyWhereNothingHasTheName) {
   EXPECT_EQ(ReadBytes(dir.File("plain")), std::vector<uint8_t>{1});
   EXPECT_TRUE(CreateFolders(dir.File("a/b/c"), reason));
   EXPECT_FALSE(CreateFolders(dir.File("plain/d"), reason));
+}
+
+// Folders are made with every missing parent, for this user only; a failure
+// names the part of the path that could not be made, not a later one.
+TEST(CreateFolders, MakesEveryMissingParentOrNamesThePartThatFailed) {
+  TempDir dir;
+  WriteText(dir.File("plain"), "x");
+  fs::create_directory(dir.File("shut"));
+  struct Case {
+    std::string folder;  // under dir; empty: the empty path itself
+    bool made;
+    std::string reason;  // for a failure: the part named, then the system's words
+  };
+  const Case cases[] = {
+      {"a/b/c", true, ""},
+      {"a/b/c/", true, ""},
+      {"a", true, ""},  // already there
+      {"plain", false, "plain: " + std::string(strerror(ENOTDIR))},
+      {"plain/d/e", false, "plain/d: " + std::string(strerror(ENOTDIR))},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(CreateFolders(dir.File(c.folder), reason), c.made) << c.folder;
+    if (c.made) {
+      EXPECT_TRUE(fs::is_directory(dir.File(c.folder))) << c.folder;
+      EXPECT_EQ(ModeOf(dir.File(c.folder)) & 0777, 0700u) << c.folder;
+    } else {
+      EXPECT_EQ(reason, dir.File(c.reason)) << c.folder;
+    }
+  }
+  std::string reason;
+  EXPECT_FALSE(CreateFolders("", reason));
+  EXPECT_EQ(reason, strerror(ENOENT));
+  // A folder the user may not write in: its first missing child is named.
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.File("shut").c_str(), 0755), 0);
+  const std::string deep = dir.File("shut/x/y");
+  const std::string expected = dir.File("shut/x") + ": " + strerror(EACCES);
+  const int code = AsNobody([&] {
+    std::string why;
+    return !CreateFolders(deep, why) && why == expected ? 0 : 1;
+  });
+  if (code == kSkipped) GTEST_SKIP() << "privileges cannot be dropped to nobody here";
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

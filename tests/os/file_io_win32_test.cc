@@ -217,5 +217,36 @@ TEST(FileIoWin32, AFileWithTwoNamesShowsTheNewBytesUnderBoth) {
   EXPECT_TRUE(RestoreKeptFiles(keep).empty());
 }
 
+// Folders are made with every missing parent, from a drive and with either
+// separator alike; a failure names the part that could not be made, not a
+// later one.
+TEST(FileIoWin32, CreateFoldersMakesEveryParentOrNamesThePartThatFailed) {
+  TempDir dir;
+  ShortFolder root;
+  ASSERT_FALSE(root.path.empty());
+  WriteText(dir.File("plain"), "x");
+  struct Case {
+    std::string folder;
+    bool made;
+    std::string named;  // a failure: the start of its reason
+  };
+  const Case cases[] = {
+      {dir.File("a\\b\\c"), true, ""},
+      {dir.File("a/b/d/"), true, ""},
+      {root.path + "\\x\\y", true, ""},
+      {dir.File("plain\\d\\e"), false, dir.File("plain\\d") + ": "},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(CreateFolders(c.folder, reason), c.made) << c.folder;
+    if (c.made) {
+      EXPECT_TRUE(FolderExists(c.folder)) << c.folder;
+    } else {
+      EXPECT_EQ(reason.compare(0, c.named.size(), c.named), 0) << reason;
+      EXPECT_GT(reason.size(), c.named.size()) << reason;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talvo

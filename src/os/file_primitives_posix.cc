@@ -1,4 +1,6 @@
-#include "os/file_io.h"
+// Files on Linux: the calls file_io.cc stands on, and the file services that
+// are no more than a system call.
+#include "os/file_primitives.h"
 
 #include <limits.h>
 #include <stdio.h>
@@ -78,17 +80,17 @@ FileResult WriteFailure(int error) {
 // included, as an administrator cannot write a read-only file on Windows
 // either. Anyone else reads "no write permission for me" the same way. An
 // empty result for a file that may be written.
-std::string ReadOnlyReason(const std::string& path, const struct stat& st) {
+std::string ReadOnlyReason(const std::string& path, mode_t file_mode, uid_t owner) {
   char mode[8];
-  snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-  if ((st.st_mode & 0222) == 0)
+  snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file_mode & 07777));
+  if ((file_mode & 0222) == 0)
     return std::string("The file is read-only (mode ") + mode +
            "); make it writable (chmod u+w) to let it be replaced";
   if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return std::string();
   if (errno == EROFS) return strerror(EROFS);
   if (errno != EACCES && errno != EPERM) return std::string();
   return std::string("The file is read-only for this user (mode ") + mode + ", owner " +
-         std::to_string(st.st_uid) + ")";
+         std::to_string(owner) + ")";
 }
 
 FileResult ReadOnly(const std::string& reason) {
@@ -191,65 +193,13 @@ void RemoveTempThenRaise(int sig) {
   raise(sig);
 }
 
-// Holds the cleanup handlers for the length of one save. The signals are
-// blocked while the temporary file is created and while it is renamed or
-// removed, so that the handler never sees a name half-recorded or a file
-// already renamed; one that arrives then is delivered once the guard lets go.
-// A write past the process's file size limit would end the run with SIGXFSZ
-// and leave the temporary file; it is ignored for the save, so that the write
-// fails (EFBIG) and the save cleans up as after a full disk.
-struct SaveSignalGuard {
-  sigset_t blocked;
-  sigset_t before;
-  bool installed[kCleanupSignalCount] = {};
-  struct sigaction size_limit_before;
-  bool size_limit_set = false;
-
-  SaveSignalGuard() {
-    struct sigaction ignore;
-    memset(&ignore, 0, sizeof ignore);
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    size_limit_set = sigaction(SIGXFSZ, &ignore, &size_limit_before) == 0;
-    sigemptyset(&blocked);
-    for (int sig : kCleanupSignals) sigaddset(&blocked, sig);
-    sigprocmask(SIG_BLOCK, &blocked, &before);
-    for (size_t i = 0; i < kCleanupSignalCount; ++i) {
-      struct sigaction current;
-      if (sigaction(kCleanupSignals[i], nullptr, &current) != 0) continue;
-      // A signal the run was started with ignored (nohup, a background job)
-      // stays ignored: the user asked for the save to outlive it.
-      if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
-      g_previous[i] = current;
-      struct sigaction cleanup;
-      memset(&cleanup, 0, sizeof cleanup);
-      cleanup.sa_handler = RemoveTempThenRaise;
-      sigemptyset(&cleanup.sa_mask);
-      for (int sig : kCleanupSignals) sigaddset(&cleanup.sa_mask, sig);
-      installed[i] = sigaction(kCleanupSignals[i], &cleanup, nullptr) == 0;
-    }
-  }
-  ~SaveSignalGuard() {
-    sigprocmask(SIG_BLOCK, &blocked, nullptr);
-    g_temp_live = 0;
-    for (size_t i = 0; i < kCleanupSignalCount; ++i)
-      if (installed[i]) sigaction(kCleanupSignals[i], &g_previous[i], nullptr);
-    if (size_limit_set) sigaction(SIGXFSZ, &size_limit_before, nullptr);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-  }
-  SaveSignalGuard(const SaveSignalGuard&) = delete;
-  SaveSignalGuard& operator=(const SaveSignalGuard&) = delete;
-
-  // Called with the signals blocked, right after the file is created.
-  void Arm(const char* temp) {
-    strncpy(g_temp_path, temp, PATH_MAX);
-    g_temp_path[PATH_MAX] = '\0';
-    g_temp_live = 1;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-  }
-  // Blocks the signals again before the file is renamed or removed.
-  void Disarm() { sigprocmask(SIG_BLOCK, &blocked, nullptr); }
-};
+// The rest of the save's hold on the process: the signals it blocks, the
+// mask and the actions it puts back.
+sigset_t g_blocked;
+sigset_t g_before;
+bool g_installed[kCleanupSignalCount] = {};
+struct sigaction g_size_limit_before;
+bool g_size_limit_set = false;
 
 mode_t CurrentUmask() {
   mode_t m = umask(0);
@@ -275,95 +225,6 @@ bool FollowLinks(const std::string& path, std::string& target) {
   return false;
 }
 
-FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size,
-                         const std::string& keep_folder) {
-  // A save through a symbolic link replaces the link's target, as writing the
-  // file in place would; a loop of links names no file, as opening it says.
-  std::string target;
-  if (!FollowLinks(path, target)) return FromError(ELOOP);
-  struct stat existing;
-  const bool exists = stat(target.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) {
-    // Renaming over a folder, device or pipe would replace it, not write to it.
-    return FromError(EINVAL);
-  }
-  if (exists) {
-    const std::string read_only = ReadOnlyReason(target, existing);
-    if (!read_only.empty()) return ReadOnly(read_only);
-  }
-  // A short name, so that a target whose own name is as long as a name may be
-  // still has a temporary file beside it; the dot hides it from listings.
-  std::string temp = FolderOf(target) + ".tvf.XXXXXX";
-  std::vector<char> templ(temp.begin(), temp.end());
-  templ.push_back('\0');
-  // The signals stay blocked for a write in place: one that arrives ends the
-  // run only once the file is whole again.
-  SaveSignalGuard guard;
-  if (exists && existing.st_nlink > 1) {
-    // A rename would leave the file's other names with the old picture.
-    // Written in place under a record of its old bytes, every name shows the
-    // new one; without that record the rename still saves this name safely.
-    FileResult linked = WriteInPlaceKeepingOld(target, data, size, keep_folder);
-    linked.in_place = false;
-    if (linked || linked.outcome == FileOutcome::WriteFailed) return linked;
-  }
-  int fd = mkstemp(templ.data());
-  if (fd < 0) {
-    const int error = errno;
-    // A folder this user may not write, with a file in it the user may.
-    if (exists && (error == EACCES || error == EPERM)) {
-      FileResult in_place = WriteInPlaceKeepingOld(target, data, size, keep_folder);
-      if (!in_place && !in_place.target_changed && in_place.outcome != FileOutcome::WriteFailed)
-        in_place.reason = "its folder takes no new file for this user (" +
-                          std::string(strerror(error)) + "), and " + in_place.reason;
-      return in_place;
-    }
-    return FromError(error);
-  }
-  guard.Arm(templ.data());
-  mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
-  // The owner first: changing it may clear the set-user and set-group bits
-  // that the mode then puts back. Only a privileged process may give a file
-  // away, so a refusal is no failure: the new file then stays the process's.
-  if (exists && fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-  }
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  FileResult result;
-  if (!ok) result = WriteFailure(saved);
-  guard.Disarm();
-  if (ok && rename(templ.data(), target.c_str()) != 0) {
-    ok = false;
-    result = FromError(errno);
-  }
-  if (!ok) {
-    unlink(templ.data());
-    return result;
-  }
-  SyncFolder(FolderOf(target));
-  return result;
-}
-
-bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size) {
-  // Emptied only once it is known to be a regular file.
-  int fd = OpenRegular(path, O_WRONLY | O_CREAT);
-  if (fd < 0) return false;
-  bool ok = ftruncate(fd, 0) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) SyncFolder(FolderOf(path));
-  return ok;
-}
-
-bool RemoveFileDurably(const std::string& path) {
-  if (unlink(path.c_str()) != 0) return errno == ENOENT;
-  SyncFolder(FolderOf(path));
-  return true;
-}
-
 std::string ExecutablePath() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -381,7 +242,7 @@ FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file) 
     // A file this user may not write is read-only to this user.
     if (exclusive && (error == EACCES || error == EPERM) && stat(path.c_str(), &st) == 0 &&
         S_ISREG(st.st_mode)) {
-      const std::string read_only = ReadOnlyReason(path, st);
+      const std::string read_only = ReadOnlyReason(path, st.st_mode, st.st_uid);
       if (!read_only.empty()) return ReadOnly(read_only);
     }
     return FromError(error);
@@ -390,7 +251,8 @@ FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file) 
   if (exclusive && fstat(fd, &st) == 0) {
     // Root opens a file of any mode for writing; a file without a write bit
     // is still not to be changed.
-    const std::string read_only = (st.st_mode & 0222) == 0 ? ReadOnlyReason(path, st) : "";
+    const std::string read_only =
+        (st.st_mode & 0222) == 0 ? ReadOnlyReason(path, st.st_mode, st.st_uid) : "";
     if (!read_only.empty()) {
       close(fd);
       return ReadOnly(read_only);
@@ -404,54 +266,6 @@ FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file) 
   }
   file.fd = fd;
   return FileResult();
-}
-
-namespace {
-
-int64_t MonotonicMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
-}
-
-// How often a waiting run tries the lock again: a save is seldom shorter.
-constexpr int kLockRetryMs = 10;
-
-}  // namespace
-
-FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
-  CloseLocked(file);
-  const int64_t begun = MonotonicMs();
-  const int64_t deadline = begun + (wait_ms > 0 ? wait_ms : 0);
-  for (;;) {
-    // The lock needs no write access: whether the target may be replaced is
-    // the save's to say, after the work is done.
-    int fd = OpenRegular(path, O_RDONLY);
-    if (fd < 0) return FromError(errno);
-    bool locked;
-    while (!(locked = flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
-           MonotonicMs() < deadline) {
-      struct timespec pause = {0, kLockRetryMs * 1000000L};
-      nanosleep(&pause, nullptr);
-    }
-    const int lock_error = errno;
-    // The holder may have renamed its save over path: the lock is then on a
-    // file that path no longer names, and must be taken on the new one.
-    struct stat held, named;
-    bool same = locked && fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 &&
-                held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-    if (same) {
-      file.fd = fd;
-      return FileResult();
-    }
-    close(fd);
-    if (!locked && lock_error != EWOULDBLOCK) return FromError(lock_error);
-    if (!locked || MonotonicMs() >= deadline) {
-      FileResult r = FromError(EWOULDBLOCK);
-      r.waited_ms = static_cast<int>(MonotonicMs() - begun);
-      return r;
-    }
-  }
 }
 
 void CloseLocked(LockedFile& file) {
@@ -502,28 +316,6 @@ bool SyncFile(const LockedFile& file) { return file.fd >= 0 && fsync(file.fd) ==
 // ---- Records that must never be written through a link ----
 
 namespace talvo {
-
-NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file) {
-  CloseLocked(file);
-  NewFileResult result;
-  int fd =
-      open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    result.outcome = errno == EEXIST ? NewFileOutcome::Taken : NewFileOutcome::Failed;
-    result.reason = strerror(errno);
-    return result;
-  }
-  // Nobody else knows the file yet: the lock cannot be refused but by error.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    result.outcome = NewFileOutcome::Failed;
-    result.reason = strerror(errno);
-    close(fd);
-    unlink(path.c_str());
-    return result;
-  }
-  file.fd = fd;
-  return result;
-}
 
 FileResult HoldRecord(const std::string& path, LockedFile& file) {
   CloseLocked(file);
@@ -605,90 +397,6 @@ bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
   return true;
 }
 
-NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size,
-                                NewFileAccess access) {
-  NewFileResult result;
-  const mode_t mode = access == NewFileAccess::UserOnly ? 0600 : 0666;
-  // O_EXCL with O_CREAT fails on any entry at the name, a dangling link
-  // included, so nothing is ever written where a link points.
-  int fd =
-      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-  if (fd < 0) {
-    result.outcome = errno == EEXIST ? NewFileOutcome::Taken : NewFileOutcome::Failed;
-    result.reason = strerror(errno);
-    return result;
-  }
-  bool ok = WriteAll(fd, data, size) && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    unlink(path.c_str());  // ours: created above
-    result.outcome = NewFileOutcome::Failed;
-    result.reason = strerror(saved ? saved : EIO);
-    return result;
-  }
-  SyncFolder(FolderOf(path));
-  return result;
-}
-
-EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
-                                 std::vector<uint8_t>& out) {
-  EntryReadResult result;
-  out.clear();
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    struct stat st;
-    // A name too long, or a path through a file, names nothing that can exist.
-    const bool no_such_name = error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
-    const bool seen = lstat(path.c_str(), &st) == 0;
-    if (no_such_name && !seen) {
-      result.outcome = EntryReadOutcome::Missing;
-    } else if (error == EACCES && !seen && errno == EACCES) {
-      result.outcome = EntryReadOutcome::Unreachable;
-    } else if (error == ELOOP || (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
-      result.outcome = EntryReadOutcome::NotRegular;  // a link, or what cannot be opened to read
-    } else {
-      result.outcome = EntryReadOutcome::Failed;
-    }
-    result.reason = strerror(error);
-    return result;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    result.outcome = EntryReadOutcome::Failed;
-    result.reason = strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    result.outcome = EntryReadOutcome::NotRegular;
-    result.reason = S_ISDIR(st.st_mode) ? strerror(EISDIR) : "Not a regular file";
-  } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
-    result.outcome = EntryReadOutcome::TooLarge;
-  } else {
-    // The open file's owner and mode, not the name's: what was read is what was judged.
-    result.guard = st.st_uid != geteuid()                    ? EntryGuard::OtherOwner
-                   : (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? EntryGuard::OthersMayWrite
-                                                             : GuardOfFolder(FolderOf(path), true);
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < out.size()) {
-      ssize_t n = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        result.outcome = EntryReadOutcome::Failed;
-        result.reason = n == 0 ? "File shrank while read" : strerror(errno);
-        out.clear();
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-  }
-  close(fd);
-  return result;
-}
-
 bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken,
                      std::string& reason) {
   taken = false;
@@ -727,26 +435,6 @@ EntryGuard GuardOfFolder(const std::string& folder, bool sticky_is_closed) {
   return EntryGuard::OwnOnly;
 }
 
-bool CreateFolders(const std::string& folder, std::string& reason) {
-  if (folder.empty()) {
-    reason = strerror(ENOENT);
-    return false;
-  }
-  for (size_t end = 1; end <= folder.size(); ++end) {
-    if (end < folder.size() && folder[end] != '/') continue;
-    const std::string part = folder.substr(0, end);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      reason = part + ": " + strerror(errno);
-      return false;
-    }
-  }
-  if (!FolderExists(folder)) {
-    reason = folder + ": " + strerror(ENOTDIR);
-    return false;
-  }
-  return true;
-}
-
 bool RemoveEntryDurably(const std::string& path, std::string& reason) {
   if (unlink(path.c_str()) != 0) {
     if (errno == ENOENT) return true;
@@ -758,3 +446,264 @@ bool RemoveEntryDurably(const std::string& path, std::string& reason) {
 }
 
 }  // namespace talvo
+
+// ---- The calls file_io.cc stands on ----
+
+namespace talvo::sys {
+
+namespace {
+
+EntryState StateOf(const struct stat& st) {
+  EntryState state;
+  state.regular = S_ISREG(st.st_mode);
+  state.links = static_cast<uint64_t>(st.st_nlink);
+  state.size = static_cast<uint64_t>(st.st_size);
+  state.mode = static_cast<uint32_t>(st.st_mode);
+  state.owner = static_cast<uint32_t>(st.st_uid);
+  state.group = static_cast<uint32_t>(st.st_gid);
+  return state;
+}
+
+}  // namespace
+
+FileResult NotRegularFile() { return FromError(EINVAL); }
+
+FileResult Busy() { return FromError(EWOULDBLOCK); }
+
+// A loop of links names no file, as opening it says.
+FileResult SaveTargetOf(const std::string& path, std::string& target) {
+  if (!FollowLinks(path, target)) return FromError(ELOOP);
+  return FileResult();
+}
+
+bool Examine(const std::string& target, EntryState& state) {
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0) return false;
+  state = StateOf(st);
+  return true;
+}
+
+FileResult RefuseReadOnly(const std::string& target, const EntryState& state) {
+  const std::string read_only =
+      ReadOnlyReason(target, static_cast<mode_t>(state.mode), static_cast<uid_t>(state.owner));
+  return read_only.empty() ? FileResult() : ReadOnly(read_only);
+}
+
+// The signals are blocked while the temporary file is created and while it
+// is renamed or removed, so that the handler never sees a name half-recorded
+// or a file already renamed; one that arrives then is delivered once the
+// save lets go. A write past the process's file size limit would end the run
+// with SIGXFSZ and leave the temporary file; it is ignored for the save, so
+// that the write fails (EFBIG) and the save cleans up as after a full disk.
+SaveSignals::SaveSignals() {
+  struct sigaction ignore;
+  memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  g_size_limit_set = sigaction(SIGXFSZ, &ignore, &g_size_limit_before) == 0;
+  sigemptyset(&g_blocked);
+  for (int sig : kCleanupSignals) sigaddset(&g_blocked, sig);
+  sigprocmask(SIG_BLOCK, &g_blocked, &g_before);
+  for (size_t i = 0; i < kCleanupSignalCount; ++i) {
+    g_installed[i] = false;
+    struct sigaction current;
+    if (sigaction(kCleanupSignals[i], nullptr, &current) != 0) continue;
+    // A signal the run was started with ignored (nohup, a background job)
+    // stays ignored: the user asked for the save to outlive it.
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
+    g_previous[i] = current;
+    struct sigaction cleanup;
+    memset(&cleanup, 0, sizeof cleanup);
+    cleanup.sa_handler = RemoveTempThenRaise;
+    sigemptyset(&cleanup.sa_mask);
+    for (int sig : kCleanupSignals) sigaddset(&cleanup.sa_mask, sig);
+    g_installed[i] = sigaction(kCleanupSignals[i], &cleanup, nullptr) == 0;
+  }
+}
+
+SaveSignals::~SaveSignals() {
+  sigprocmask(SIG_BLOCK, &g_blocked, nullptr);
+  g_temp_live = 0;
+  for (size_t i = 0; i < kCleanupSignalCount; ++i)
+    if (g_installed[i]) sigaction(kCleanupSignals[i], &g_previous[i], nullptr);
+  if (g_size_limit_set) sigaction(SIGXFSZ, &g_size_limit_before, nullptr);
+  sigprocmask(SIG_SETMASK, &g_before, nullptr);
+}
+
+void SaveSignals::Arm(const std::string& temp) {
+  strncpy(g_temp_path, temp.c_str(), PATH_MAX);
+  g_temp_path[PATH_MAX] = '\0';
+  g_temp_live = 1;
+  sigprocmask(SIG_SETMASK, &g_before, nullptr);
+}
+
+void SaveSignals::Disarm() { sigprocmask(SIG_BLOCK, &g_blocked, nullptr); }
+
+FileResult CreateTemporaryBeside(const std::string& target, std::string& temp, LockedFile& file) {
+  CloseLocked(file);
+  std::string pattern = FolderOf(target) + ".tvf.XXXXXX";
+  const int fd = mkstemp(&pattern[0]);
+  if (fd < 0) return FromError(errno);
+  temp = pattern;
+  file.fd = fd;
+  return FileResult();
+}
+
+FileResult TakeAccessOf(const LockedFile& file, const EntryState* existing) {
+  const mode_t mode =
+      existing ? static_cast<mode_t>(existing->mode & 07777) : 0666 & ~CurrentUmask();
+  // The owner first: changing it may clear the set-user and set-group bits
+  // that the mode then puts back. Only a privileged process may give a file
+  // away, so a refusal is no failure: the new file then stays the process's.
+  if (existing && fchown(file.fd, static_cast<uid_t>(existing->owner),
+                         static_cast<gid_t>(existing->group)) != 0) {
+  }
+  return fchmod(file.fd, mode) == 0 ? FileResult() : WriteFailure(errno);
+}
+
+FileResult WriteAndClose(LockedFile& file, const uint8_t* data, size_t size) {
+  bool ok = WriteAll(file.fd, data, size) && fsync(file.fd) == 0;
+  int saved = errno;
+  const int fd = file.fd;
+  file.fd = -1;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  return ok ? FileResult() : WriteFailure(saved);
+}
+
+// O_EXCL with O_CREAT fails on any entry at the name, a dangling link
+// included, so nothing is ever written where a link points.
+NewFileResult CreateExclusive(const std::string& path, NewFileAccess access, LockedFile& file) {
+  CloseLocked(file);
+  NewFileResult result;
+  const mode_t mode = access == NewFileAccess::UserOnly ? 0600 : 0666;
+  const int fd =
+      open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) {
+    result.outcome = errno == EEXIST ? NewFileOutcome::Taken : NewFileOutcome::Failed;
+    result.reason = strerror(errno);
+    return result;
+  }
+  file.fd = fd;
+  return result;
+}
+
+bool LockNewFile(const LockedFile& file, std::string& reason) {
+  if (flock(file.fd, LOCK_EX | LOCK_NB) == 0) return true;
+  reason = strerror(errno);
+  return false;
+}
+
+FileResult ReplaceAtomically(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) return FromError(errno);
+  return FileResult();
+}
+
+void RemoveQuietly(const std::string& path) { unlink(path.c_str()); }
+
+void SyncFolderOf(const std::string& path) { SyncFolder(FolderOf(path)); }
+
+int64_t MonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
+void Pause(int ms) {
+  struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+// The lock is the file's own: a file held open does not stand in the way of
+// the rename that replaces it.
+LockTry TryUpdateLock(const std::string& path, LockedFile& file, FileResult& failure) {
+  CloseLocked(file);
+  // The lock needs no write access: whether the target may be replaced is
+  // the save's to say, after the work is done.
+  const int fd = OpenRegular(path, O_RDONLY);
+  if (fd < 0) {
+    failure = FromError(errno);
+    return LockTry::Failed;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return LockTry::Held;
+    failure = FromError(error);
+    return LockTry::Failed;
+  }
+  struct stat held, named;
+  if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+      held.st_ino == named.st_ino) {
+    file.fd = fd;
+    return LockTry::Locked;
+  }
+  close(fd);
+  return LockTry::Replaced;
+}
+
+bool IsVolumeName(const std::string&) { return false; }
+
+bool MakeFolder(const std::string& folder, std::string& reason) {
+  if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  reason = strerror(errno);
+  return false;
+}
+
+std::string NoFolderReason() { return strerror(ENOTDIR); }
+
+EntryReadOutcome OpenEntry(const std::string& path, LockedFile& file, EntryState& state,
+                           std::string& reason) {
+  CloseLocked(file);
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    reason = strerror(error);
+    struct stat st;
+    // A name too long, or a path through a file, names nothing that can exist.
+    const bool no_such_name = error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
+    const bool seen = lstat(path.c_str(), &st) == 0;
+    if (no_such_name && !seen) return EntryReadOutcome::Missing;
+    if (error == EACCES && !seen && errno == EACCES) return EntryReadOutcome::Unreachable;
+    // A link, or what cannot be opened to read.
+    if (error == ELOOP || (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)))
+      return EntryReadOutcome::NotRegular;
+    return EntryReadOutcome::Failed;
+  }
+  file.fd = fd;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    reason = strerror(errno);
+    return EntryReadOutcome::Failed;
+  }
+  state = StateOf(st);
+  return EntryReadOutcome::Read;
+}
+
+std::string NotRegularReason(const EntryState& state) {
+  return S_ISDIR(state.mode) ? strerror(EISDIR) : "Not a regular file";
+}
+
+EntryGuard GuardOfOpenEntry(const std::string& path, const EntryState& state) {
+  if (state.owner != geteuid()) return EntryGuard::OtherOwner;
+  if ((state.mode & (S_IWGRP | S_IWOTH)) != 0) return EntryGuard::OthersMayWrite;
+  return GuardOfFolder(FolderOf(path), true);
+}
+
+bool ReadFromStart(const LockedFile& file, uint8_t* data, size_t size, std::string& reason) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(file.fd, data + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      reason = n == 0 ? "File shrank while read" : strerror(errno);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace talvo::sys

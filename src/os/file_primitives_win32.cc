@@ -1,9 +1,10 @@
-// Files on Windows. A LockedFile keeps its handle as a C run-time descriptor
+// Files on Windows: the calls file_io.cc stands on, and the file services that
+// are no more than a system call. A LockedFile keeps its handle as a C run-time descriptor
 // (_open_osfhandle), so that the shared header holds one kind of descriptor on
 // every system; the lock itself is a LockFileEx lock on the whole file. Paths
 // are UTF-8 here and reach the system only through SystemPath and the
 // wide-character calls, so that any name works whatever the code page.
-#include "os/file_io.h"
+#include "os/file_primitives.h"
 
 #include <cerrno>
 #include <cstring>
@@ -252,81 +253,6 @@ DWORD LinkCountOf(const std::string& path) {
 
 }  // namespace
 
-// Symbolic links are rare on Windows and need rights to make; the file named
-// is the one replaced. A target with the read-only attribute is refused, as
-// the system itself refuses to replace it.
-FileResult SafeWriteFile(const std::string& path, const uint8_t* data, size_t size,
-                         const std::string& keep_folder) {
-  if (IsDeviceName(path)) return DeviceName(path);
-  DWORD existing = Attributes(path);
-  const bool exists = existing != INVALID_FILE_ATTRIBUTES;
-  if (exists && (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
-    return NotRegularFile();
-  if (exists && (existing & FILE_ATTRIBUTE_READONLY) != 0) return ReadOnly();
-  if (exists && LinkCountOf(path) > 1) {
-    // A rename would leave the file's other names with the old picture.
-    // Written in place under a record of its old bytes, every name shows the
-    // new one; without that record the rename still saves this name safely.
-    FileResult linked = WriteInPlaceKeepingOld(path, data, size, keep_folder);
-    linked.in_place = false;
-    if (linked || linked.outcome == FileOutcome::WriteFailed) return linked;
-  }
-  std::string temp;
-  HANDLE h = CreateTemporary(path, temp);
-  if (h == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    // A folder this user may not write, with a file in it the user may.
-    if (exists && error == ERROR_ACCESS_DENIED) {
-      FileResult in_place = WriteInPlaceKeepingOld(path, data, size, keep_folder);
-      if (!in_place && !in_place.target_changed && in_place.outcome != FileOutcome::WriteFailed)
-        in_place.reason = "Its folder takes no new file for this user (" + ErrorText(error) +
-                          "), and " + in_place.reason;
-      return in_place;
-    }
-    return FromError(error);
-  }
-  // Forced to the disk before the rename, so that a crash after it never
-  // leaves the new name on bytes that were not written.
-  bool ok = WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
-  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-  if (!CloseHandle(h) && ok) {
-    ok = false;
-    error = GetLastError();
-  }
-  FileResult result;
-  if (!ok) {
-    result = FromError(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
-    result.outcome = FileOutcome::WriteFailed;
-  }
-  // The replacement is atomic; it fails (and leaves the old file) while
-  // another program holds the target open without sharing its deletion. A
-  // run waiting for this one's update lock opens the target for a moment at
-  // a time to learn its identity, as do scanners of the system: such a brief
-  // hold is waited out.
-  if (ok) {
-    for (int tries = 1;; ++tries) {
-      if (MoveFileExW(SystemPath(temp).c_str(), SystemPath(path).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        break;
-      error = GetLastError();
-      const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-      if (!held || tries >= kRenameTries || MarkedReadOnly(path)) {
-        ok = false;
-        break;
-      }
-      Sleep(kRenameRetryMs);
-    }
-  }
-  if (!ok && result) {
-    // Denied over a file that may be written: another program has it open.
-    result = error == ERROR_ACCESS_DENIED && !MarkedReadOnly(path)
-                 ? FromError(ERROR_SHARING_VIOLATION)
-                 : OpenFailure(path, error);
-  }
-  if (!ok) DeleteFileW(SystemPath(temp).c_str());
-  return result;
-}
-
 std::string ExecutablePath() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
@@ -410,23 +336,7 @@ bool FollowLinks(const std::string& path, std::string& target) {
   return true;
 }
 
-bool WriteFileDurably(const std::string& path, const uint8_t* data, size_t size) {
-  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = IsDiskFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
-  return CloseHandle(h) && ok;
-}
-
-bool RemoveFileDurably(const std::string& path) {
-  if (Attributes(path) == INVALID_FILE_ATTRIBUTES) return true;
-  return DeleteFileW(SystemPath(path).c_str()) != 0;
-}
-
 namespace {
-
-// How often a waiting load-modify-save tries the lock again.
-constexpr DWORD kLockRetryMs = 10;
 
 // The file a handle has open, as the volume and the file's index on it name
 // it: the same for every path to the file, and for every run.
@@ -478,65 +388,6 @@ HANDLE OpenLockFile(const std::string& lock_path) {
 }
 
 }  // namespace
-
-FileResult LockForUpdate(const std::string& path, int wait_ms, LockedFile& file) {
-  CloseLocked(file);
-  if (IsDeviceName(path)) return DeviceName(path);
-  const ULONGLONG begun = GetTickCount64();
-  const ULONGLONG deadline = begun + static_cast<ULONGLONG>(wait_ms < 0 ? 0 : wait_ms);
-  for (;;) {
-    std::string identity;
-    FileResult found = IdentityTextOf(path, identity);
-    HANDLE h = INVALID_HANDLE_VALUE;
-    DWORD error = ERROR_SUCCESS;
-    if (found) {
-      const std::string beside = UpdateLockPath(path, identity);
-      h = OpenLockFile(beside);
-      error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-      // Denied where no lock file exists: the folder takes no new file, which
-      // no wait would change. Another run's lock there would be refused as
-      // shared, or exist while it is removed.
-      if (error == ERROR_ACCESS_DENIED && Attributes(beside) == INVALID_FILE_ATTRIBUTES &&
-          GetLastError() == ERROR_FILE_NOT_FOUND) {
-        const std::string fallback = FallbackLockPath(identity);
-        h = fallback.empty() ? INVALID_HANDLE_VALUE : OpenLockFile(fallback);
-        error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-      }
-    } else if (found.outcome != FileOutcome::Busy) {
-      return found;  // a program holding the file itself is waited for like a run
-    }
-    if (h != INVALID_HANDLE_VALUE) {
-      int guard = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY);
-      if (guard < 0) {
-        CloseHandle(h);
-        return FromError(ERROR_TOO_MANY_OPEN_FILES);
-      }
-      LockedFile target;
-      FileResult opened = OpenLocked(path, LockMode::Shared, target);
-      std::string now_identity;
-      // The holder may have replaced the file while this run waited: the lock
-      // must then be the new file's.
-      if (opened && IdentityText(HandleOf(target), now_identity) && now_identity == identity) {
-        file.fd = target.fd;
-        file.guard = guard;
-        target.fd = -1;
-        return opened;
-      }
-      _close(guard);
-      if (!opened && opened.outcome != FileOutcome::Busy) return opened;
-      continue;  // replaced: lock the new file
-    }
-    // Another run holds the lock: wait for it. Any other failure is final.
-    if (found && error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)
-      return FromError(error);
-    if (GetTickCount64() >= deadline) {
-      FileResult busy = FromError(ERROR_SHARING_VIOLATION);
-      busy.waited_ms = static_cast<int>(GetTickCount64() - begun);
-      return busy;
-    }
-    Sleep(kLockRetryMs);
-  }
-}
 
 void EndReading(LockedFile& file) {
   if (file.fd >= 0) {
@@ -598,21 +449,6 @@ NewFileResult NewFileRefused(const std::string& path, DWORD error) {
 }
 
 }  // namespace
-
-// Opened without sharing: no other process reads or writes it while held.
-NewFileResult CreateHeldRecord(const std::string& path, LockedFile& file) {
-  CloseLocked(file);
-  NewFileResult result;
-  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | kNoReparse, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return NewFileRefused(path, GetLastError());
-  if (!Adopt(h, file)) {
-    DeleteFileW(SystemPath(path).c_str());  // ours: created above
-    result.outcome = NewFileOutcome::Failed;
-    result.reason = ErrorText(ERROR_TOO_MANY_OPEN_FILES);
-  }
-  return result;
-}
 
 FileResult HoldRecord(const std::string& path, LockedFile& file) {
   CloseLocked(file);
@@ -708,78 +544,6 @@ bool IdentityOf(const LockedFile& file, FileIdentity& identity) {
   return true;
 }
 
-// Windows files take their folder's access list either way.
-NewFileResult CreateFileDurably(const std::string& path, const uint8_t* data, size_t size,
-                                NewFileAccess /*access*/) {
-  NewFileResult result;
-  // CREATE_NEW fails on any entry at the name, a link included.
-  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | kNoReparse, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return NewFileRefused(path, GetLastError());
-  bool ok = IsDiskFile(h) && WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
-  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-  if (!CloseHandle(h) && ok) {
-    ok = false;
-    error = GetLastError();
-  }
-  if (!ok) {
-    DeleteFileW(SystemPath(path).c_str());  // ours: created above
-    result.outcome = NewFileOutcome::Failed;
-    result.reason = ErrorText(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
-  }
-  return result;
-}
-
-EntryReadResult ReadRegularEntry(const std::string& path, uint64_t max_bytes,
-                                 std::vector<uint8_t>& out) {
-  EntryReadResult result;
-  out.clear();
-  const DWORD attributes = Attributes(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    result.outcome = NameIsMissing(error)           ? EntryReadOutcome::Missing
-                     : error == ERROR_ACCESS_DENIED ? EntryReadOutcome::Unreachable
-                                                    : EntryReadOutcome::Failed;
-    result.reason = ErrorText(error);
-    return result;
-  }
-  if ((attributes & kNotAFile) != 0) {
-    result.outcome = EntryReadOutcome::NotRegular;
-    result.reason = "Not a regular file";
-    return result;
-  }
-  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | kNoReparse, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    result.outcome = NameIsMissing(error) ? EntryReadOutcome::Missing : EntryReadOutcome::Failed;
-    result.reason = ErrorText(error);
-    return result;
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  LARGE_INTEGER size{};
-  if (!IsDiskFile(h) || !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & kNotAFile) != 0) {
-    result.outcome = EntryReadOutcome::NotRegular;
-    result.reason = "Not a regular file";
-  } else if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
-    result.outcome = EntryReadOutcome::Failed;
-    result.reason = ErrorText(GetLastError());
-  } else if (static_cast<uint64_t>(size.QuadPart) > max_bytes ||
-             static_cast<uint64_t>(size.QuadPart) > SIZE_MAX) {
-    result.outcome = EntryReadOutcome::TooLarge;
-  } else {
-    out.resize(static_cast<size_t>(size.QuadPart));
-    if (!ReadAtHandle(h, 0, out.data(), out.size())) {
-      result.outcome = EntryReadOutcome::Failed;
-      result.reason = ErrorText(GetLastError());
-      out.clear();
-    }
-  }
-  CloseHandle(h);
-  return result;
-}
-
 bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken,
                      std::string& reason) {
   taken = false;
@@ -794,29 +558,6 @@ bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken
 
 EntryGuard GuardOfFolder(const std::string&, bool) { return EntryGuard::OwnOnly; }
 
-bool CreateFolders(const std::string& folder, std::string& reason) {
-  if (folder.empty()) {
-    reason = ErrorText(ERROR_PATH_NOT_FOUND);
-    return false;
-  }
-  for (size_t end = 1; end <= folder.size(); ++end) {
-    if (end < folder.size() && !IsFolderSeparator(folder[end])) continue;
-    const std::string part = folder.substr(0, end);
-    if (part.size() == 2 && part[1] == ':') continue;  // a drive
-    if (FolderExists(part)) continue;
-    if (!CreateDirectoryW(SystemPath(part).c_str(), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS && end == folder.size()) {
-      reason = part + ": " + ErrorText(GetLastError());
-      return false;
-    }
-  }
-  if (!FolderExists(folder)) {
-    reason = folder + ": " + ErrorText(ERROR_PATH_NOT_FOUND);
-    return false;
-  }
-  return true;
-}
-
 bool RemoveEntryDurably(const std::string& path, std::string& reason) {
   if (DeleteFileW(SystemPath(path).c_str())) return true;
   const DWORD error = GetLastError();
@@ -826,3 +567,243 @@ bool RemoveEntryDurably(const std::string& path, std::string& reason) {
 }
 
 }  // namespace talvo
+
+// ---- The calls file_io.cc stands on ----
+
+namespace talvo::sys {
+
+FileResult NotRegularFile() { return talvo::NotRegularFile(); }
+
+FileResult Busy() { return FromError(ERROR_SHARING_VIOLATION); }
+
+// Symbolic links are rare on Windows and need rights to make; the file named
+// is the one replaced.
+FileResult SaveTargetOf(const std::string& path, std::string& target) {
+  if (IsDeviceName(path)) return DeviceName(path);
+  target = path;
+  return FileResult();
+}
+
+bool Examine(const std::string& target, EntryState& state) {
+  const DWORD attributes = Attributes(target);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  state.mode = attributes;
+  state.regular = (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  state.links = state.regular ? LinkCountOf(target) : 1;
+  return true;
+}
+
+// The system itself refuses to replace a file with the read-only attribute.
+FileResult RefuseReadOnly(const std::string&, const EntryState& state) {
+  return (state.mode & FILE_ATTRIBUTE_READONLY) != 0 ? ReadOnly() : FileResult();
+}
+
+// Nothing is caught on Windows: a run ended by Ctrl+C or killed during a
+// save may leave its temporary file beside the target, under its short name.
+SaveSignals::SaveSignals() {}
+SaveSignals::~SaveSignals() {}
+void SaveSignals::Arm(const std::string&) {}
+void SaveSignals::Disarm() {}
+
+FileResult CreateTemporaryBeside(const std::string& target, std::string& temp, LockedFile& file) {
+  CloseLocked(file);
+  HANDLE h = CreateTemporary(target, temp);
+  if (h == INVALID_HANDLE_VALUE) return FromError(GetLastError());
+  if (!Adopt(h, file)) {
+    DeleteFileW(SystemPath(temp).c_str());  // ours: created above
+    return FromError(ERROR_TOO_MANY_OPEN_FILES);
+  }
+  return FileResult();
+}
+
+// A new file takes its folder's access list, as the old one had.
+FileResult TakeAccessOf(const LockedFile&, const EntryState*) { return FileResult(); }
+
+FileResult WriteAndClose(LockedFile& file, const uint8_t* data, size_t size) {
+  const HANDLE h = HandleOf(file);
+  bool ok = WriteAtHandle(h, 0, data, size) && FlushFileBuffers(h);
+  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+  const int fd = file.fd;
+  file.fd = -1;
+  if (_close(fd) != 0 && ok) {
+    ok = false;
+    error = GetLastError();
+  }
+  if (ok) return FileResult();
+  FileResult result = FromError(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
+  result.outcome = FileOutcome::WriteFailed;
+  return result;
+}
+
+// CREATE_NEW fails on any entry at the name, a link included. Opened without
+// sharing: no other process reads or writes it while it is open. Files take
+// their folder's access list either way.
+NewFileResult CreateExclusive(const std::string& path, NewFileAccess, LockedFile& file) {
+  CloseLocked(file);
+  NewFileResult result;
+  HANDLE h =
+      CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH | kNoReparse, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return NewFileRefused(path, GetLastError());
+  if (!Adopt(h, file)) {
+    DeleteFileW(SystemPath(path).c_str());  // ours: created above
+    result.outcome = NewFileOutcome::Failed;
+    result.reason = ErrorText(ERROR_TOO_MANY_OPEN_FILES);
+  }
+  return result;
+}
+
+// A file opened without sharing is held already.
+bool LockNewFile(const LockedFile&, std::string&) { return true; }
+
+// The replacement fails (and leaves the old file) while another program
+// holds the target open without sharing its deletion. A run waiting for this
+// one's update lock opens the target for a moment at a time to learn its
+// identity, as do scanners of the system: such a brief hold is waited out.
+FileResult ReplaceAtomically(const std::string& from, const std::string& to) {
+  DWORD error = ERROR_SUCCESS;
+  for (int tries = 1;; ++tries) {
+    if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return FileResult();
+    error = GetLastError();
+    const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!held || tries >= kRenameTries || MarkedReadOnly(to)) break;
+    Sleep(kRenameRetryMs);
+  }
+  // Denied over a file that may be written: another program has it open.
+  return error == ERROR_ACCESS_DENIED && !MarkedReadOnly(to) ? FromError(ERROR_SHARING_VIOLATION)
+                                                             : OpenFailure(to, error);
+}
+
+void RemoveQuietly(const std::string& path) { DeleteFileW(SystemPath(path).c_str()); }
+
+// The rename was written through.
+void SyncFolderOf(const std::string&) {}
+
+int64_t MonotonicMs() { return static_cast<int64_t>(GetTickCount64()); }
+
+void Pause(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+// The update lock is a lock file beside the target, named for the file's
+// identity; the target is opened only for a moment at a time, so that it can
+// still be replaced.
+LockTry TryUpdateLock(const std::string& path, LockedFile& file, FileResult& failure) {
+  CloseLocked(file);
+  std::string identity;
+  const FileResult found = IdentityTextOf(path, identity);
+  // A program holding the file itself is waited for like a run.
+  if (!found) {
+    if (found.outcome == FileOutcome::Busy) return LockTry::Held;
+    failure = found;
+    return LockTry::Failed;
+  }
+  const std::string beside = UpdateLockPath(path, identity);
+  HANDLE h = OpenLockFile(beside);
+  DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  // Denied where no lock file exists: the folder takes no new file, which no
+  // wait would change. Another run's lock there would be refused as shared,
+  // or exist while it is removed.
+  if (error == ERROR_ACCESS_DENIED && Attributes(beside) == INVALID_FILE_ATTRIBUTES &&
+      GetLastError() == ERROR_FILE_NOT_FOUND) {
+    const std::string fallback = FallbackLockPath(identity);
+    h = fallback.empty() ? INVALID_HANDLE_VALUE : OpenLockFile(fallback);
+    error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  }
+  if (h == INVALID_HANDLE_VALUE) {
+    // Another run holds the lock: wait for it. Any other failure is final.
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) return LockTry::Held;
+    failure = FromError(error);
+    return LockTry::Failed;
+  }
+  const int guard = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY);
+  if (guard < 0) {
+    CloseHandle(h);
+    failure = FromError(ERROR_TOO_MANY_OPEN_FILES);
+    return LockTry::Failed;
+  }
+  LockedFile target;
+  const FileResult opened = OpenLocked(path, LockMode::Shared, target);
+  std::string now_identity;
+  // The holder may have replaced the file while this run waited: the lock
+  // must then be the new file's.
+  if (opened && IdentityText(HandleOf(target), now_identity) && now_identity == identity) {
+    file.fd = target.fd;
+    file.guard = guard;
+    target.fd = -1;
+    return LockTry::Locked;
+  }
+  _close(guard);
+  if (opened) return LockTry::Replaced;
+  if (opened.outcome == FileOutcome::Busy) return LockTry::Held;
+  failure = opened;
+  return LockTry::Failed;
+}
+
+bool IsVolumeName(const std::string& part) { return part.size() == 2 && part[1] == ':'; }
+
+bool MakeFolder(const std::string& folder, std::string& reason) {
+  if (CreateDirectoryW(SystemPath(folder).c_str(), nullptr)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS) return true;
+  reason = ErrorText(error);
+  return false;
+}
+
+std::string NoFolderReason() { return ErrorText(ERROR_PATH_NOT_FOUND); }
+
+// A reparse point at the name (a symbolic link or a junction) is refused
+// before anything is opened, and opened as itself should one appear since.
+EntryReadOutcome OpenEntry(const std::string& path, LockedFile& file, EntryState& state,
+                           std::string& reason) {
+  CloseLocked(file);
+  const DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    reason = ErrorText(error);
+    return NameIsMissing(error)           ? EntryReadOutcome::Missing
+           : error == ERROR_ACCESS_DENIED ? EntryReadOutcome::Unreachable
+                                          : EntryReadOutcome::Failed;
+  }
+  if ((attributes & kNotAFile) != 0) {
+    reason = "Not a regular file";
+    return EntryReadOutcome::NotRegular;
+  }
+  HANDLE h = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | kNoReparse, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    reason = ErrorText(error);
+    return NameIsMissing(error) ? EntryReadOutcome::Missing : EntryReadOutcome::Failed;
+  }
+  if (!Adopt(h, file)) {
+    reason = ErrorText(ERROR_TOO_MANY_OPEN_FILES);
+    return EntryReadOutcome::Failed;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  state.regular = IsDiskFile(h) && GetFileInformationByHandle(h, &info) &&
+                  (info.dwFileAttributes & kNotAFile) == 0;
+  if (!state.regular) return EntryReadOutcome::Read;
+  state.mode = info.dwFileAttributes;
+  state.links = info.nNumberOfLinks;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+    reason = ErrorText(GetLastError());
+    return EntryReadOutcome::Failed;
+  }
+  state.size = static_cast<uint64_t>(size.QuadPart);
+  return EntryReadOutcome::Read;
+}
+
+std::string NotRegularReason(const EntryState&) { return "Not a regular file"; }
+
+// A user's own folders are closed to others by their access lists.
+EntryGuard GuardOfOpenEntry(const std::string&, const EntryState&) { return EntryGuard::OwnOnly; }
+
+bool ReadFromStart(const LockedFile& file, uint8_t* data, size_t size, std::string& reason) {
+  if (ReadAtHandle(HandleOf(file), 0, data, size)) return true;
+  reason = ErrorText(GetLastError());
+  return false;
+}
+
+}  // namespace talvo::sys
