@@ -12,10 +12,10 @@ namespace talvo {
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kLabelGap = 4;   // between a line's label and its cells
-constexpr int kBarGap = 2;     // between the cells and the bars under them
-constexpr int kBarHeight = 6;  // the bar under a character with a problem
-constexpr int kLineGap = 12;   // between one line's bars and the next label
+constexpr int kLabelGap = 4;  // between a line's label and its cells
+constexpr int kBarGap = kProofBarGap;
+constexpr int kBarHeight = kProofBarHeight;
+constexpr int kLineGap = 12;  // between one line's bars and the next label
 constexpr int kSwatchSide = 16;
 constexpr int kTitleLines = 4;       // the facts; the legend's lines follow
 constexpr int kLegendLines = 8 + 1;  // each problem, and the mark of a line cut

@@ -33,6 +33,11 @@ struct ProofCharacter {
   uint32_t index = 0;
 };
 
+// The bar under a character with a problem: this far below its cell, this
+// high.
+constexpr int kProofBarGap = 2;
+constexpr int kProofBarHeight = 6;
+
 // Where everything goes on the picture.
 struct TranslationProofLayout {
   int cell_size = 0;
