@@ -66,6 +66,10 @@ void ReportFailure(const TranslationRequest& request, const TranslationResult& r
       Diagnose("cannot convert code page " + std::to_string(request.code_page) + " of [" +
                request.style.section + "]: " + result.reason);
       return;
+    case TranslationOutcome::OutputIsInput:
+      Diagnose("the check would write " + result.file + ", which is " + result.input +
+               " that it reads; nothing was written: give another Prefix (argument 8)");
+      return;
     case TranslationOutcome::ReportFailed:
       Diagnose("cannot write the report " + result.file + ": " + result.reason);
       return;
@@ -117,6 +121,8 @@ ExitStatus TranslateBranch(const Arguments& args, const ToolPaths& paths,
     for (const std::string& skipped : result.skipped)
       Diagnose("skipped " + skipped + ": not text in UTF-8, UTF-16 with a mark or code page " +
                std::to_string(request.code_page));
+    for (const std::string& own : result.own_files)
+      Diagnose("left out " + own + ": a file this check writes");
     const bool read_all = checked || result.outcome == TranslationOutcome::ProofFailed;
     if (read_all && !result.face_checked) {
       Diagnose("fallback, missing and cut were not checked: cannot open the font of [" +

@@ -118,6 +118,7 @@ ExitStatus ExitStatusOf(const FontCheckResult& result, const FontTableRequest& r
 ExitStatus ExitStatusOf(const TranslationResult& result) {
   switch (result.outcome) {
     case TranslationOutcome::Checked: break;
+    case TranslationOutcome::OutputIsInput: return ExitStatus::BadArguments;
     case TranslationOutcome::MissingCodeTable:
     case TranslationOutcome::CodeTableUnreadable:
     case TranslationOutcome::MissingSheet:

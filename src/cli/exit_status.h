@@ -6,9 +6,11 @@
 //   2  bad arguments (a number that is none, an unknown option, none at all, a
 //      -m/-c range that starts past the code table; -m: a range none of whose
 //      cells lies on the sheet; -c: an empty range or cells of no pixels, a
-//      Prefix whose files would be one it reads)
+//      Prefix whose files would be one it reads; -t: no text given, cells of
+//      no pixels, a Prefix whose files would be one it reads)
 //   3  an input is missing or cannot be read (code table, sheet, resource
-//      file, frame, font, an image of the wrong size for the frame)
+//      file, frame, font, an image of the wrong size for the frame; -t: a
+//      text file or folder, a file that is no text, a folder of none)
 //   4  writing failed (a save, a patch, a file another run holds)
 //   5  the job was done but its result is not all right: -c found doubtful
 //      cells (its files are written); -m saved a sheet that cannot hold every
@@ -62,7 +64,8 @@ ExitStatus ExitStatusOf(const FontTableResult& result, const CellTally& tally);
 // no pixels is 2, one with doubtful cells 5.
 ExitStatus ExitStatusOf(const FontCheckResult& result, const FontTableRequest& request);
 
-// -t: 3 for an input missing, unreadable or no text, 4 for a report or
+// -t: 2 for outputs that would overwrite an input, 3 for an input missing,
+// unreadable or no text, 4 for a report or
 // picture not written; a checked text with a character the game cannot show
 // is 5 (a single-byte code alone is not).
 ExitStatus ExitStatusOf(const TranslationResult& result);

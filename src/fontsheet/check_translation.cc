@@ -278,6 +278,18 @@ bool OpenFace(Checker& checker, const WordCodeTable& table, std::string& reason)
   return true;
 }
 
+// What names the file path leads to; false when nothing does.
+bool IdentityAt(const std::string& path, FileIdentity& identity) {
+  LockedFile file;
+  return OpenLocked(path, LockMode::Shared, file) && IdentityOf(file, identity);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  FileIdentity x, y;
+  return IdentityAt(a, x) && IdentityAt(b, y) && x == y;
+}
+
 std::string NameInFolder(const std::string& path) { return path.substr(FolderPartLength(path)); }
 
 std::vector<std::string> TitleLines(const Checker& checker, const TranslationResult& result,
@@ -372,6 +384,22 @@ TranslationResult CheckTranslation(const TranslationRequest& request) {
   checker->index_of_code.assign(65536, -1);
   for (uint32_t i = CodeCount(table); i-- > 0;)
     checker->index_of_code[CodeAt(table, i)] = static_cast<int32_t>(i);
+  const std::string report_file = request.prefix + "-report.csv";
+  const std::string proof_file = request.prefix + "-lines.png";
+  const std::vector<std::string> outputs{report_file, proof_file};
+  {
+    std::vector<std::string> inputs{request.sheet_file, request.code_table_file};
+    if (!request.style.font_file.empty()) inputs.push_back(request.style.font_file);
+    if (one_file) inputs.push_back(request.translation);
+    for (const std::string& output : outputs) {
+      for (const std::string& input : inputs) {
+        if (!SameFile(output, input)) continue;
+        TranslationResult clash = Failure(TranslationOutcome::OutputIsInput, output);
+        clash.input = input;
+        return clash;
+      }
+    }
+  }
   TranslationResult result;
   std::vector<std::string> paths;
   if (one_file) {
@@ -383,6 +411,10 @@ TranslationResult CheckTranslation(const TranslationRequest& request) {
     const bool ends_in_separator = !folder.empty() && IsFolderSeparator(folder.back());
     for (const std::string& name : FilesBelow(folder)) {
       const std::string path = ends_in_separator ? folder + name : folder + separator + name;
+      if (SameFile(path, report_file) || SameFile(path, proof_file)) {
+        result.own_files.push_back(name);
+        continue;
+      }
       // A file that is not text is left out before any of it counts.
       const TextReadResult read = ReadTextFile(path, checker->code_page, TextSink{});
       if (read.outcome == TextReadOutcome::Unreadable)
@@ -397,6 +429,7 @@ TranslationResult CheckTranslation(const TranslationRequest& request) {
     if (paths.empty()) {
       TranslationResult none = Failure(TranslationOutcome::NoText, folder);
       none.skipped = result.skipped;
+      none.own_files = result.own_files;
       return none;
     }
   }
@@ -442,7 +475,6 @@ TranslationResult CheckTranslation(const TranslationRequest& request) {
             });
   // Nothing is written before every input has been read.
   const std::string report = ReportText(result.uses, result.files);
-  const std::string report_file = request.prefix + "-report.csv";
   std::string reason;
   if (!WriteNewCheckFile(report_file, reinterpret_cast<const uint8_t*>(report.data()),
                          report.size(), reason)) {
@@ -452,7 +484,6 @@ TranslationResult CheckTranslation(const TranslationRequest& request) {
   }
   result.report_file = report_file;
   const std::vector<ProofLine>& shown = c.shown;
-  const std::string proof_file = request.prefix + "-lines.png";
   try {
     const TranslationProofLayout layout =
         PlanTranslationProof(request.cell_size, static_cast<uint32_t>(shown.size()));

@@ -105,6 +105,7 @@ enum class TranslationOutcome {
   NotText,                // the file given is none of the encodings (file, reason)
   NoText,                 // the folder holds no text file (file)
   CodePageUnavailable,    // the system cannot convert the style's code page (reason)
+  OutputIsInput,          // a file to write (file) is one the check reads (input); nothing written
   ReportFailed,           // (file, reason)
   ProofFailed,            // the report was written, the picture not (file, reason)
 };
@@ -120,6 +121,8 @@ struct [[nodiscard]] TranslationResult {
   std::string reason;
   std::vector<TranslationFile> files;  // the text files read, in order
   std::vector<std::string> skipped;    // files of the folder that are not text
+  std::vector<std::string> own_files;  // files of the folder that this check writes: left out
+  std::string input;                   // OutputIsInput: the input the file is
   bool face_checked = false;           // the style's face drew the characters
   std::string face_reason;             // why not
   std::string face_family;             // the face that drew them
@@ -146,7 +149,11 @@ std::vector<std::string> FilesBelow(const std::string& folder);
 
 // Reads the inputs, checks every character of the text, and writes the
 // report and the picture, each as a new file (what had its name is removed,
-// never followed); a failure to read any input writes nothing. Never throws.
+// never followed); a failure to read any input writes nothing, as does a file
+// to write that is the sheet, the code table, the font file or the text file
+// (by name, or as the same file by another path). The files of a folder that
+// are the ones this check writes (an earlier run's, in the folder checked)
+// are left out of the text. Never throws.
 TranslationResult CheckTranslation(const TranslationRequest& request);
 
 }  // namespace talvo

@@ -71,6 +71,13 @@ TEST(TranslationCheck, OneFileAndAPrefix) {
   EXPECT_EQ(CsvLines(ReadText(fixture.dir.File("clean-report.csv")).substr(3)),
             std::vector<std::string>{kHeader});
   EXPECT_TRUE(Exists(fixture.dir.File("clean-lines.png")));
+  // The files of a check in the folder it checks are left out of the text.
+  r = fixture.Check({"tr", "tr/again"});
+  ASSERT_EQ(r.exit_code, 5) << r.err;
+  r = fixture.Check({"tr", "tr/again"});
+  EXPECT_EQ(r.exit_code, 5) << r.err;
+  EXPECT_NE(r.err.find("left out again-report.csv"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("16 characters in 3 files"), std::string::npos) << r.err;
   // Without TALVOFONT_EXIT_CODES every command ends with 0.
   EXPECT_EQ(fixture.Check({"tr"}, false).exit_code, 0);
 }
@@ -82,6 +89,9 @@ TEST(TranslationCheck, BadInputWritesNothing) {
   talvo_test::WriteText(fixture.dir.File("bin.txt"), std::string("ab\0cd", 5));
   talvo_test::WriteText(fixture.dir.File("notbmp.bmp"), "not a picture");
   std::filesystem::create_directory(fixture.dir.File("binaries"));
+  // A prefix whose report would be the sheet, by another name.
+  std::filesystem::create_hard_link(fixture.dir.File("sheet.bmp"),
+                                    fixture.dir.File("x-report.csv"));
   talvo_test::WriteBytes(fixture.dir.File("binaries/x.dat"), {0x00, 0x01});
   struct Case {
     const char* what;
@@ -120,6 +130,10 @@ TEST(TranslationCheck, BadInputWritesNothing) {
       {"cells of no pixels",
        {"-t", "t.bin", "sheet.bmp", "S", "R", "256", "tr"},
        "gives cells of 0 pixels",
+       2},
+      {"a prefix whose report is the sheet",
+       {"-t", "t.bin", "sheet.bmp", "S", "R", "24", "tr", "x"},
+       "which is sheet.bmp that it reads",
        2},
       {"a cell size that is no number",
        {"-t", "t.bin", "sheet.bmp", "S", "R", "big", "tr"},
