@@ -31,7 +31,8 @@ std::string SummaryText(const TranslationResult& result) {
   const size_t files = result.files.size();
   std::string text = std::to_string(result.characters) + " characters in " + std::to_string(files) +
                      (files == 1 ? " file" : " files") + " (" + std::to_string(result.lines) +
-                     " lines), " + std::to_string(result.distinct) + " distinct; " +
+                     (result.lines == 1 ? " line), " : " lines), ") +
+                     std::to_string(result.distinct) + " distinct; " +
                      std::to_string(result.cannot_show) + " the game cannot show";
   const std::string failures = ProblemCounts(result, true);
   if (!failures.empty()) text += " (" + failures + ")";
