@@ -2,7 +2,9 @@
 // holds exactly the characters the game cannot show with their counts and
 // first places, a binary file of the folder is skipped and named, bad input
 // gets one line and writes nothing, and the exit code says what was found.
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,8 +92,11 @@ TEST(TranslationCheck, BadInputWritesNothing) {
   talvo_test::WriteText(fixture.dir.File("notbmp.bmp"), "not a picture");
   std::filesystem::create_directory(fixture.dir.File("binaries"));
   // A prefix whose report would be the sheet, by another name.
-  std::filesystem::create_hard_link(fixture.dir.File("sheet.bmp"),
-                                    fixture.dir.File("x-report.csv"));
+  std::error_code linked;
+  std::filesystem::create_hard_link(fixture.dir.File("sheet.bmp"), fixture.dir.File("x-report.csv"),
+                                    linked);
+  // A prefix whose report would be the text file given.
+  talvo_test::WriteText(fixture.dir.File("y-report.csv"), "text");
   talvo_test::WriteBytes(fixture.dir.File("binaries/x.dat"), {0x00, 0x01});
   struct Case {
     const char* what;
@@ -130,6 +135,10 @@ TEST(TranslationCheck, BadInputWritesNothing) {
       {"cells of no pixels",
        {"-t", "t.bin", "sheet.bmp", "S", "R", "256", "tr"},
        "gives cells of 0 pixels",
+       2},
+      {"a prefix whose report is the text",
+       {"-t", "t.bin", "sheet.bmp", "S", "R", "24", "y-report.csv", "y"},
+       "which is y-report.csv that it reads",
        2},
       {"a prefix whose report is the sheet",
        {"-t", "t.bin", "sheet.bmp", "S", "R", "24", "tr", "x"},
