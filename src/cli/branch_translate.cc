@@ -18,7 +18,7 @@ namespace {
 // "3 not-in-table, 1 empty-cell", leaving out what is 0; "none" for nothing.
 std::string ProblemCounts(const TranslationResult& result, bool failures) {
   std::string text;
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < kTranslationProblemCount; ++k) {
     const TranslationProblemKind& kind = kTranslationProblems[k];
     const bool failure = (kind.bit & kCannotShow) != 0;
     if (failure != failures || result.problem_counts[k] == 0) continue;

@@ -29,7 +29,7 @@
 
 namespace talvo {
 
-const TranslationProblemKind kTranslationProblems[8] = {
+const TranslationProblemKind kTranslationProblems[kTranslationProblemCount] = {
     {kNotInCodePage, "not-in-code-page", Rgb{200, 0, 200},
      "the style's code page has no code for the character"},
     {kNotInTable, "not-in-table", Rgb{255, 110, 0},
@@ -465,7 +465,7 @@ TranslationResult CheckTranslation(const TranslationRequest& request) {
   result.distinct = static_cast<uint32_t>(c.uses.size());
   for (const CharacterUse& use : c.uses) {
     if ((use.problems & kCannotShow) != 0) ++result.cannot_show;
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < kTranslationProblemCount; ++k)
       if ((use.problems & kTranslationProblems[k].bit) != 0) ++result.problem_counts[k];
     if (use.problems != 0) result.uses.push_back(use);
   }

@@ -56,7 +56,8 @@ struct TranslationProblemKind {
 };
 
 // Every problem in report order.
-extern const TranslationProblemKind kTranslationProblems[8];
+constexpr int kTranslationProblemCount = 8;
+extern const TranslationProblemKind kTranslationProblems[kTranslationProblemCount];
 
 // The picture shows at most this many lines (fewer where its size limits
 // leave less room), and of each at most this many
@@ -128,10 +129,11 @@ struct [[nodiscard]] TranslationResult {
   std::string face_family;             // the face that drew them
   uint64_t characters = 0;             // every character read (line ends not counted)
   uint64_t lines = 0;
-  std::vector<CharacterUse> uses;   // the distinct characters with a problem, report order
-  uint32_t distinct = 0;            // the distinct characters
-  uint32_t cannot_show = 0;         // distinct characters with a kCannotShow problem
-  uint32_t problem_counts[8] = {};  // distinct characters per kTranslationProblems entry
+  std::vector<CharacterUse> uses;  // the distinct characters with a problem, report order
+  uint32_t distinct = 0;           // the distinct characters
+  uint32_t cannot_show = 0;        // distinct characters with a kCannotShow problem
+  uint32_t problem_counts[kTranslationProblemCount] =
+      {};  // distinct characters per kTranslationProblems entry
   std::string report_file;
   std::string proof_file;
   uint32_t proof_lines = 0;  // the lines the picture shows

@@ -17,9 +17,10 @@ constexpr int kBarGap = kProofBarGap;
 constexpr int kBarHeight = kProofBarHeight;
 constexpr int kLineGap = 12;  // between one line's bars and the next label
 constexpr int kSwatchSide = 16;
-constexpr int kTitleLines = 4;       // the facts; the legend's lines follow
-constexpr int kLegendLines = 8 + 1;  // each problem, and the mark of a line cut
-constexpr int kCutMarkChars = 16;    // room for ">> 123456 more"
+constexpr int kTitleLines = 4;  // the facts; the legend's lines follow
+constexpr int kLegendLines =
+    kTranslationProblemCount + 1;  // each problem, and the mark of a cut line
+constexpr int kCutMarkChars = 16;  // room for ">> 123456 more"
 constexpr int kLeastWidth = 100 * kProofTextAdvance;
 
 constexpr Rgb kBackground{32, 32, 32};

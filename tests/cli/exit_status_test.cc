@@ -87,7 +87,8 @@ TEST(ExitStatusOf, TranslationByWhatItFound) {
     TranslationResult result;
     result.outcome = c.outcome;
     result.cannot_show = c.cannot_show;
-    result.problem_counts[7] = c.single_byte;
+    result.problem_counts[kTranslationProblemCount - 1] =
+        c.single_byte;  // single-byte, listed last
     EXPECT_EQ(ExitStatusOf(result), c.status)
         << static_cast<int>(c.outcome) << " " << c.cannot_show << " " << c.single_byte;
   }
