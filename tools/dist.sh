@@ -97,6 +97,8 @@ for archive in "$linux.tar.gz:$lin" "$windows.zip:$win"; do
   readme=${archive#*:}/README.txt
   grep -q -- '^-c WordCodeFile FontFile' "$readme" || fail "${archive%%:*}: README.txt does not describe -c"
   grep -q -- 'talvofont -c ' "$readme" || fail "${archive%%:*}: README.txt has no example of -c"
+  grep -q -- '^-t WordCodeFile FontFile' "$readme" || fail "${archive%%:*}: README.txt does not describe -t"
+  grep -q -- 'talvofont -t ' "$readme" || fail "${archive%%:*}: README.txt has no example of -t"
 done
 grep -q "^ *\$ cd $top\$" "$lin/README.txt" || fail "$linux.tar.gz: README.txt does not say: cd $top"
 grep -q "C:\\\\Tools\\\\$top>" "$win/README.txt" ||

@@ -109,4 +109,31 @@ bool Utf16FromUtf8(std::string_view text, std::u16string& out, Surrogates surrog
   return true;
 }
 
+TextMark TextMarkOf(const uint8_t* data, size_t size) {
+  if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) return TextMark::kUtf8;
+  if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) return TextMark::kUtf16Le;
+  if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF) return TextMark::kUtf16Be;
+  return TextMark::kNone;
+}
+
+size_t TextMarkSize(TextMark mark) {
+  switch (mark) {
+    case TextMark::kUtf8: return 3;
+    case TextMark::kUtf16Le:
+    case TextMark::kUtf16Be: return 2;
+    case TextMark::kNone: break;
+  }
+  return 0;
+}
+
+std::u16string Utf16Units(const uint8_t* data, size_t size, bool big_endian) {
+  std::u16string units;
+  units.reserve(size / 2);
+  for (size_t i = 0; i + 1 < size; i += 2) {
+    units += big_endian ? static_cast<char16_t>(data[i] << 8 | data[i + 1])
+                        : static_cast<char16_t>(data[i + 1] << 8 | data[i]);
+  }
+  return units;
+}
+
 }  // namespace talvo

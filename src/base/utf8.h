@@ -57,6 +57,20 @@ bool IsUtf8(std::string_view text);
 // UTF-16 text as UTF-8, lone surrogates by the rule; never fails.
 std::string Utf8FromUtf16(std::u16string_view text, Surrogates surrogates = Surrogates::kStrict);
 
+// The byte-order mark a text file may open with, as Notepad saves them:
+// EF BB BF for UTF-8, FF FE for UTF-16 little-endian, FE FF for big-endian.
+enum class TextMark { kNone, kUtf8, kUtf16Le, kUtf16Be };
+
+// The mark the bytes open with; never fails.
+TextMark TextMarkOf(const uint8_t* data, size_t size);
+
+// How many bytes the mark takes (0 for kNone); never fails.
+size_t TextMarkSize(TextMark mark);
+
+// The UTF-16 units of bytes (after any mark), two bytes a unit in the order
+// given; an odd last byte belongs to no unit and is left out. Never fails.
+std::u16string Utf16Units(const uint8_t* data, size_t size, bool big_endian);
+
 // UTF-8 text as UTF-16 in out; false (out then empty) when text is not
 // UTF-8 by the rule. Such a text is never guessed at: it names nothing.
 bool Utf16FromUtf8(std::string_view text, std::u16string& out,

@@ -21,6 +21,7 @@
 #include "cli/branch_import.h"
 #include "cli/branch_make.h"
 #include "cli/branch_read.h"
+#include "cli/branch_translate.h"
 #include "cli/branch_write.h"
 #include "cli/branch_zoom.h"
 #include "cli/diagnostics.h"
@@ -42,6 +43,7 @@ const Command kCommands[] = {
     {"-p", ImportPathBranch}, {"", NoArgumentBranch}, {"-v", BannerBranch},
     {"-r", ReadFontBranch},   {"-m", MakeFontBranch}, {"-z", ZoomBranch},
     {"-w", WriteFontBranch},  {"-h", HelpBranch},     {"-c", CheckFontBranch},
+    {"-t", TranslateBranch},
 };
 
 std::string BaseName(const std::string& path) { return path.substr(FolderPartLength(path)); }
@@ -63,7 +65,8 @@ void ReportUncaught(const char* kind, const std::string& message) {
 // The commands that save a file: a run of one of them first puts back what
 // an earlier run, killed while it wrote a file over in place, left cut.
 bool Saves(const std::string& option) {
-  return option == "-r" || option == "-m" || option == "-z" || option == "-p" || option == "-c";
+  return option == "-r" || option == "-m" || option == "-z" || option == "-p" || option == "-c" ||
+         option == "-t";
 }
 
 ExitStatus Dispatch(const Arguments& args, const ToolPaths& paths, const Settings& settings) {

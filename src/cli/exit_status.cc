@@ -115,6 +115,25 @@ ExitStatus ExitStatusOf(const FontCheckResult& result, const FontTableRequest& r
   return result.tally.doubtful > 0 ? ExitStatus::DoubtfulCells : ExitStatus::Done;
 }
 
+ExitStatus ExitStatusOf(const TranslationResult& result) {
+  switch (result.outcome) {
+    case TranslationOutcome::Checked: break;
+    case TranslationOutcome::OutputIsInput: return ExitStatus::BadArguments;
+    case TranslationOutcome::MissingCodeTable:
+    case TranslationOutcome::CodeTableUnreadable:
+    case TranslationOutcome::MissingSheet:
+    case TranslationOutcome::SheetUnreadable:
+    case TranslationOutcome::MissingTranslation:
+    case TranslationOutcome::TranslationUnreadable:
+    case TranslationOutcome::NotText:
+    case TranslationOutcome::NoText:
+    case TranslationOutcome::CodePageUnavailable: return ExitStatus::InputMissing;
+    case TranslationOutcome::ReportFailed:
+    case TranslationOutcome::ProofFailed: return ExitStatus::WriteFailed;
+  }
+  return result.cannot_show > 0 ? ExitStatus::DoubtfulCells : ExitStatus::Done;
+}
+
 bool ExitCodesWanted() {
   const char* value = std::getenv("TALVOFONT_EXIT_CODES");
   return value != nullptr && std::strcmp(value, "1") == 0;

@@ -6,18 +6,21 @@
 //   2  bad arguments (a number that is none, an unknown option, none at all, a
 //      -m/-c range that starts past the code table; -m: a range none of whose
 //      cells lies on the sheet; -c: an empty range or cells of no pixels, a
-//      Prefix whose files would be one it reads)
+//      Prefix whose files would be one it reads; -t: no text given, cells of
+//      no pixels, a Prefix whose files would be one it reads)
 //   3  an input is missing or cannot be read (code table, sheet, resource
-//      file, frame, font, an image of the wrong size for the frame)
+//      file, frame, font, an image of the wrong size for the frame; -t: a
+//      text file or folder, a file that is no text, a folder of none)
 //   4  writing failed (a save, a patch, a file another run holds)
 //   5  the job was done but its result is not all right: -c found doubtful
 //      cells (its files are written); -m saved a sheet that cannot hold every
-//      cell of the range
+//      cell of the range; -t found characters the game cannot show
 #pragma once
 
 #include "base/errors.h"
 
 #include "fontsheet/check_font_table.h"
+#include "fontsheet/check_translation.h"
 #include "fontsheet/create_font_table.h"
 #include "resfile/read_font_from_res.h"
 #include "resfile/write_font_to_res.h"
@@ -60,6 +63,12 @@ ExitStatus ExitStatusOf(const FontTableResult& result, const CellTally& tally);
 // report or proof not written; a checked range that is empty or has cells of
 // no pixels is 2, one with doubtful cells 5.
 ExitStatus ExitStatusOf(const FontCheckResult& result, const FontTableRequest& request);
+
+// -t: 2 for outputs that would overwrite an input, 3 for an input missing,
+// unreadable or no text, 4 for a report or
+// picture not written; a checked text with a character the game cannot show
+// is 5 (a single-byte code alone is not).
+ExitStatus ExitStatusOf(const TranslationResult& result);
 
 // Whether the environment asks for these codes (TALVOFONT_EXIT_CODES=1);
 // never fails.

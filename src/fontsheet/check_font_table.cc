@@ -508,4 +508,9 @@ FontCheckResult CheckFontTable(const FontTableRequest& request, const std::strin
   return result;
 }
 
+bool WriteNewCheckFile(const std::string& path, const uint8_t* data, size_t size,
+                       std::string& reason) {
+  return WriteNewFile(path, data, size, reason);
+}
+
 }  // namespace talvo

@@ -100,6 +100,13 @@ struct [[nodiscard]] FontCheckResult {
   std::vector<std::string> earlier_pages_left;
 };
 
+// Writes a file of a check as a new regular file. Whatever has its name goes
+// first (an earlier report or page, or a link, which is removed itself and
+// never followed), so that nothing is written through a link or over a file
+// the name led to. False with the reason.
+bool WriteNewCheckFile(const std::string& path, const uint8_t* data, size_t size,
+                       std::string& reason);
+
 // A text field of the report: RFC 4180 quoting (a field with a comma, a
 // double quote or a line break is quoted, its double quotes doubled), and a
 // field a spreadsheet would take for a formula (one that starts with = + - @,

@@ -22,18 +22,6 @@ namespace {
 
 constexpr int kFontPoints = 36;
 
-FontPtr OpenGlyphFont(const FontStyle& style) {
-  FontRequest request;
-  request.name = style.face_name;
-  request.size_points = kFontPoints;
-  request.charset = style.charset & 0xFF;
-  request.bold = style.bold;
-  request.color = Rgb{255, 255, 255};
-  request.file = style.font_file;
-  request.face_index = style.face_index;
-  return OpenFont(request);
-}
-
 // A canvas of sw x sh; a size of 0 or less gives a canvas without pixels,
 // whose every pixel then reads as black.
 void PrepareGlyphCanvas(RasterImage& canvas, const CopyRect& rect) {
@@ -130,6 +118,18 @@ FontTableResult Failure(FontTableOutcome outcome, const std::string& file,
 }
 
 }  // namespace
+
+FontPtr OpenGlyphFont(const FontStyle& style) {
+  FontRequest request;
+  request.name = style.face_name;
+  request.size_points = kFontPoints;
+  request.charset = style.charset & 0xFF;
+  request.bold = style.bold;
+  request.color = Rgb{255, 255, 255};
+  request.file = style.font_file;
+  request.face_index = style.face_index;
+  return OpenFont(request);
+}
 
 StretchPlanPtr PlanCellStretch(const RasterImage& sheet, const RasterImage& canvas,
                                const CopyRect& rect, uint8_t cell_size) {

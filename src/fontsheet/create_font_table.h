@@ -36,6 +36,10 @@ namespace talvo {
 StretchPlanPtr PlanCellStretch(const RasterImage& sheet, const RasterImage& canvas,
                                const CopyRect& rect, uint8_t cell_size);
 
+// The style's font as -m draws with it: 36 points, white. Throws as OpenFont
+// does.
+FontPtr OpenGlyphFont(const FontStyle& style);
+
 struct FontTableRequest {
   std::string code_table_file;    // the code table, full path
   std::string sheet_file;         // the BMP font sheet, read and overwritten

@@ -601,4 +601,19 @@ RasterImage NewSummaryPage(const ProofLayout& layout, const ProofFacts& facts,
   return page;
 }
 
+static_assert(kProofTextAdvance == kTextAdvance && kProofTextLineHeight == kTextLineHeight);
+
+int PutProofText(RasterImage& page, int left, int top, int right, const std::string& text,
+                 Rgb colour) {
+  return DrawText(page, left, top, right, text, colour);
+}
+
+void FillProofArea(RasterImage& page, int left, int top, int width, int height, Rgb colour) {
+  FillArea(page, left, top, width, height, colour);
+}
+
+void PaintProofRing(RasterImage& page, int left, int top, int width, int height, Rgb colour) {
+  PaintRing(page, left, top, width, height, colour);
+}
+
 }  // namespace talvo

@@ -189,4 +189,20 @@ RasterImage NewSummaryPage(const ProofLayout& layout, const ProofFacts& facts,
                            const std::vector<SummaryCell>& cells, uint32_t doubtful,
                            const std::string& report_name);
 
+// The built-in ASCII font and the flat fills of the pages, for other pictures
+// of the tool: text (UTF-8; what is not printable ASCII as U+XXXX) with its
+// top-left corner at (left, top), ending in ".." where it would pass right;
+// returns where it ends. Each character takes kProofTextAdvance pixels, a
+// line kProofTextLineHeight. Never fails.
+constexpr int kProofTextAdvance = 12;
+constexpr int kProofTextLineHeight = 20;
+int PutProofText(RasterImage& page, int left, int top, int right, const std::string& text,
+                 Rgb colour);
+
+// A rectangle filled, clipped to the page; never fails.
+void FillProofArea(RasterImage& page, int left, int top, int width, int height, Rgb colour);
+
+// A ring of kProofFrameWidth pixels whose outer edge is the box; never fails.
+void PaintProofRing(RasterImage& page, int left, int top, int width, int height, Rgb colour);
+
 }  // namespace talvo

@@ -16,25 +16,14 @@ namespace talvo {
 
 namespace {
 
-const uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
 // The code page number under which Windows runs with UTF-8 as its ANSI code page.
 constexpr int kUtf8CodePage = 65001;
-
-bool StartsWith(const uint8_t* data, size_t size, uint8_t a, uint8_t b) {
-  return size >= 2 && data[0] == a && data[1] == b;
-}
 
 // UTF-16 (after its mark) as UTF-8, a lone surrogate kept (so that editing
 // the text and encoding it again gives every other unit back). An odd last
 // byte belongs to no unit and is left out.
 std::string DecodeUtf16(const uint8_t* data, size_t size, bool big_endian) {
-  std::u16string units;
-  units.reserve(size / 2);
-  for (size_t i = 0; i + 1 < size; i += 2) {
-    units += big_endian ? static_cast<char16_t>(data[i] << 8 | data[i + 1])
-                        : static_cast<char16_t>(data[i + 1] << 8 | data[i]);
-  }
-  return Utf8FromUtf16(units, Surrogates::kKept);
+  return Utf8FromUtf16(Utf16Units(data, size, big_endian), Surrogates::kKept);
 }
 
 // The text of DecodeUtf16 back as UTF-16 bytes; false on text that is not
@@ -159,10 +148,12 @@ bool EditBytes(const uint8_t* data, size_t size, const std::string& section, con
 }  // namespace
 
 SettingsEncoding DetectSettingsEncoding(const uint8_t* data, size_t size) {
-  if (size >= 3 && data[0] == kUtf8Mark[0] && data[1] == kUtf8Mark[1] && data[2] == kUtf8Mark[2])
-    return SettingsEncoding::Utf8WithMark;
-  if (StartsWith(data, size, 0xFF, 0xFE)) return SettingsEncoding::Utf16Le;
-  if (StartsWith(data, size, 0xFE, 0xFF)) return SettingsEncoding::Utf16Be;
+  switch (TextMarkOf(data, size)) {
+    case TextMark::kUtf8: return SettingsEncoding::Utf8WithMark;
+    case TextMark::kUtf16Le: return SettingsEncoding::Utf16Le;
+    case TextMark::kUtf16Be: return SettingsEncoding::Utf16Be;
+    case TextMark::kNone: break;
+  }
   return IsUtf8(std::string_view(reinterpret_cast<const char*>(data), size))
              ? SettingsEncoding::Utf8
              : SettingsEncoding::AnsiCodePage;

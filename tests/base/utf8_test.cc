@@ -111,5 +111,45 @@ TEST(Utf8FromUtf16, EveryCodePointGoesBothWays) {
   }
 }
 
+// The marks Notepad saves a text with; anything else, or a mark cut short,
+// is no mark.
+TEST(TextMark, OnlyWholeMarksCount) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TextMark mark;
+    size_t size;
+  } cases[] = {
+      {"UTF-8",
+       "\xEF\xBB\xBF"
+       "a",
+       TextMark::kUtf8, 3},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", TextMark::kUtf8, 3},
+      {"UTF-8 mark cut short", "\xEF\xBB", TextMark::kNone, 0},
+      {"UTF-16LE",
+       std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       TextMark::kUtf16Le, 2},
+      {"UTF-16BE", std::string("\xFE\xFF\0a", 4), TextMark::kUtf16Be, 2},
+      {"one byte of a mark", "\xFF", TextMark::kNone, 0},
+      {"plain text", "ab", TextMark::kNone, 0},
+      {"empty", "", TextMark::kNone, 0},
+  };
+  for (const Case& c : cases) {
+    const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    EXPECT_EQ(TextMarkOf(data, c.bytes.size()), c.mark) << c.what;
+    EXPECT_EQ(TextMarkSize(TextMarkOf(data, c.bytes.size())), c.size) << c.what;
+  }
+}
+
+TEST(Utf16Units, ByteOrderAndAnOddLastByte) {
+  const uint8_t le[] = {0x2D, 0x4E, 0x3D, 0xD8, 0x00, 0xDE, 0x41};
+  EXPECT_EQ(Utf16Units(le, sizeof le, false), std::u16string(u"\u4E2D\xD83D\xDE00"));
+  const uint8_t be[] = {0x4E, 0x2D, 0x00, 0x41};
+  EXPECT_EQ(Utf16Units(be, sizeof be, true), std::u16string(u"\u4E2DA"));
+  EXPECT_EQ(Utf16Units(be, 1, true), std::u16string());
+}
+
 }  // namespace
 }  // namespace talvo

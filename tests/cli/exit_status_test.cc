@@ -65,5 +65,34 @@ TEST(ExitStatusOf, MakeByCellsOutsideTheSheet) {
   }
 }
 
+// -t: characters the game cannot show are 5, single-byte codes alone are not;
+// an input that fails is 3, a file not written 4.
+TEST(ExitStatusOf, TranslationByWhatItFound) {
+  const struct {
+    TranslationOutcome outcome;
+    uint32_t cannot_show;
+    uint32_t single_byte;
+    ExitStatus status;
+  } cases[] = {
+      {TranslationOutcome::Checked, 0, 0, ExitStatus::Done},
+      {TranslationOutcome::Checked, 0, 4, ExitStatus::Done},
+      {TranslationOutcome::Checked, 1, 0, ExitStatus::DoubtfulCells},
+      {TranslationOutcome::NotText, 0, 0, ExitStatus::InputMissing},
+      {TranslationOutcome::MissingTranslation, 0, 0, ExitStatus::InputMissing},
+      {TranslationOutcome::SheetUnreadable, 0, 0, ExitStatus::InputMissing},
+      {TranslationOutcome::ReportFailed, 0, 0, ExitStatus::WriteFailed},
+      {TranslationOutcome::ProofFailed, 2, 0, ExitStatus::WriteFailed},
+  };
+  for (const auto& c : cases) {
+    TranslationResult result;
+    result.outcome = c.outcome;
+    result.cannot_show = c.cannot_show;
+    result.problem_counts[kTranslationProblemCount - 1] =
+        c.single_byte;  // single-byte, listed last
+    EXPECT_EQ(ExitStatusOf(result), c.status)
+        << static_cast<int>(c.outcome) << " " << c.cannot_show << " " << c.single_byte;
+  }
+}
+
 }  // namespace
 }  // namespace talvo
