@@ -33,8 +33,9 @@ std::string WriteFailure(const SettingsWriteResult& write, const std::string& fo
 // A registry value that is no text, and a settings file that cannot be
 // written, end the run with the uncaught-error report and exit code 1.
 ExitStatus ImportPathBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
-  const InstallPathResult result = ImportInstallPath(paths.settings_file, Argument(args, 2),
-                                                     paths.wine_prefix, paths.saves_folder);
+  const InstallPathResult result =
+      ImportInstallPath(paths.settings_file, Argument(args, 2), paths.wine_prefix, paths.code_pages,
+                        paths.saves_folder);
   if (result.write.in_place) DiagnoseSavedInPlace(paths.settings_file);
   const std::string emptied = "; Default in [Path] of " + paths.settings_file + " is now empty";
   switch (result.outcome) {

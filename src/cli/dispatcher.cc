@@ -27,6 +27,7 @@
 #include "cli/exit_status.h"
 #include "cli/journal_folder.h"
 #include "cli/saves_folder.h"
+#include "cli/user_code_pages.h"
 
 namespace talvo {
 
@@ -88,7 +89,8 @@ int RunTool(int argc, char** argv) {
     paths.journal_folder = UserJournalFolder();
     paths.saves_folder = SavesFolderBeside(paths.journal_folder);
     paths.wine_prefix = UserWinePrefix();
-    const Settings settings = LoadSettings(paths.settings_file);
+    paths.code_pages = UserCodePages();
+    const Settings settings = LoadSettings(paths.settings_file, paths.code_pages);
     paths.media_folder = MediaFolderOf(settings);
     // Where the system keeps the raw line (Windows), it is cut here, so that
     // names in any script arrive whole whatever the system's code page.

@@ -99,11 +99,11 @@ bool EncodeCodePage(CodePageDecoder& decoder, const std::string& text, std::stri
 
 // UTF-8 text (from a UTF-16 file) in the ANSI code page, '?' for each
 // character it lacks, as the ANSI profile functions convert such a file.
-std::string InAnsiCodePage(const std::string& text) {
+std::string InAnsiCodePage(const std::string& text, const SystemCodePages& code_pages) {
   bool ascii = true;
   for (char c : text) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
   if (ascii) return text;
-  const int code_page = AnsiCodePage();
+  const int code_page = AnsiCodePage(code_pages);
   if (code_page == kUtf8CodePage) return text;
   CodePageDecoderPtr decoder = OpenCodePageDecoder(code_page);
   std::string out;
@@ -188,7 +188,7 @@ Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page) {
   return settings;
 }
 
-Settings LoadSettings(const std::string& path) {
+Settings LoadSettings(const std::string& path, const SystemCodePages& code_pages) {
   std::vector<uint8_t> bytes;
   // One byte more than the limit tells a file at the limit from a larger one.
   Settings unread;
@@ -204,7 +204,7 @@ Settings LoadSettings(const std::string& path) {
   }
   const bool needs_code_page =
       DetectSettingsEncoding(bytes.data(), bytes.size()) == SettingsEncoding::AnsiCodePage;
-  return DecodeSettings(bytes, needs_code_page ? AnsiCodePage() : 0);
+  return DecodeSettings(bytes, needs_code_page ? AnsiCodePage(code_pages) : 0);
 }
 
 Settings SettingsFromText(const std::string& text) {
@@ -223,7 +223,8 @@ std::string ReadText(const Settings& settings, const std::string& section, const
 }
 
 std::string ReadAnsiText(const Settings& settings, const std::string& section,
-                         const std::string& key, const std::string& def) {
+                         const std::string& key, const std::string& def,
+                         const SystemCodePages& code_pages) {
   const uint8_t* data = reinterpret_cast<const uint8_t*>(settings.text.data());
   size_t begin = 0, end = 0;
   if (!ProfileFindValueSpan(data, settings.text.size(), section, key, begin, end)) return def;
@@ -232,7 +233,8 @@ std::string ReadAnsiText(const Settings& settings, const std::string& section,
     case SettingsEncoding::Utf8WithMark: break;
     case SettingsEncoding::AnsiCodePage: return SourceBytes(settings, begin, end);
     case SettingsEncoding::Utf16Le:
-    case SettingsEncoding::Utf16Be: return InAnsiCodePage(settings.text.substr(begin, end - begin));
+    case SettingsEncoding::Utf16Be:
+      return InAnsiCodePage(settings.text.substr(begin, end - begin), code_pages);
   }
   return settings.text.substr(begin, end - begin);
 }
@@ -302,6 +304,7 @@ bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
 
 SettingsWriteResult WriteSettingsValue(const std::string& path, const std::string& section,
                                        const std::string& key, const std::string& value,
+                                       const SystemCodePages& code_pages,
                                        const std::string& keep_folder) {
   SettingsWriteResult result;
   std::vector<uint8_t> bytes;
@@ -334,7 +337,7 @@ SettingsWriteResult WriteSettingsValue(const std::string& path, const std::strin
   }
   const bool needs_code_page =
       DetectSettingsEncoding(bytes.data(), bytes.size()) == SettingsEncoding::AnsiCodePage;
-  const int code_page = needs_code_page ? AnsiCodePage() : 0;
+  const int code_page = needs_code_page ? AnsiCodePage(code_pages) : 0;
   std::vector<uint8_t> out;
   if (!EditSettingsBytes(bytes, code_page, section, key, value, out)) {
     result.outcome = needs_code_page && !AllInCodePage(code_page, {section, key, value})

@@ -15,6 +15,8 @@
 
 #include "os/file_io.h"
 
+#include "text/code_page.h"
+
 namespace talvo {
 
 enum class SettingsEncoding {
@@ -55,11 +57,12 @@ SettingsEncoding DetectSettingsEncoding(const uint8_t* data, size_t size);
 // CodePageError when the system cannot convert that code page.
 Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page);
 
-// Reads the settings file at path; a missing, unreadable or oversized file
-// gives Settings whose source says why, in which every key takes its default.
-// Throws only CodePageError, for a file in the ANSI code page when that code
-// page is not known (TALVOFONT_ACP invalid).
-Settings LoadSettings(const std::string& path);
+// Reads the settings file at path, a file in the ANSI code page in that of
+// code_pages; a missing, unreadable or oversized file gives Settings whose
+// source says why, in which every key takes its default. Throws only
+// CodePageError, for a file in the ANSI code page when that code page is not
+// known (TALVOFONT_ACP invalid).
+Settings LoadSettings(const std::string& path, const SystemCodePages& code_pages);
 // Settings holding text as their internal form (tests, tools).
 Settings SettingsFromText(const std::string& text);
 
@@ -71,10 +74,11 @@ std::string ReadText(const Settings& settings, const std::string& section, const
 // bytes (those its characters were read from); a UTF-16 file's text in the
 // ANSI code page, with '?' for each character that code page lacks. def, as
 // it is, when the section or key is missing. Throws CodePageError when a
-// UTF-16 file's text needs an ANSI code page that the system cannot convert
-// (TALVOFONT_ACP invalid).
+// UTF-16 file's text needs an ANSI code page (that of code_pages) that the
+// system cannot convert (TALVOFONT_ACP invalid).
 std::string ReadAnsiText(const Settings& settings, const std::string& section,
-                         const std::string& key, const std::string& def);
+                         const std::string& key, const std::string& def,
+                         const SystemCodePages& code_pages);
 // The value parsed by the integer syntax; def when missing, empty or invalid.
 int32_t ReadInt(const Settings& settings, const std::string& section, const std::string& key,
                 int32_t def);
@@ -117,10 +121,12 @@ struct [[nodiscard]] SettingsWriteResult {
 // whole; creates the file, in UTF-8 with CR LF line ends, when it is missing.
 // A file whose folder takes no new file is written over in place, its old
 // bytes kept in keep_folder meanwhile (SafeWriteFile). On failure the outcome
-// says why and the file is as it was, unless the reason says otherwise.
-// Throws only CodePageError, as LoadSettings does.
+// says why and the file is as it was, unless the reason says otherwise. A file
+// in the ANSI code page is read and written in that of code_pages. Throws only
+// CodePageError, as LoadSettings does.
 SettingsWriteResult WriteSettingsValue(const std::string& path, const std::string& section,
                                        const std::string& key, const std::string& value,
+                                       const SystemCodePages& code_pages,
                                        const std::string& keep_folder = std::string());
 
 }  // namespace talvo

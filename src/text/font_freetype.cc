@@ -183,7 +183,7 @@ FontPtr OpenFont(const FontRequest& request) {
     throw FontError("Font size " + std::to_string(request.size_points) + " is out of range");
   }
   info.requested_name = request.name.substr(0, kMaxFaceNameBytes);
-  info.code_page = CodePageOfCharset(request.charset);
+  info.code_page = CodePageOfCharset(request.charset, request.code_pages);
   font->state.decoder = OpenCodePageDecoder(info.code_page);
   font->symbol = info.code_page == kSymbolCodePage;
   Script script = ScriptOfCodePage(info.code_page);

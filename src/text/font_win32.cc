@@ -263,7 +263,7 @@ FontPtr OpenFont(const FontRequest& request) {
   if (info.em_pixels < 1 || info.em_pixels > kMaxEmPixels) {
     throw FontError("Font size " + std::to_string(request.size_points) + " is out of range");
   }
-  info.code_page = CodePageOfCharset(request.charset);
+  info.code_page = CodePageOfCharset(request.charset, request.code_pages);
   font->state.decoder = OpenCodePageDecoder(info.code_page);
   font->symbol = info.code_page == kSymbolCodePage;
   font->weight = request.bold ? kBoldWeight : kRegularWeight;

@@ -12,8 +12,6 @@
 
 #include "os/file_io.h"
 
-#include "text/clean_locale.h"
-
 #include "settings/ini_file.h"
 
 #include "support/settings_fixture.h"
@@ -25,6 +23,9 @@ namespace {
 using talvo_test::SettingsFixture;
 using talvo_test::TempDir;
 using talvo_test::WriteText;
+
+// The code pages of a run whose TALVOFONT_ACP is code_page.
+SystemCodePages Acp(const std::string& code_page) { return SystemCodePagesFor(code_page, ""); }
 
 std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
@@ -45,7 +46,7 @@ TEST_F(SettingsFixture, ReadOnceThenLookedUpInMemory) {
   EXPECT_EQ(ReadText(settings, "Path", "Default", ""), "/game");
   EXPECT_TRUE(HasSection(settings, "path"));
   EXPECT_FALSE(HasSection(settings, "Other"));
-  EXPECT_EQ(LoadSettings(dir.path).source, SettingsSource::Missing);  // a folder
+  EXPECT_EQ(LoadSettings(dir.path, SystemCodePages()).source, SettingsSource::Missing);  // a folder
 }
 
 TEST_F(SettingsFixture, OversizedFileIsNotRead) {
@@ -117,8 +118,7 @@ TEST(SettingsEncoding, EachEncodingReadsTheSameValues) {
 }
 
 TEST_F(SettingsFixture, AnsiFileIsReadInTheAnsiCodePage) {
-  CleanLocale locale;
-  talvo_test::SetEnv("TALVOFONT_ACP", "936");
+  code_pages = Acp("936");
   Ini("[Path]\r\nDefault=/\xD3\xCE\xCF\xB7\r\n");
   const Settings s = Load();
   EXPECT_EQ(s.encoding, SettingsEncoding::AnsiCodePage);
@@ -149,12 +149,10 @@ TEST(SettingsEncoding, ConsoleTextKeepsTheBytesItWasReadIn) {
       {"ANSI 936, a byte 936 does not map", ansi_head + "name=\xCB\xCE\xFF\xCC\xE5x\r\n", "936",
        "\xCB\xCE\xCC\xE5x"},
   };
-  CleanLocale locale;
   for (const Case& c : cases) {
-    talvo_test::SetEnv("TALVOFONT_ACP", c.code_page);
     const Settings s = DecodeSettings(Bytes(c.bytes), std::stoi(c.code_page));
-    EXPECT_EQ(ReadAnsiText(s, "S", "name", "Tahoma"), c.shown) << c.what;
-    EXPECT_EQ(ReadAnsiText(s, "S", "other", "Tahoma"), "Tahoma") << c.what;
+    EXPECT_EQ(ReadAnsiText(s, "S", "name", "Tahoma", Acp(c.code_page)), c.shown) << c.what;
+    EXPECT_EQ(ReadAnsiText(s, "S", "other", "Tahoma", Acp(c.code_page)), "Tahoma") << c.what;
   }
 }
 
@@ -266,23 +264,26 @@ TEST(SettingsWrite, WholeFiles) {
       {"value with outer blanks is quoted", "", " x ", "[Path]\r\nDefault=\" x \"\r\n"},
       {"quoted-looking value is quoted", "", "'x'", "[Path]\r\nDefault=\"'x'\"\r\n"},
   };
-  CleanLocale locale;  // the binary junk case reads in the ANSI code page
+  const SystemCodePages western = Acp("1252");  // the binary junk case reads in it
   TempDir dir;
   for (const WriteCase& c : cases) {
     const std::string path = dir.File("t.ini");
     if (c.before.empty()) std::remove(path.c_str());
     else WriteText(path, c.before);
-    EXPECT_EQ(WriteSettingsValue(path, "Path", "Default", c.value).outcome,
+    EXPECT_EQ(WriteSettingsValue(path, "Path", "Default", c.value, western).outcome,
               SettingsWriteOutcome::Written)
         << c.what;
     EXPECT_EQ(talvo_test::ReadText(path), c.after) << c.what;
-    EXPECT_EQ(ReadText(LoadSettings(path), "Path", "Default", "missing"), c.value) << c.what;
+    EXPECT_EQ(ReadText(LoadSettings(path, western), "Path", "Default", "missing"), c.value)
+        << c.what;
   }
 }
 
 void ExpectWriteFails(const std::string& path, const std::string& section, const std::string& key,
-                      const std::string& value, SettingsWriteOutcome outcome) {
-  EXPECT_EQ(WriteSettingsValue(path, section, key, value).outcome, outcome) << path << " " << value;
+                      const std::string& value, SettingsWriteOutcome outcome,
+                      const SystemCodePages& code_pages = SystemCodePages()) {
+  EXPECT_EQ(WriteSettingsValue(path, section, key, value, code_pages).outcome, outcome)
+      << path << " " << value;
 }
 
 TEST(SettingsWrite, FailuresSayWhyAndKeepTheFile) {
@@ -311,15 +312,15 @@ TEST(SettingsWrite, FailuresSayWhyAndKeepTheFile) {
   // In an ANSI file, a character the code page lacks is told from an entry
   // that cannot be one line.
   {
-    CleanLocale locale;
-    talvo_test::SetEnv("TALVOFONT_ACP", "1252");
+    const SystemCodePages western = Acp("1252");
     const std::string ansi = "; caf\xE9\r\n";
     WriteText(path, ansi);
     const SettingsWriteResult lacking =
-        WriteSettingsValue(path, "Path", "Default", "/\xE6\xB8\xB8\xE6\x88\x8F");
+        WriteSettingsValue(path, "Path", "Default", "/\xE6\xB8\xB8\xE6\x88\x8F", western);
     EXPECT_EQ(lacking.outcome, SettingsWriteOutcome::NotInCodePage);
     EXPECT_EQ(lacking.code_page, 1252);
-    ExpectWriteFails(path, "Path", "Default", "caf\xC3\xA9\r\n", SettingsWriteOutcome::NotStorable);
+    ExpectWriteFails(path, "Path", "Default", "caf\xC3\xA9\r\n", SettingsWriteOutcome::NotStorable,
+                     western);
     EXPECT_EQ(talvo_test::ReadText(path), ansi);
   }
 
@@ -345,7 +346,8 @@ TEST_F(SettingsFixture, WriteHoldsTheFileFromLoadToSave) {
   LockedFile first;
   ASSERT_TRUE(LockForUpdate(ini, kUpdateLockWaitMs, first));
   SettingsWriteResult second;
-  std::thread writer([&] { second = WriteSettingsValue(ini, "Path", "Default", "/x"); });
+  std::thread writer(
+      [&] { second = WriteSettingsValue(ini, "Path", "Default", "/x", code_pages); });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const std::string mine = "[S]\r\nk=2\r\n";
   EndReading(first);
