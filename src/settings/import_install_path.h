@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "settings/settings_file.h"
+#include "settings/settings_write.h"
 
 namespace talvo {
 
