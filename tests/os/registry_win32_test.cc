@@ -70,7 +70,8 @@ TEST(Registry, MissingKeyGivesTheFallback) {
 TEST(Registry, SystemTextsAsStored) {
   talvo_test::TestRegistryKey key;
   const DWORD number = 1;
-  key.Set("links", REG_MULTI_SZ, L"A.TTC,A\0B.TTF,B\0", 17 * sizeof(wchar_t));
+  // Set stores through the ANSI call, which widens a text kind's bytes.
+  key.Set("links", REG_MULTI_SZ, "A.TTC,A\0B.TTF,B\0", 17);
   key.SetText("one", u8"宋体");
   key.Set("number", REG_DWORD, &number, sizeof number);
   const auto texts = [&](const std::string& name, size_t max_bytes = 1024) {
