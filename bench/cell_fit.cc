@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const talvo::Settings settings = talvo::SettingsFromText(std::string(ini.begin(), ini.end()));
-  const talvo::FontStyle style = talvo::ReadFontStyle(settings, argv[3]);
+  const talvo::FontStyle style = talvo::ReadFontStyle(settings, argv[3], talvo::SystemCodePages());
   talvo::CopyRect rect = talvo::ReadCopyRect(settings, argv[4]);
   const int cell = std::atoi(argv[5]);
   uint16_t low = 0, high = 0xFFFF;
@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     request.bold = style.bold;
     request.file = style.font_file;
     request.face_index = style.face_index;
+    request.code_pages = style.code_pages;
     talvo::FontPtr font = talvo::OpenFont(request);
     const uint32_t last = talvo::CodeCount(table) - 1;
     const talvo::RangeInk range = talvo::MeasureRange(*font, table, 0, last, style.blank_code);

@@ -10,7 +10,7 @@
 
 #include "base/byte_reader.h"
 
-#include "resfile/patch_journal.h"
+#include "resfile/journal_record.h"
 
 namespace {
 

@@ -35,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   target.SetWidth(7);
   target.SetHeight(5);
   target.SetPixelFormat(PixelFormat::pf24bit);
-  talvo::HalftoneStretch(target, -1, 0, 9, 5, again, 1, again.Height(), again.Width(),
-                         -again.Height());
+  // Whatever the stretch says of itself, it reads and writes inside both images.
+  (void)talvo::HalftoneStretch(target, -1, 0, 9, 5, again, 1, again.Height(), again.Width(),
+                               -again.Height());
   if (image.Format() != PixelFormat::pfCustom) target.SetPixelFormat(image.Format());
   target.SetPalette(image.HasPalette() ? &image.GetPalette() : nullptr);
   image.SetPixelFormat(PixelFormat::pf8bit);

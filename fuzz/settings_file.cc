@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings_write.h"
+
 namespace {
 
 void Check(bool ok) {

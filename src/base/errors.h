@@ -113,7 +113,6 @@ inline Error ImageTooLarge() {
 inline Error RegistryError(const std::string& message) {
   return Error(ErrorKind::Registry, message);
 }
-inline Error IniFileError(const std::string& message) { return Error(ErrorKind::IniFile, message); }
 inline Error CodePageError(const std::string& message) {
   return Error(ErrorKind::CodePage, message);
 }

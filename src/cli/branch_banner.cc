@@ -50,7 +50,7 @@ ExitStatus NoArgumentBranch(const Arguments&, const ToolPaths&, const Settings&)
   ConsoleWrite("Please type ENTER to exit.");
   ConsoleFlush();
   ConsoleDiscardLine();
-  return ExitStatus::BadArguments;
+  return ExitStatusOf(CommandLineFault::NoArguments);
 }
 
 ExitStatus BannerBranch(const Arguments&, const ToolPaths&, const Settings&) {

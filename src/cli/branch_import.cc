@@ -31,10 +31,11 @@ std::string WriteFailure(const SettingsWriteResult& write, const std::string& fo
 }  // namespace
 
 // A registry value that is no text, and a settings file that cannot be
-// written, end the run with the uncaught-error report and exit code 1.
+// written, end the run with the uncaught-error report (exit code 1).
 ExitStatus ImportPathBranch(const Arguments& args, const ToolPaths& paths, const Settings&) {
-  const InstallPathResult result = ImportInstallPath(paths.settings_file, Argument(args, 2),
-                                                     paths.wine_prefix, paths.saves_folder);
+  const InstallPathResult result =
+      ImportInstallPath(paths.settings_file, Argument(args, 2), paths.wine_prefix, paths.code_pages,
+                        paths.saves_folder);
   if (result.write.in_place) DiagnoseSavedInPlace(paths.settings_file);
   const std::string emptied = "; Default in [Path] of " + paths.settings_file + " is now empty";
   switch (result.outcome) {
@@ -46,13 +47,16 @@ ExitStatus ImportPathBranch(const Arguments& args, const ToolPaths& paths, const
       Diagnose("-p: \"" + MapDrivePath(result.stored, paths.wine_prefix) +
                "\" is not an existing folder" + emptied);
       break;
-    case InstallPathOutcome::RegistryError: throw RegistryError(result.registry_message);
+    case InstallPathOutcome::RegistryError:
+      ReportUnhandled(ErrorKind::Registry, result.registry_message);
+      break;
     case InstallPathOutcome::WriteFailed:
       Diagnose("-p: cannot write " + paths.settings_file + ": " +
                WriteFailure(result.write, result.folder));
-      throw IniFileError("Unable to write to " + paths.settings_file);
+      ReportUnhandled(ErrorKind::IniFile, "Unable to write to " + paths.settings_file);
+      break;
   }
-  return ExitStatus::Done;
+  return ExitStatusOf(result.outcome);
 }
 
 }  // namespace talvo

@@ -114,7 +114,7 @@ ExitStatus TranslateBranch(const Arguments& args, const ToolPaths& paths,
       Diagnose("FontHeight " + std::to_string(cell_size) + " gives cells of 0 pixels");
       return ExitStatus::BadArguments;
     }
-    request.code_page = CodePageOfCharset(request.style.charset);
+    request.code_page = CodePageOfCharset(request.style.charset, paths.code_pages);
     WriteWaitingText("Checking Translation...........<WAIT>");
     const TranslationResult result = CheckTranslation(request);
     const bool checked = result.outcome == TranslationOutcome::Checked;

@@ -79,7 +79,7 @@ ExitStatus ZoomBranch(const Arguments& args, const ToolPaths& paths, const Setti
   ConsoleLine("");
   if (!error.empty()) Diagnose("-z failed: " + error);
   else ReportZoom(result);
-  if (!error.empty()) return ExitStatus::BadArguments;  // a number that is none
+  if (!error.empty()) return ExitStatusOf(CommandLineFault::NotANumber);
   return ExitStatusOf(result.outcome);
 }
 

@@ -1,7 +1,5 @@
 #include "cli/dispatcher.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -10,7 +8,6 @@
 #include "os/command_line.h"
 #include "os/console.h"
 #include "os/file_io.h"
-#include "os/path_rules.h"
 
 #include "settings/paths.h"
 #include "settings/settings_file.h"
@@ -28,6 +25,7 @@
 #include "cli/exit_status.h"
 #include "cli/journal_folder.h"
 #include "cli/saves_folder.h"
+#include "cli/user_code_pages.h"
 
 namespace talvo {
 
@@ -46,22 +44,6 @@ const Command kCommands[] = {
     {"-t", TranslateBranch},
 };
 
-std::string BaseName(const std::string& path) { return path.substr(FolderPartLength(path)); }
-
-// The report for an error no branch handles: kind, module and a code address,
-// then the message with a closing full stop.
-void ReportUncaught(const char* kind, const std::string& message) {
-  ConsoleFlush();
-  char address[16];
-  auto code = reinterpret_cast<uintptr_t>(&RunTool);
-  snprintf(address, sizeof address, "%08" PRIX32, static_cast<uint32_t>(code));
-  std::string text = std::string("Exception ") + kind + " in module " + BaseName(ExecutablePath()) +
-                     " at " + address + ".\r\n" + message;
-  if (!message.empty() && message.back() != '.') text += '.';
-  text += "\r\n\r\n";
-  ErrorWrite(text);
-}
-
 // The commands that save a file: a run of one of them first puts back what
 // an earlier run, killed while it wrote a file over in place, left cut.
 bool Saves(const std::string& option) {
@@ -77,7 +59,7 @@ ExitStatus Dispatch(const Arguments& args, const ToolPaths& paths, const Setting
     return command.branch(args, paths, settings);
   }
   Diagnose("unknown option \"" + option + "\"; -h lists the commands");
-  return ExitStatus::BadArguments;
+  return ExitStatusOf(CommandLineFault::UnknownOption);
 }
 
 }  // namespace
@@ -91,7 +73,8 @@ int RunTool(int argc, char** argv) {
     paths.journal_folder = UserJournalFolder();
     paths.saves_folder = SavesFolderBeside(paths.journal_folder);
     paths.wine_prefix = UserWinePrefix();
-    const Settings settings = LoadSettings(paths.settings_file);
+    paths.code_pages = UserCodePages();
+    const Settings settings = LoadSettings(paths.settings_file, paths.code_pages);
     paths.media_folder = MediaFolderOf(settings);
     // Where the system keeps the raw line (Windows), it is cut here, so that
     // names in any script arrive whole whatever the system's code page.
@@ -100,14 +83,14 @@ int RunTool(int argc, char** argv) {
                                                     : ArgumentsFromArgv(argc, argv);
     status = Dispatch(args, paths, settings);
   } catch (const Error& e) {
-    ReportUncaught(ErrorKindName(e.Kind()), e.what());
-    return 1;
+    ReportUnhandled(e.Kind(), e.what());
+    status = ExitStatus::Unhandled;
   } catch (const std::exception& e) {
-    ReportUncaught(ErrorKindName(ErrorKind::Other), e.what());
-    return 1;
+    ReportUnhandled(ErrorKind::Other, e.what());
+    status = ExitStatus::Unhandled;
   }
   ConsoleFlush();
-  return ExitCodesWanted() ? static_cast<int>(status) : 0;
+  return ProcessExitCode(status, ExitCodesWanted());
 }
 
 }  // namespace talvo

@@ -6,6 +6,31 @@
 
 namespace talvo {
 
+ExitStatus ExitStatusOf(CommandLineFault fault) {
+  switch (fault) {
+    case CommandLineFault::NoArguments:
+    case CommandLineFault::UnknownOption:
+    case CommandLineFault::NotANumber: break;
+  }
+  return ExitStatus::BadArguments;
+}
+
+ExitStatus ExitStatusOf(InstallPathOutcome outcome) {
+  switch (outcome) {
+    case InstallPathOutcome::FolderWritten:
+    case InstallPathOutcome::NoValue:
+    case InstallPathOutcome::NotAFolder: return ExitStatus::Done;
+    case InstallPathOutcome::RegistryError:
+    case InstallPathOutcome::WriteFailed: return ExitStatus::Unhandled;
+  }
+  return ExitStatus::Unhandled;
+}
+
+int ProcessExitCode(ExitStatus status, bool codes_wanted) {
+  if (status == ExitStatus::Unhandled) return 1;
+  return codes_wanted ? static_cast<int>(status) : 0;
+}
+
 ExitStatus ExitStatusOf(ErrorKind kind) {
   switch (kind) {
     case ErrorKind::InvalidNumber: return ExitStatus::BadArguments;

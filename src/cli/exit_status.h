@@ -3,6 +3,8 @@
 // -p cannot handle with 1); a script that sets TALVOFONT_EXIT_CODES=1 gets a
 // code that tells a failed or refused command instead (README's table):
 //   0  done
+//   1  an error no command handles, and one -p cannot handle: the report on
+//      standard error (whether or not these codes are wanted)
 //   2  bad arguments (a number that is none, an unknown option, none at all, a
 //      -m/-c range that starts past the code table; -m: a range none of whose
 //      cells lies on the sheet; -c: an empty range or cells of no pixels, a
@@ -19,6 +21,8 @@
 
 #include "base/errors.h"
 
+#include "settings/import_install_path.h"
+
 #include "fontsheet/check_font_table.h"
 #include "fontsheet/check_translation.h"
 #include "fontsheet/create_font_table.h"
@@ -30,11 +34,31 @@ namespace talvo {
 
 enum class ExitStatus {
   Done = 0,
+  Unhandled = 1,  // the uncaught-error report was written
   BadArguments = 2,
   InputMissing = 3,
   WriteFailed = 4,
   DoubtfulCells = 5,  // also -m: cells of the range outside the saved sheet
 };
+
+// What is wrong with a command line, found before its command runs.
+enum class CommandLineFault {
+  NoArguments,    // no option at all
+  UnknownOption,  // argument 1 names no command
+  NotANumber,     // a numeric argument that is none (-z, which handles its own)
+};
+
+// 2 for every fault of the command line.
+ExitStatus ExitStatusOf(CommandLineFault fault);
+
+// -p: 0 when Default was written (the folder, or emptied for a value that
+// names none); 1, after the uncaught-error report, for a registry value that
+// is no text and for a settings file that was not written.
+ExitStatus ExitStatusOf(InstallPathOutcome outcome);
+
+// The process's exit code for a run that ended with status: Unhandled is 1
+// always; the rest their own numbers when codes_wanted, else 0.
+int ProcessExitCode(ExitStatus status, bool codes_wanted);
 
 // A thrown error that ends a branch with "Parameter error.": 2 for a number
 // that is none, 4 for a file that cannot be created or written, 3 for the rest.

@@ -325,7 +325,7 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
   request.cell_size = static_cast<uint8_t>(command.cell_size_given);
   command.style_section = Argument(args, 6);
   command.rect_section = Argument(args, 7);
-  request.style = ReadFontStyle(settings, command.style_section);
+  request.style = ReadFontStyle(settings, command.style_section, paths.code_pages);
   request.style.font_file = ResolveSettingsPath(paths, request.style.font_file);
   request.copy_rect = ReadCopyRect(settings, command.rect_section);
   request.copy_rect_section = command.rect_section;

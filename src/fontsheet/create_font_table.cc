@@ -128,6 +128,7 @@ FontPtr OpenGlyphFont(const FontStyle& style) {
   request.color = Rgb{255, 255, 255};
   request.file = style.font_file;
   request.face_index = style.face_index;
+  request.code_pages = style.code_pages;
   return OpenFont(request);
 }
 

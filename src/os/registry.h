@@ -1,4 +1,4 @@
-// Read-only access to the current user's registry. On Linux that is the user
+// Read-only access to the registry. On Linux that is the user
 // registry file user.reg of the Wine prefix in which the game was installed,
 // a folder the caller names; its format is read by wine_registry_file.h. On
 // Windows it is the system's own, and the prefix named is not used.
@@ -15,7 +15,10 @@ namespace talvo {
 // as a key that cannot be opened.
 constexpr uint64_t kMaxRegistryFileSize = 64u << 20;
 
-enum class RegistryRoot { CurrentUser };
+enum class RegistryRoot {
+  CurrentUser,   // the user's settings; a Wine prefix's user.reg
+  LocalMachine,  // the system's; a Wine prefix's system.reg
+};
 
 // Reads a text value from the registry of wine_prefix (trailing '/'s do not
 // count; empty names no prefix). Returns fallback when the key cannot be
@@ -26,6 +29,15 @@ enum class RegistryRoot { CurrentUser };
 std::string ReadRegistryString(const std::string& wine_prefix, RegistryRoot root,
                                const std::string& key_path, const std::string& value_name,
                                const std::string& fallback);
+
+// The UTF-16 units of a text or multi-text value (REG_SZ, REG_MULTI_SZ) of
+// the system's own registry, key opened for reading, with the NULs that part
+// and end its texts as they are stored. Empty when the key or value is
+// missing, of another kind, or larger than max_bytes. On Linux, whose
+// programs have no registry of the system (ReadRegistryString reads a Wine
+// prefix's), always empty. Never fails.
+std::u16string ReadSystemRegistryTexts(RegistryRoot root, const std::string& key_path,
+                                       const std::string& value_name, size_t max_bytes);
 
 // A stored drive path "X:\dir\sub" as the folder it names in the Wine prefix,
 // "<wine_prefix>/dosdevices/x:/dir/sub"; any other text, or any text when

@@ -24,6 +24,7 @@ bool WinePrefix(const std::string& wine_prefix, std::string& prefix) {
 const char* RootFile(RegistryRoot root) {
   switch (root) {
     case RegistryRoot::CurrentUser: break;
+    case RegistryRoot::LocalMachine: return "/system.reg";
   }
   return "/user.reg";
 }
@@ -51,6 +52,12 @@ std::string ReadRegistryString(const std::string& wine_prefix, RegistryRoot root
     case RegistryStatus::BadData: break;
   }
   throw RegistryError("Failed to get data for '" + value_name + "'");
+}
+
+// Fonts and the rest of the system are found without a registry here.
+std::u16string ReadSystemRegistryTexts(RegistryRoot, const std::string&, const std::string&,
+                                       size_t) {
+  return std::u16string();
 }
 
 std::string MapDrivePath(const std::string& text, const std::string& wine_prefix) {

@@ -18,6 +18,7 @@ namespace {
 HKEY RootKey(RegistryRoot root) {
   switch (root) {
     case RegistryRoot::CurrentUser: break;
+    case RegistryRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
   }
   return HKEY_CURRENT_USER;
 }
@@ -65,6 +66,33 @@ std::string ReadRegistryString(const std::string&, RegistryRoot root, const std:
     throw RegistryError("Failed to get data for '" + value_name + "'");
   }
   return Utf8FromWide(data.data());  // up to the first NUL
+}
+
+std::u16string ReadSystemRegistryTexts(RegistryRoot root, const std::string& key_path,
+                                       const std::string& value_name, size_t max_bytes) {
+  std::wstring wide_key, wide_value;
+  if (!WideFromUtf8(key_path, wide_key) || !WideFromUtf8(value_name, wide_value) ||
+      wide_value.empty())
+    return std::u16string();
+  KeyHolder held;
+  if (RegOpenKeyExW(RootKey(root), wide_key.c_str(), 0, KEY_READ, &held.key) != ERROR_SUCCESS) {
+    held.key = nullptr;
+    return std::u16string();
+  }
+  const auto is_text = [](DWORD type) { return type == REG_MULTI_SZ || type == REG_SZ; };
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(held.key, wide_value.c_str(), nullptr, &type, nullptr, &size) !=
+          ERROR_SUCCESS ||
+      !is_text(type) || size == 0 || size > max_bytes)
+    return std::u16string();
+  std::vector<wchar_t> units(size / sizeof(wchar_t) + 1, L'\0');
+  DWORD got = static_cast<DWORD>(units.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(held.key, wide_value.c_str(), nullptr, &type,
+                       reinterpret_cast<BYTE*>(units.data()), &got) != ERROR_SUCCESS ||
+      !is_text(type) || got > units.size() * sizeof(wchar_t))
+    return std::u16string();
+  return std::u16string(units.data(), units.data() + got / sizeof(wchar_t));
 }
 
 // Windows paths name Windows folders: nothing to map.

@@ -23,10 +23,13 @@ struct FontStyle {
                                  // file's folder unless absolute; empty to look the
                                  // face up by name
   int32_t face_index = 0;        // index=, the face within a font collection file
+  // The run's code pages: Charset= DEFAULT and OEM read the text in them.
+  SystemCodePages code_pages;
 };
 
-// The style of a section, every missing or invalid key at its default. Throws
-// only CodePageError, as ReadAnsiText does.
-FontStyle ReadFontStyle(const Settings& settings, const std::string& section);
+// The style of a section, every missing or invalid key at its default, read
+// with the run's code_pages. Throws only CodePageError, as ReadAnsiText does.
+FontStyle ReadFontStyle(const Settings& settings, const std::string& section,
+                        const SystemCodePages& code_pages);
 
 }  // namespace talvo

@@ -9,6 +9,7 @@ namespace talvo {
 
 InstallPathResult ImportInstallPath(const std::string& settings_file, const std::string& game_key,
                                     const std::string& wine_prefix,
+                                    const SystemCodePages& code_pages,
                                     const std::string& keep_folder) {
   InstallPathResult result;
   result.key_path = "Software\\Morv\\" + game_key + "\\Install";
@@ -26,7 +27,8 @@ InstallPathResult ImportInstallPath(const std::string& settings_file, const std:
         result.stored.empty() ? InstallPathOutcome::NoValue : InstallPathOutcome::NotAFolder;
     result.folder.clear();
   }
-  result.write = WriteSettingsValue(settings_file, "Path", "Default", result.folder, keep_folder);
+  result.write =
+      WriteSettingsValue(settings_file, "Path", "Default", result.folder, code_pages, keep_folder);
   if (result.write.outcome != SettingsWriteOutcome::Written)
     result.outcome = InstallPathOutcome::WriteFailed;
   return result;

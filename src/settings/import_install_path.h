@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "settings/settings_file.h"
+#include "settings/settings_write.h"
 
 namespace talvo {
 
@@ -29,9 +29,10 @@ struct [[nodiscard]] InstallPathResult {
 // failure the outcome says why; throws nothing but CodePageError (a settings
 // file in the ANSI code page with TALVOFONT_ACP invalid).
 // wine_prefix: the Wine prefix whose registry and drives are read (see
-// os/registry.h); keep_folder: as WriteSettingsValue takes it.
+// os/registry.h); code_pages and keep_folder: as WriteSettingsValue takes them.
 InstallPathResult ImportInstallPath(const std::string& settings_file, const std::string& game_key,
                                     const std::string& wine_prefix,
+                                    const SystemCodePages& code_pages,
                                     const std::string& keep_folder = std::string());
 
 }  // namespace talvo

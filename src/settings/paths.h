@@ -1,7 +1,8 @@
 // The paths of a run: the executable's folder, the settings file beside it,
 // the game's media folder named by the settings file, and the folders the
 // user's environment names. The command line builds them once at start and
-// hands down full paths, so that no lower layer reads the environment.
+// hands down full paths and the run's code pages, so that no lower layer
+// reads the environment.
 #pragma once
 
 #include <string>
@@ -22,6 +23,8 @@ struct ToolPaths {
   // The Wine prefix whose registry and drives -p reads (Linux); empty when
   // none is named, and always on Windows.
   std::string wine_prefix;
+  // The ANSI and OEM code pages of the run (TALVOFONT_ACP, the locale).
+  SystemCodePages code_pages;
 };
 
 // The folder part of an executable path, ending in a folder separator (the

@@ -1,12 +1,10 @@
-// The settings file, read once a run into memory and looked up from there;
-// written one value at a time by a locked load-modify-save.
+// The settings file, read once a run into memory and looked up from there.
 //
-// A settings file may be in any encoding Notepad writes: UTF-8 with or
-// without a byte-order mark, UTF-16 little- or big-endian with one, or the
-// ANSI code page. A file without a mark is UTF-8 when its bytes are valid
-// UTF-8 and in the ANSI code page otherwise. Lookups see one internal form,
-// UTF-8 without a mark; a write keeps the file's encoding and mark and every
-// byte it does not change.
+// A settings file may be in any encoding Notepad writes (text/text_file_codec.h):
+// UTF-8 with or without a byte-order mark, UTF-16 little- or big-endian with
+// one, or the ANSI code page. A file without a mark is UTF-8 when its bytes
+// are valid UTF-8 and in the ANSI code page otherwise. Lookups see one
+// internal form, UTF-8 without a mark. Writing a value is settings_write.h's.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +13,10 @@
 
 #include "os/file_io.h"
 
-namespace talvo {
+#include "text/code_page.h"
+#include "text/text_file_codec.h"
 
-enum class SettingsEncoding {
-  Utf8,          // no byte-order mark, valid UTF-8 (plain ASCII too)
-  Utf8WithMark,  // EF BB BF
-  Utf16Le,       // FF FE
-  Utf16Be,       // FE FF
-  AnsiCodePage,  // no mark and not valid UTF-8
-};
+namespace talvo {
 
 // Whether the settings file was read and, when it was not, why.
 enum class SettingsSource {
@@ -36,7 +29,7 @@ enum class SettingsSource {
 // The settings as they were when the run began.
 struct Settings {
   SettingsSource source = SettingsSource::Missing;
-  SettingsEncoding encoding = SettingsEncoding::Utf8;
+  TextFileEncoding encoding = TextFileEncoding::Utf8;
   std::string text;  // the file in UTF-8 without its mark; empty when not read
   // A file in the ANSI code page: that code page and the file's own bytes,
   // which text shown on the console keeps.
@@ -46,20 +39,17 @@ struct Settings {
   FileResult read;
 };
 
-// The encoding of file bytes, by their mark and, without one, by whether they
-// are valid UTF-8; never fails.
-SettingsEncoding DetectSettingsEncoding(const uint8_t* data, size_t size);
-
 // Settings from file bytes; ansi_code_page is used only for a file in the ANSI
 // code page, whose bytes that code page does not map are dropped. Throws
 // CodePageError when the system cannot convert that code page.
 Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page);
 
-// Reads the settings file at path; a missing, unreadable or oversized file
-// gives Settings whose source says why, in which every key takes its default.
-// Throws only CodePageError, for a file in the ANSI code page when that code
-// page is not known (TALVOFONT_ACP invalid).
-Settings LoadSettings(const std::string& path);
+// Reads the settings file at path, a file in the ANSI code page in that of
+// code_pages; a missing, unreadable or oversized file gives Settings whose
+// source says why, in which every key takes its default. Throws only
+// CodePageError, for a file in the ANSI code page when that code page is not
+// known (TALVOFONT_ACP invalid).
+Settings LoadSettings(const std::string& path, const SystemCodePages& code_pages);
 // Settings holding text as their internal form (tests, tools).
 Settings SettingsFromText(const std::string& text);
 
@@ -71,10 +61,11 @@ std::string ReadText(const Settings& settings, const std::string& section, const
 // bytes (those its characters were read from); a UTF-16 file's text in the
 // ANSI code page, with '?' for each character that code page lacks. def, as
 // it is, when the section or key is missing. Throws CodePageError when a
-// UTF-16 file's text needs an ANSI code page that the system cannot convert
-// (TALVOFONT_ACP invalid).
+// UTF-16 file's text needs an ANSI code page (that of code_pages) that the
+// system cannot convert (TALVOFONT_ACP invalid).
 std::string ReadAnsiText(const Settings& settings, const std::string& section,
-                         const std::string& key, const std::string& def);
+                         const std::string& key, const std::string& def,
+                         const SystemCodePages& code_pages);
 // The value parsed by the integer syntax; def when missing, empty or invalid.
 int32_t ReadInt(const Settings& settings, const std::string& section, const std::string& key,
                 int32_t def);
@@ -82,45 +73,5 @@ int32_t ReadInt(const Settings& settings, const std::string& section, const std:
 bool HasSection(const Settings& settings, const std::string& section);
 // The names of the file's sections in file order; never fails.
 std::vector<std::string> SectionNames(const Settings& settings);
-
-// The file bytes with key in section set to value (UTF-8), in the file's own
-// encoding and mark, every other byte kept. False (out unspecified) when the
-// entry cannot be stored as one line that reads back the same, or the file's
-// encoding cannot hold its characters. Throws CodePageError as DecodeSettings.
-bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
-                       const std::string& section, const std::string& key, const std::string& value,
-                       std::vector<uint8_t>& out);
-
-enum class SettingsWriteOutcome {
-  Written,
-  NotStorable,    // the entry cannot be one line that reads back the same; the
-                  // file is unchanged
-  NotInCodePage,  // the file is in the ANSI code page (code_page), which lacks a
-                  // character of the entry; the file is unchanged
-  NotAFile,       // what path names is no readable settings file (a folder, too
-                  // large); it is unchanged
-  Busy,           // another run held the file for the whole wait; it is unchanged
-  SaveFailed,     // the new file could not be saved (reason); the old one is whole
-};
-
-struct [[nodiscard]] SettingsWriteResult {
-  SettingsWriteOutcome outcome = SettingsWriteOutcome::Written;
-  std::string reason;  // Busy, SaveFailed: what the system said
-  int code_page = 0;   // NotInCodePage: the file's code page
-  // Written: over the file in place, as its folder takes no new file (its old
-  // bytes kept in keep_folder until the new ones were on the disk).
-  bool in_place = false;
-};
-
-// Sets key in section of the settings file at path to value (UTF-8), holding
-// the file locked from the load to the save's rename, which replaces it
-// whole; creates the file, in UTF-8 with CR LF line ends, when it is missing.
-// A file whose folder takes no new file is written over in place, its old
-// bytes kept in keep_folder meanwhile (SafeWriteFile). On failure the outcome
-// says why and the file is as it was, unless the reason says otherwise.
-// Throws only CodePageError, as LoadSettings does.
-SettingsWriteResult WriteSettingsValue(const std::string& path, const std::string& section,
-                                       const std::string& key, const std::string& value,
-                                       const std::string& keep_folder = std::string());
 
 }  // namespace talvo

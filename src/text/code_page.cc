@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/errors.h"
 
@@ -67,17 +66,33 @@ constexpr long kMaxCodePage = 65535;
 
 }  // namespace
 
-bool CodePageOverride(int& code_page) {
-  const char* text = std::getenv("TALVOFONT_ACP");
-  if (text == nullptr || *text == '\0') return false;
-  bool all_digits = text[std::strspn(text, "0123456789")] == '\0';
+SystemCodePages SystemCodePagesFor(const std::string& acp_override,
+                                   const std::string& locale_name) {
+  if (acp_override.empty()) return SystemCodePagesOfLocale(locale_name);
+  SystemCodePages pages;
+  const bool all_digits = acp_override.find_first_not_of("0123456789") == std::string::npos;
   errno = 0;
-  long value = all_digits ? std::strtol(text, nullptr, 10) : 0;
+  const long value = all_digits ? std::strtol(acp_override.c_str(), nullptr, 10) : 0;
   if (!all_digits || errno != 0 || value < 1 || value > kMaxCodePage) {
-    throw CodePageError(std::string("TALVOFONT_ACP is not a code page number: \"") + text + "\"");
+    pages.override_invalid = true;
+    pages.override_text = acp_override;
+    return pages;
   }
-  code_page = static_cast<int>(value);
-  return true;
+  pages.ansi = static_cast<int>(value);
+  pages.oem = OemCodePageFor(pages.ansi);
+  return pages;
+}
+
+int AnsiCodePage(const SystemCodePages& pages) {
+  if (pages.override_invalid) {
+    throw CodePageError("TALVOFONT_ACP is not a code page number: \"" + pages.override_text + "\"");
+  }
+  return pages.ansi;
+}
+
+int OemCodePage(const SystemCodePages& pages) {
+  AnsiCodePage(pages);  // refuses an invalid override as it does
+  return pages.oem;
 }
 
 int CodePageOfLocale(const std::string& locale_name) {
@@ -115,13 +130,13 @@ int OemCodePageFor(int ansi_code_page) {
   }
 }
 
-int CodePageOfCharset(int charset) {
+int CodePageOfCharset(int charset, const SystemCodePages& pages) {
   int byte = charset & 0xFF;
-  if (byte == kOemCharset) return OemCodePage();
+  if (byte == kOemCharset) return OemCodePage(pages);
   for (const CharsetEntry& entry : kCharsets) {
     if (byte == entry.number && entry.code_page != 0) return entry.code_page;
   }
-  return AnsiCodePage();  // DEFAULT, and every number without a code page of its own
+  return AnsiCodePage(pages);  // DEFAULT, and every number without a code page of its own
 }
 
 const char* CharsetName(int32_t charset) {

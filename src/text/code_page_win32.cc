@@ -1,19 +1,16 @@
-// The system code pages on Windows: the system locale's, unless TALVOFONT_ACP
-// names another (for a user whose locale differs from the game's).
+// The system code pages on Windows: the system locale's, which the system
+// keeps (the locale name of the POSIX systems is not used).
 #include "text/code_page.h"
 
 #include <windows.h>
 
 namespace talvo {
 
-int AnsiCodePage() {
-  int code_page = 0;
-  return CodePageOverride(code_page) ? code_page : static_cast<int>(GetACP());
-}
-
-int OemCodePage() {
-  int code_page = 0;
-  return CodePageOverride(code_page) ? OemCodePageFor(code_page) : static_cast<int>(GetOEMCP());
+SystemCodePages SystemCodePagesOfLocale(const std::string&) {
+  SystemCodePages pages;
+  pages.ansi = static_cast<int>(GetACP());
+  pages.oem = static_cast<int>(GetOEMCP());
+  return pages;
 }
 
 }  // namespace talvo

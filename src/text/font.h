@@ -13,6 +13,8 @@
 #include "image/palette.h"
 #include "image/pixel_view.h"
 
+#include "text/code_page.h"
+
 namespace talvo {
 
 // What a canvas's font asks for.
@@ -27,6 +29,8 @@ struct FontRequest {
   Rgb color{255, 255, 255};
   std::string file;    // a font file to use instead of looking the name up
   int face_index = 0;  // face within that file (a collection holds several)
+  // The run's code pages, which the DEFAULT and OEM character sets read in.
+  SystemCodePages code_pages;
 };
 
 // A face name holds at most 31 characters on the system whose fonts we follow.

@@ -18,8 +18,6 @@
 
 #include "base/errors.h"
 
-#include "text/code_page.h"
-#include "text/code_page_decoder.h"
 #include "text/face_lookup.h"
 #include "text/face_table.h"
 #include "text/font.h"
@@ -42,7 +40,6 @@ struct Lender {
 struct Font {
   FontState state;
   bool bold = false;  // requested
-  bool symbol = false;
   FT_Library library = nullptr;
   std::vector<uint8_t> file_bytes;  // a requested font file's bytes, which its face reads
   FT_Face face = nullptr;
@@ -176,18 +173,9 @@ void UseInstalledFace(Font& font, const FontRequest& request) {
 FontPtr OpenFont(const FontRequest& request) {
   FontPtr font(new Font);
   FontInfo& info = font->state.info;
-  font->state.color = request.color;
+  const Script script = StartFont(font->state, request);
   font->bold = request.bold;
-  info.em_pixels = EmPixelsForPoints(request.size_points);
-  if (info.em_pixels < 1 || info.em_pixels > kMaxEmPixels) {
-    throw FontError("Font size " + std::to_string(request.size_points) + " is out of range");
-  }
   info.requested_name = request.name.substr(0, kMaxFaceNameBytes);
-  info.code_page = CodePageOfCharset(request.charset);
-  font->state.decoder = OpenCodePageDecoder(info.code_page);
-  font->symbol = info.code_page == kSymbolCodePage;
-  Script script = ScriptOfCodePage(info.code_page);
-  info.script = ScriptName(script);
   font->installed = ListInstalledFaces(info.code_page, request.bold);
   StartRasteriser(*font);
   if (!request.file.empty()) {
@@ -208,9 +196,9 @@ namespace {
 
 FT_UInt GlyphIndex(const Font& font, uint32_t code_point) {
   FT_UInt glyph = FT_Get_Char_Index(font.face, code_point);
-  if (glyph == 0 && font.symbol && code_point >= 0xF000 && code_point <= 0xF0FF) {
-    glyph = FT_Get_Char_Index(font.face, code_point - 0xF000);
-  }
+  uint32_t byte_char = 0;
+  if (glyph == 0 && SymbolByteCharacter(font.state, code_point, byte_char))
+    glyph = FT_Get_Char_Index(font.face, byte_char);
   return glyph;
 }
 

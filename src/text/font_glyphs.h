@@ -18,6 +18,7 @@
 #include "image/palette.h"
 
 #include "text/code_page_decoder.h"
+#include "text/face_table.h"
 #include "text/font.h"
 #include "text/glyph_blend.h"
 
@@ -56,6 +57,19 @@ constexpr uint64_t kMaxFontFileBytes = uint64_t{256} << 20;
 // pipe or device, regular files only, at most kMaxFontFileBytes. False with
 // the reason, in words, when it cannot.
 bool ReadFontFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason);
+
+// What every system's OpenFont settles first from the request: the colour,
+// the em height, the code page the text's bytes are read in with its decoder,
+// and the script; returns the script. Throws FontError for a size out of
+// range, CodePageError as CodePageOfCharset and OpenCodePageDecoder do.
+Script StartFont(FontState& state, const FontRequest& request);
+
+// In the symbol code page byte b is read as U+F000 + b; a symbol face maps
+// its glyphs to those characters or to the bytes themselves. True, with the
+// byte's character in byte_char, for such a character of a font whose text is
+// read in the symbol code page: a face that lacks the character is asked for
+// byte_char. Never fails.
+bool SymbolByteCharacter(const FontState& state, uint32_t code_point, uint32_t& byte_char);
 
 // Supplied by each system.
 

@@ -26,6 +26,42 @@ TEST(ExitStatusOf, ErrorKinds) {
   for (const auto& c : cases) EXPECT_EQ(ExitStatusOf(c.kind), c.status) << ErrorKindName(c.kind);
 }
 
+// A command line that is wrong is 2 whatever is wrong with it; -p ends with 0
+// unless it could not handle an error, whose report ends the run with 1.
+TEST(ExitStatusOf, CommandLineAndImport) {
+  for (CommandLineFault fault : {CommandLineFault::NoArguments, CommandLineFault::UnknownOption,
+                                 CommandLineFault::NotANumber})
+    EXPECT_EQ(ExitStatusOf(fault), ExitStatus::BadArguments) << static_cast<int>(fault);
+  const struct {
+    InstallPathOutcome outcome;
+    ExitStatus status;
+  } cases[] = {
+      {InstallPathOutcome::FolderWritten, ExitStatus::Done},
+      {InstallPathOutcome::NoValue, ExitStatus::Done},
+      {InstallPathOutcome::NotAFolder, ExitStatus::Done},
+      {InstallPathOutcome::RegistryError, ExitStatus::Unhandled},
+      {InstallPathOutcome::WriteFailed, ExitStatus::Unhandled},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExitStatusOf(c.outcome), c.status) << static_cast<int>(c.outcome);
+}
+
+// The console protocol's 0 unless codes are wanted; the report's 1 always.
+TEST(ProcessExitCode, CodesOnlyWhenWantedButTheReportAlways) {
+  const struct {
+    ExitStatus status;
+    int plain, wanted;
+  } cases[] = {
+      {ExitStatus::Done, 0, 0},         {ExitStatus::Unhandled, 1, 1},
+      {ExitStatus::BadArguments, 0, 2}, {ExitStatus::InputMissing, 0, 3},
+      {ExitStatus::WriteFailed, 0, 4},  {ExitStatus::DoubtfulCells, 0, 5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProcessExitCode(c.status, false), c.plain) << static_cast<int>(c.status);
+    EXPECT_EQ(ProcessExitCode(c.status, true), c.wanted) << static_cast<int>(c.status);
+  }
+}
+
 // -r's failed save takes the code of the error that stopped it.
 TEST(ExitStatusOf, ReadFontSaveFailedByItsErrorKind) {
   ReadFontFromResResult r;

@@ -16,6 +16,7 @@
 #include "fontsheet/proof_sheet.h"
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/png_fixture.h"
 #include "support/test_support.h"
 
@@ -63,25 +64,20 @@ int CountMarked(const talvo_test::DecodedPng& png, int top, int bottom) {
   return count;
 }
 
-struct CheckFixture : testing::Test {
-  talvo_test::TempDir dir;
-  // A folder of its own, so that the tables written here stay out of the build's.
-  bool own_tables = std::filesystem::create_directory(dir.File("CodeTable"));
-  std::string exe = talvo_test::InstallTool(dir.path);
+struct CheckFixture : talvo_test::InstalledTool {
+  CheckFixture() : InstalledTool(talvo_test::CodeTables::Own) {}
   std::string sheet = dir.File("sheet.bmp");
   // A Latin face asked for Chinese text, on a 64 x 64 canvas with the text 4
   // pixels in, of which the left 44 columns are taken.
   void SetUp() override {
-    talvo_test::WriteText(
-        dir.File("TalvoFont.ini"),
-        std::string("[S]\r\nfile=") + kDejaVuSans +
-            "\r\nCharset=134\r\n[R]\r\nsw=64\r\nsh=64\r\nsx=4\r\nSR=44\r\nSB=64\r\n");
+    Settings(std::string("[S]\r\nfile=") + kDejaVuSans +
+             "\r\nCharset=134\r\n[R]\r\nsw=64\r\nsh=64\r\nsx=4\r\nSR=44\r\nSB=64\r\n");
   }
   talvo_test::RunResult Run(const std::vector<std::string>& args,
                             const std::vector<std::string>& env = {}) {
     std::vector<std::string> all{"TALVOFONT_ACP=936"};
     all.insert(all.end(), env.begin(), env.end());
-    return talvo_test::Run(exe, args, "", dir.path, all);
+    return RunTool(args, all);
   }
 };
 

@@ -1,6 +1,7 @@
 // The console bytes of the commands that need no files, checked exactly.
 #include <gtest/gtest.h>
 
+#include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace {
@@ -27,11 +28,7 @@ const char kHelp[] =
     "-h Help\r\n"
     "\r\n";
 
-struct ToolFixture : testing::Test {
-  talvo_test::TempDir dir;
-  std::string exe;
-  void SetUp() override { exe = talvo_test::InstallTool(dir.path); }
-};
+using ToolFixture = talvo_test::InstalledTool;
 
 TEST_F(ToolFixture, BannerAndHelp) {
   auto r = talvo_test::Run(exe, {"-v"});

@@ -17,11 +17,10 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace {
-
-using talvo_test::TempDir;
 
 constexpr int kBoundMs = 10000;  // every wait of these tests ends by itself
 
@@ -75,9 +74,9 @@ int Reap(pid_t pid) {
   return -1;
 }
 
-TEST(ConsoleTerminal, EnterAsABareLineFeedEndsTheWaitOfARunWithoutArguments) {
-  TempDir dir;
-  const std::string exe = talvo_test::InstallTool(dir.path);
+using ConsoleTerminal = talvo_test::InstalledTool;
+
+TEST_F(ConsoleTerminal, EnterAsABareLineFeedEndsTheWaitOfARunWithoutArguments) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
@@ -93,9 +92,7 @@ TEST(ConsoleTerminal, EnterAsABareLineFeedEndsTheWaitOfARunWithoutArguments) {
   close(master);
 }
 
-TEST(ConsoleTerminal, APipeHasTheLastPercentageBeforeTheSaveStarts) {
-  TempDir dir;
-  const std::string exe = talvo_test::InstallTool(dir.path);
+TEST_F(ConsoleTerminal, APipeHasTheLastPercentageBeforeTheSaveStarts) {
   // A sheet large enough that its conversion and save take a while after the
   // last code is drawn.
   const std::string sheet = dir.File("sheet.bmp");
@@ -163,9 +160,7 @@ long WriteCallsOfRun(const std::string& exe, const std::vector<std::string>& arg
 
 // Each percentage reaches a terminal at once, one write an update, while a
 // pipe gets them gathered: a run of many codes costs it a few dozen writes.
-TEST(ConsoleTerminal, EveryPercentageReachesATerminalAndAPipeGetsThemGathered) {
-  TempDir dir;
-  const std::string exe = talvo_test::InstallTool(dir.path);
+TEST_F(ConsoleTerminal, EveryPercentageReachesATerminalAndAPipeGetsThemGathered) {
   talvo_test::WriteBytes(dir.File("sheet.bmp"),
                          talvo_test::MakeBmp(talvo_test::GrayRampBmp(16, 16)));
   // Cells of no pixels (256 is 0 in the low 8 bits): every code is counted,

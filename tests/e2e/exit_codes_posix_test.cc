@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace {
 
-TEST(ExitCodes, MakeOnASheetAnotherRunHoldsIsAWriteFailure) {
-  talvo_test::TempDir dir;
-  const std::string exe = talvo_test::InstallTool(dir.path);
+using HeldSheet = talvo_test::InstalledTool;
+
+TEST_F(HeldSheet, MakeOnASheetAnotherRunHoldsIsAWriteFailure) {
   const std::string sheet = dir.File("sheet.bmp");
   talvo_test::WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(48, 24)));
   const std::vector<uint8_t> before = talvo_test::ReadBytes(sheet);

@@ -7,16 +7,19 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/res_builder.h"
 #include "support/test_support.h"
 
 namespace {
 
-TEST(ExitCodes, EachRefusalOrFailureHasItsCodeOnlyWhenAsked) {
-  talvo_test::TempDir dir;
-  // A folder of its own, so that the table written here stays out of the build's.
-  std::filesystem::create_directory(dir.File("CodeTable"));
-  const std::string exe = talvo_test::InstallTool(dir.path);
+// A code table folder of its own, so that the tables written here stay out of
+// the build's.
+struct ExitCodes : talvo_test::InstalledTool {
+  ExitCodes() : InstalledTool(talvo_test::CodeTables::Own) {}
+};
+
+TEST_F(ExitCodes, EachRefusalOrFailureHasItsCodeOnlyWhenAsked) {
   talvo_test::WriteBytes(dir.File("CodeTable/two.bin"), {0x00, 0x41, 0x00, 0x42});
   // Rows 0 to 2 of a 24-pixel grid: only row 0 lies on the 24-pixel sheet.
   talvo_test::WriteBytes(dir.File("CodeTable/rows.bin"), std::vector<uint8_t>(2 * 48, 0x41));

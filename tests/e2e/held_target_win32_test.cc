@@ -8,13 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace {
 
-TEST(HeldTarget, ZoomIntoATargetHeldOpenSaysAnotherProgramHoldsIt) {
-  talvo_test::TempDir dir;
-  const std::string exe = talvo_test::InstallTool(dir.path);
+using HeldTarget = talvo_test::InstalledTool;
+
+TEST_F(HeldTarget, ZoomIntoATargetHeldOpenSaysAnotherProgramHoldsIt) {
   talvo_test::BmpSpec s;
   s.width = 4;
   s.height = 4;

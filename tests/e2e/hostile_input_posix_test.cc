@@ -35,6 +35,7 @@
 
 #include "support/bmp_fixture.h"
 #include "support/file_limit_posix.h"
+#include "support/installed_tool.h"
 #include "support/res_builder.h"
 #include "support/test_support.h"
 
@@ -117,9 +118,7 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-struct Hostile : testing::Test {
-  talvo_test::TempDir dir;
-  std::string exe = talvo_test::InstallTool(dir.path);
+struct Hostile : talvo_test::InstalledTool {
   std::string res = dir.File("game.res");
   std::string font = dir.File("font.bmp");
   // Resource 1's second frame is 8-bit, 6 x 4.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/installed_tool.h"
 #include "support/res_builder.h"
 #include "support/test_support.h"
 
@@ -14,15 +15,9 @@ namespace {
 using talvo_test::ReadText;
 using talvo_test::WriteText;
 
-struct ImportFixture : testing::Test {
-  talvo_test::TempDir dir;
-  std::string exe;
+struct ImportFixture : talvo_test::InstalledTool {
   std::string prefix = dir.File("prefix");
-  std::string ini = dir.File("TalvoFont.ini");
-  void SetUp() override {
-    exe = talvo_test::InstallTool(dir.path);
-    mkdir(prefix.c_str(), 0755);
-  }
+  void SetUp() override { mkdir(prefix.c_str(), 0755); }
   void Registry(const std::string& value_line, const std::string& key = "Game") {
     WriteText(prefix + "/user.reg",
               "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\n\n#arch=win64\n\n"
@@ -32,7 +27,7 @@ struct ImportFixture : testing::Test {
   talvo_test::RunResult Import(const std::vector<std::string>& args) {
     std::vector<std::string> all{"-p"};
     all.insert(all.end(), args.begin(), args.end());
-    return talvo_test::Run(exe, all, "", dir.path, {"WINEPREFIX=" + prefix});
+    return RunTool(all, {"WINEPREFIX=" + prefix});
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/installed_tool.h"
 #include "support/res_builder.h"
 #include "support/test_registry_win32.h"
 #include "support/test_support.h"
@@ -13,13 +14,9 @@ namespace {
 using talvo_test::ReadText;
 using talvo_test::WriteText;
 
-struct ImportFixture : testing::Test {
-  talvo_test::TempDir dir;
+struct ImportFixture : talvo_test::InstalledTool {
   talvo_test::TestRegistryKey key;
-  std::string exe;
-  std::string ini = dir.File("TalvoFont.ini");
-  void SetUp() override { exe = talvo_test::InstallTool(dir.path); }
-  talvo_test::RunResult Import() { return talvo_test::Run(exe, {"-p", key.game}, "", dir.path); }
+  talvo_test::RunResult Import() { return RunTool({"-p", key.game}); }
 };
 
 TEST_F(ImportFixture, ExistingFolderIsWrittenThenClearedWhenItGoes) {

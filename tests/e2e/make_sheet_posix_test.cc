@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace {
@@ -21,20 +22,17 @@ const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Far above what a refusal takes; a run that waits on the pipe never ends.
 constexpr double kBoundSeconds = 5;
 
-struct FontFileSheet : testing::Test {
-  talvo_test::TempDir dir;
-  std::string exe;
+// A code table folder of its own: the installed tool would otherwise link the
+// build's, and the table written here would end up in the package.
+struct FontFileSheet : talvo_test::InstalledTool {
+  FontFileSheet() : InstalledTool(talvo_test::CodeTables::Own) {}
   std::string sheet = dir.File("sheet.bmp");
   void SetUp() override {
-    // A code table folder of its own: the installed tool would otherwise link
-    // the build's, and the table written here would end up in the package.
-    std::filesystem::create_directory(dir.File("CodeTable"));
-    exe = talvo_test::InstallTool(dir.path);
     WriteBytes(dir.File("CodeTable/latin.bin"), {0x00, 0x41, 0x00, 0x42});
     WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 24)));
   }
-  talvo_test::RunResult Make(const std::string& ini) {
-    talvo_test::WriteText(dir.File("TalvoFont.ini"), ini + "[R]\r\n");
+  talvo_test::RunResult Make(const std::string& styles) {
+    Settings(styles + "[R]\r\n");
     return talvo_test::RunWithin(kBoundSeconds, exe,
                                  {"-m", "latin.bin", "sheet.bmp", "0", "1", "F", "R", "24"}, "",
                                  dir.path);

@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace {
@@ -36,22 +37,17 @@ struct Ink {
   int Height() const { return bottom < top ? 0 : bottom - top + 1; }
 };
 
-struct SheetFixture : testing::Test {
-  talvo_test::TempDir dir;
-  std::string exe;
+struct SheetFixture : talvo_test::InstalledTool {
+  SheetFixture() : InstalledTool(talvo_test::CodeTables::Own) {}
   std::string sheet = dir.File("sheet.bmp");
-  void SetUp() override {
-    std::filesystem::create_directory(dir.File("CodeTable"));
-    exe = talvo_test::InstallTool(dir.path);
-  }
   void Table(const std::string& name, const std::vector<uint8_t>& codes) {
     WriteBytes(dir.File("CodeTable/" + name), codes);
   }
-  void Ini(const std::string& text) { talvo_test::WriteText(dir.File("TalvoFont.ini"), text); }
+  void Ini(const std::string& text) { Settings(text); }
   talvo_test::RunResult Make(const std::vector<std::string>& args) {
     std::vector<std::string> all{"-m"};
     all.insert(all.end(), args.begin(), args.end());
-    return talvo_test::Run(exe, all, "", dir.path, {"TALVOFONT_ACP=936"});
+    return RunTool(all, {"TALVOFONT_ACP=936"});
   }
   // The bounding box of pixels brighter than `above` inside one cell.
   Ink InkOf(const std::vector<uint8_t>& bmp, int cell_x, int cell_y, int size, int above = 96) {

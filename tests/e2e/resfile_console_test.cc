@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/res_builder.h"
 #include "support/test_support.h"
 
@@ -30,9 +31,7 @@ std::string Writing(const std::string& number) {
 std::string Ok() { return std::string(kBack) + "< OK >\r\n\r\n"; }
 std::string Fail() { return std::string(kBack) + "<FAIL>\r\n\r\n"; }
 
-struct BranchTest : testing::Test {
-  talvo_test::TempDir dir;
-  std::string exe = talvo_test::InstallTool(dir.path);
+struct BranchTest : talvo_test::InstalledTool {
   std::string res = dir.File("game.res");
   std::string font = dir.File("font.bmp");
   // Resource 0 is no image resource; resource 1 has an 8-bit 6 x 4 second frame.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace {
@@ -41,10 +42,11 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-TEST(SaveLeftovers, MakeAndZoomLeaveOnlyTheirTargets) {
-  talvo_test::TempDir dir;
-  std::filesystem::create_directory(dir.File("CodeTable"));
-  const std::string exe = talvo_test::InstallTool(dir.path);
+struct SaveLeftovers : talvo_test::InstalledTool {
+  SaveLeftovers() : InstalledTool(talvo_test::CodeTables::Own) {}
+};
+
+TEST_F(SaveLeftovers, MakeAndZoomLeaveOnlyTheirTargets) {
   WriteBytes(dir.File("CodeTable/one.bin"), {0xB0, 0xA1});
   WriteBytes(dir.File("sheet.bmp"), talvo_test::MakeBmp(Solid(64, 16, 0)));
   WriteBytes(dir.File("src.bmp"), talvo_test::MakeBmp(Solid(4, 4, 200)));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/res_builder.h"
 #include "support/test_registry_win32.h"
 #include "support/test_support.h"
@@ -32,12 +33,13 @@ const std::string kFail = "\b\b\b\b\b\b<FAIL>\r\n\r\n";
 // A folder the test makes, also past MAX_PATH (the long-path form).
 void MakeFolders(const std::string& path) { fs::create_directories(fs::u8path("\\\\?\\" + path)); }
 
-struct UnicodePaths : testing::Test {
-  talvo_test::TempDir dir;
+// The tool installed in a folder named in three scripts, once the run's code
+// page is the one asked for.
+struct UnicodePaths : talvo_test::InstalledTool {
+  UnicodePaths() : InstalledTool(Later{}) {}
   std::string root = dir.path + u8"\\中文 字体";
   std::string tool_folder = root + u8"\\日本語 ツール";
   std::string game = root + u8"\\한국어 게임";
-  std::string exe;
 
   void SetUp() override {
     const char* wanted = std::getenv("TALVO_TEST_CODE_PAGE");
@@ -46,14 +48,12 @@ struct UnicodePaths : testing::Test {
                    << ": its locale is missing (tools/win-test.sh makes it with localedef)";
     MakeFolders(tool_folder);
     MakeFolders(game + "\\media");
-    exe = talvo_test::InstallTool(tool_folder);
+    Install(tool_folder);
     // The settings file beside the tool names the game folder in UTF-8.
-    talvo_test::WriteText(tool_folder + "\\TalvoFont.ini", "[Path]\r\nDefault=" + game + "\r\n");
+    Settings("[Path]\r\nDefault=" + game + "\r\n");
   }
 
-  RunResult Run(const std::vector<std::string>& args) {
-    return talvo_test::Run(exe, args, "", tool_folder);
-  }
+  RunResult Run(const std::vector<std::string>& args) { return RunTool(args); }
 };
 
 // Exports frame 2 of resource 1 (6 x 4, 8-bit) to sheet, writes other over

@@ -272,6 +272,19 @@ TEST(RegistryRead, PrefixWithSlashOrNone) {
   EXPECT_EQ(ReadInstallInfo(dir.path), "fallback");
 }
 
+// Each root is its own file of the prefix: the machine's keys are not the user's.
+TEST(RegistryRead, EachRootFromItsOwnFile) {
+  TempDir dir;
+  WriteText(dir.File("user.reg"), WithValue("\"installinfo\"=\"user\"\n"));
+  WriteText(dir.File("system.reg"), WithValue("\"installinfo\"=\"machine\"\n"));
+  for (const auto& [root, text] : {std::pair{RegistryRoot::CurrentUser, "user"},
+                                   std::pair{RegistryRoot::LocalMachine, "machine"}}) {
+    EXPECT_EQ(
+        ReadRegistryString(dir.path, root, "Software\\Morv\\Game\\Install", "installinfo", "fb"),
+        text);
+  }
+}
+
 TEST(RegistryRead, DrivePaths) {
   const std::pair<const char*, const char*> cases[] = {
       {"C:\\Games\\Morv", "/pfx/dosdevices/c:/Games/Morv"},

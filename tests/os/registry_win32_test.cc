@@ -65,6 +65,29 @@ TEST(Registry, MissingKeyGivesTheFallback) {
       "fb");
 }
 
+// The raw texts of a value, as the font links are read: text and multi-text
+// values whole, with their NULs; anything else, or too much, gives nothing.
+TEST(Registry, SystemTextsAsStored) {
+  talvo_test::TestRegistryKey key;
+  const DWORD number = 1;
+  // Set stores through the ANSI call, which widens a text kind's bytes.
+  key.Set("links", REG_MULTI_SZ, "A.TTC,A\0B.TTF,B\0", 17);
+  key.SetText("one", u8"宋体");
+  key.Set("number", REG_DWORD, &number, sizeof number);
+  const auto texts = [&](const std::string& name, size_t max_bytes = 1024) {
+    return ReadSystemRegistryTexts(RegistryRoot::CurrentUser, key.key_path, name, max_bytes);
+  };
+  EXPECT_EQ(texts("links"), std::u16string(u"A.TTC,A\0B.TTF,B\0", 17));
+  EXPECT_EQ(texts("one"), std::u16string(u"\u5B8B\u4F53\0", 3));
+  EXPECT_EQ(texts("links", 17 * sizeof(wchar_t)).size(), 17u);  // at the limit
+  EXPECT_EQ(texts("links", 17 * sizeof(wchar_t) - 1), u"");     // past it
+  EXPECT_EQ(texts("number"), u"");
+  EXPECT_EQ(texts("missing"), u"");
+  EXPECT_EQ(
+      ReadSystemRegistryTexts(RegistryRoot::CurrentUser, key.key_path + "\\Nope", "links", 1024),
+      u"");
+}
+
 TEST(Registry, DrivePathsAreNotMapped) {
   EXPECT_EQ(MapDrivePath("C:\\Games\\Morv", "/pfx"), "C:\\Games\\Morv");
 }

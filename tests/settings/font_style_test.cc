@@ -6,7 +6,7 @@ namespace talvo {
 namespace {
 
 TEST(FontStyle, DefaultsAndTheNumbersAsTheFontUsesThem) {
-  FontStyle none = ReadFontStyle(SettingsFromText(""), "Style");
+  FontStyle none = ReadFontStyle(SettingsFromText(""), "Style", SystemCodePages());
   EXPECT_FALSE(none.section_found);
   EXPECT_EQ(none.face_name, "Tahoma");
   EXPECT_EQ(none.charset, 1);
@@ -17,7 +17,7 @@ TEST(FontStyle, DefaultsAndTheNumbersAsTheFontUsesThem) {
   FontStyle s =
       ReadFontStyle(SettingsFromText("[style]\r\nname=SimSun\r\nCharset=134\r\nisBold=$10001\r\n"
                                      "BlankWord=$1A1A1\r\nfile=fonts/a.ttc\r\nindex=2\r\n"),
-                    "Style");
+                    "Style", SystemCodePagesFor("936", ""));
   EXPECT_TRUE(s.section_found);
   EXPECT_EQ(s.face_name, "SimSun");
   EXPECT_EQ(s.charset, 134);
@@ -25,8 +25,9 @@ TEST(FontStyle, DefaultsAndTheNumbersAsTheFontUsesThem) {
   EXPECT_EQ(s.blank_code, 0xA1A1);  // modulo 65536
   EXPECT_EQ(s.font_file, "fonts/a.ttc");
   EXPECT_EQ(s.face_index, 2);
+  EXPECT_EQ(s.code_pages.ansi, 936);  // what the font reads Charset=DEFAULT in
 
-  EXPECT_FALSE(ReadFontStyle(SettingsFromText("[S]\r\nisBold=2\r\n"), "S").bold);
+  EXPECT_FALSE(ReadFontStyle(SettingsFromText("[S]\r\nisBold=2\r\n"), "S", SystemCodePages()).bold);
 }
 
 }  // namespace

@@ -7,15 +7,12 @@
 
 #include "base/errors.h"
 
-#include "text/clean_locale.h"
 #include "text/code_page_decoder.h"
 
 #include "support/test_support.h"
 
 namespace talvo {
 namespace {
-
-using talvo_test::EnvOverride;
 
 TEST(CodePage, LocaleTable) {
   struct Case {
@@ -37,17 +34,39 @@ TEST(CodePage, LocaleTable) {
   for (const Case& c : cases) EXPECT_EQ(CodePageOfLocale(c.locale), c.code_page) << c.locale;
 }
 
+// An override that names no code page is kept, and refused by every question
+// that needs a code page, with the text as it was written.
 TEST(CodePage, BadOverrideIsAnError) {
-  CleanLocale clean;
   for (const char* bad : {"abc", "0", "65536", "-5", "12x", " 936", "99999999999999999999"}) {
-    EnvOverride acp("TALVOFONT_ACP", bad);
-    try {
-      AnsiCodePage();
-      ADD_FAILURE() << bad;
-    } catch (const Error& e) {
-      EXPECT_EQ(e.Kind(), ErrorKind::CodePage);
-      EXPECT_NE(std::string(e.what()).find("TALVOFONT_ACP"), std::string::npos);
+    const SystemCodePages pages = SystemCodePagesFor(bad, "ja_JP.UTF-8");
+    EXPECT_TRUE(pages.override_invalid) << bad;
+    for (int (*ask)(const SystemCodePages&) : {&AnsiCodePage, &OemCodePage}) {
+      try {
+        ask(pages);
+        ADD_FAILURE() << bad;
+      } catch (const Error& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::CodePage);
+        EXPECT_EQ(std::string(e.what()),
+                  std::string("TALVOFONT_ACP is not a code page number: \"") + bad + "\"");
+      }
     }
+    EXPECT_THROW(CodePageOfCharset(1, pages), Error) << bad;
+    EXPECT_THROW(CodePageOfCharset(255, pages), Error) << bad;
+    EXPECT_EQ(CodePageOfCharset(134, pages), 936) << bad;  // needs neither
+  }
+}
+
+TEST(CodePage, OverrideNamesBothCodePages) {
+  struct Case {
+    const char* acp;
+    int ansi;
+    int oem;
+  } cases[] = {{"1250", 1250, 852}, {"936", 936, 936}, {"1", 1, 437}, {"65535", 65535, 437}};
+  for (const Case& c : cases) {
+    const SystemCodePages pages = SystemCodePagesFor(c.acp, "ja_JP.UTF-8");
+    EXPECT_FALSE(pages.override_invalid) << c.acp;
+    EXPECT_EQ(AnsiCodePage(pages), c.ansi) << c.acp;
+    EXPECT_EQ(OemCodePage(pages), c.oem) << c.acp;
   }
 }
 
@@ -61,8 +80,7 @@ TEST(CodePage, OemTable) {
 }
 
 TEST(CodePage, CharsetTable) {
-  CleanLocale clean;
-  EnvOverride acp("TALVOFONT_ACP", "1251");
+  const SystemCodePages pages = SystemCodePagesFor("1251", "");
   struct Case {
     int charset;
     int code_page;
@@ -72,7 +90,8 @@ TEST(CodePage, CharsetTable) {
       {177, 1255}, {178, 1256}, {186, 1257},          {204, 1251},        {222, 874},  {238, 1250},
       {255, 866},  {3, 1251},   {100, 1251},          {390, 936},         {-1, 866},
   };
-  for (const Case& c : cases) EXPECT_EQ(CodePageOfCharset(c.charset), c.code_page) << c.charset;
+  for (const Case& c : cases)
+    EXPECT_EQ(CodePageOfCharset(c.charset, pages), c.code_page) << c.charset;
 }
 
 TEST(CodePage, ConverterNames) {
@@ -94,10 +113,10 @@ TEST(CodePage, MissingConverterIsAClearError) {
 }
 
 TEST(CodePage, EveryCharsetCodePageOpens) {
-  CleanLocale clean;
+  const SystemCodePages pages = SystemCodePagesFor("", "");
   for (int charset :
        {0, 1, 2, 77, 128, 129, 130, 134, 136, 161, 162, 163, 177, 178, 186, 204, 222, 238, 255}) {
-    EXPECT_NO_THROW(OpenCodePageDecoder(CodePageOfCharset(charset))) << charset;
+    EXPECT_NO_THROW(OpenCodePageDecoder(CodePageOfCharset(charset, pages))) << charset;
   }
 }
 

@@ -5,25 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
-
 namespace talvo {
 namespace {
 
-using talvo_test::EnvOverride;
-
 TEST(CodePage, SystemCodePagesAndOverride) {
-  {
-    EnvOverride acp("TALVOFONT_ACP", nullptr);
-    EXPECT_EQ(AnsiCodePage(), static_cast<int>(GetACP()));
-    EXPECT_EQ(OemCodePage(), static_cast<int>(GetOEMCP()));
-  }
-  EnvOverride acp("TALVOFONT_ACP", "1250");
-  EXPECT_EQ(AnsiCodePage(), 1250);
-  EXPECT_EQ(OemCodePage(), 852);
-  EnvOverride cjk("TALVOFONT_ACP", "936");
-  EXPECT_EQ(AnsiCodePage(), 936);
-  EXPECT_EQ(OemCodePage(), 936);
+  // The locale name is the POSIX systems' own; Windows asks the system.
+  const SystemCodePages system = SystemCodePagesFor("", "ja_JP.UTF-8");
+  EXPECT_EQ(AnsiCodePage(system), static_cast<int>(GetACP()));
+  EXPECT_EQ(OemCodePage(system), static_cast<int>(GetOEMCP()));
+  const SystemCodePages eastern = SystemCodePagesFor("1250", "");
+  EXPECT_EQ(AnsiCodePage(eastern), 1250);
+  EXPECT_EQ(OemCodePage(eastern), 852);
+  const SystemCodePages chinese = SystemCodePagesFor("936", "");
+  EXPECT_EQ(AnsiCodePage(chinese), 936);
+  EXPECT_EQ(OemCodePage(chinese), 936);
 }
 
 }  // namespace

@@ -245,9 +245,8 @@ TEST(TextDraw, BottomUpAndFourByteViewsDrawTheSamePicture) {
 }
 
 TEST(TextDraw, UnconvertibleCodePageFailsAtOpen) {
-  talvo_test::EnvOverride acp("TALVOFONT_ACP", "12345");
   try {
-    Open("DejaVu Sans", 1);
+    Open("DejaVu Sans", 1, false, kWhite, SystemCodePagesFor("12345", ""));
     ADD_FAILURE();
   } catch (const Error& e) {
     EXPECT_EQ(e.Kind(), ErrorKind::CodePage);

@@ -80,8 +80,12 @@ inline Ink InkOf(const Canvas& c, int threshold = 127) {
   return ink;
 }
 
-inline FontPtr Open(const std::string& name, int charset, bool bold = false, Rgb color = kWhite) {
+// Opens a face as the sheet builder does; code_pages: the run's, which the
+// DEFAULT and OEM character sets read in.
+inline FontPtr Open(const std::string& name, int charset, bool bold = false, Rgb color = kWhite,
+                    const SystemCodePages& code_pages = SystemCodePages()) {
   FontRequest request;
+  request.code_pages = code_pages;
   request.name = name;
   request.charset = charset;
   request.bold = bold;

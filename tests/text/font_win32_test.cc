@@ -137,8 +137,7 @@ TEST(FaceFallback, AMissingCharacterIsLentAndReported) {
   Canvas lent = Render(*font, kSummation, 64, 64);
   EXPECT_GT(InkOf(lent).count, 50);
   // The lender named itself, reading the same bytes in the same code page.
-  talvo_test::EnvOverride acp("TALVOFONT_ACP", "932");
-  FontPtr own = Open(lender, 1);
+  FontPtr own = Open(lender, 1, false, kWhite, SystemCodePagesFor("932", ""));
   ASSERT_TRUE(GetFontInfo(*own).named_face_used) << lender;
   Canvas direct = Render(*own, kSummation, 64, 64);
   EXPECT_EQ(GetFontRunStats(*own).fallback_characters, 0);
