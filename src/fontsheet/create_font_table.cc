@@ -169,50 +169,78 @@ void TakeCode(const CodeDrawn& done, uint32_t done_count, uint32_t total, Merged
   if (status.codes_drawn) status.codes_drawn(done_count, total);
 }
 
-// Codes a drawing thread may draw ahead of the first code not yet taken: the
-// facts waiting to be taken stay a small part of memory.
-constexpr uint32_t kCodesAheadPerThread = 64;
+// The codes a thread draws at a time: few enough that the threads share the
+// range's end evenly, many enough that they seldom wait on one another.
+constexpr uint32_t kCodesPerBatch = 64;
+
+// Batches drawn ahead of the first one not yet taken, a thread: the facts
+// waiting to be taken stay a small part of memory.
+constexpr uint32_t kBatchesAheadPerThread = 4;
 
 // The codes between the drawing threads and the calling thread, which takes
-// them in order.
+// them in order, a batch of consecutive codes at a time.
 struct Handoff {
   std::mutex lock;
-  std::condition_variable code_ready;  // a code was drawn
-  std::condition_variable room;        // a code was taken, or the run stops
-  uint32_t next = 0;                   // the next code index to draw
-  uint32_t taken = 0;                  // the codes taken so far
-  uint32_t window = 0;                 // codes drawn ahead at most
+  std::condition_variable batch_ready;  // a batch was drawn
+  std::condition_variable room;         // a batch was taken, or the run stops
+  uint32_t first = 0;                   // the range's first code index
+  uint32_t last = 0;                    // and its last
+  uint32_t batches = 0;                 // of the range
+  uint32_t next = 0;                    // the next batch to draw
+  uint32_t taken = 0;                   // the batches taken so far
+  uint32_t window = 0;                  // batches drawn ahead at most
   bool stop = false;
-  std::vector<CodeDrawn> slots;  // code index b at (b - first) % window
+  std::vector<std::vector<CodeDrawn>> slots;  // batch n at n % window
   std::vector<char> filled;
 };
 
-void DrawInTurn(const DrawJob& job, Drawer& d, Handoff& h, uint32_t first, uint32_t last) {
+// The next batch to draw when one may be drawn now; false otherwise.
+bool ClaimBatch(Handoff& h, uint32_t& batch) {
+  if (h.stop || h.next >= h.batches || h.next >= h.taken + h.window) return false;
+  batch = h.next++;
+  return true;
+}
+
+std::vector<CodeDrawn> DrawBatch(const DrawJob& job, Drawer& d, const Handoff& h, uint32_t batch) {
+  const uint32_t from = h.first + batch * kCodesPerBatch;
+  const uint32_t to = std::min<uint64_t>(uint64_t{from} + kCodesPerBatch - 1, h.last);
+  std::vector<CodeDrawn> drawn;
+  drawn.reserve(to - from + 1);
+  for (uint32_t b = from; b <= to; ++b) drawn.push_back(DrawCode(job, d, b));
+  return drawn;
+}
+
+void Publish(Handoff& h, uint32_t batch, std::vector<CodeDrawn> drawn) {
+  const size_t slot = batch % h.window;
+  h.slots[slot] = std::move(drawn);
+  h.filled[slot] = 1;
+}
+
+void DrawInTurn(const DrawJob& job, Drawer& d, Handoff& h) {
   for (;;) {
-    uint32_t b = 0;
+    uint32_t batch = 0;
     {
       std::unique_lock<std::mutex> held(h.lock);
-      h.room.wait(held,
-                  [&] { return h.stop || h.next > last || h.next - first < h.taken + h.window; });
-      if (h.stop || h.next > last) return;
-      b = h.next++;
+      bool claimed = false;
+      h.room.wait(held, [&] {
+        claimed = ClaimBatch(h, batch);
+        return claimed || h.stop || h.next >= h.batches;
+      });
+      if (!claimed) return;
     }
-    CodeDrawn done = DrawCode(job, d, b);
+    std::vector<CodeDrawn> drawn = DrawBatch(job, d, h, batch);
     {
       std::lock_guard<std::mutex> held(h.lock);
-      const size_t slot = (b - first) % h.window;
-      h.slots[slot] = std::move(done);
-      h.filled[slot] = 1;
+      Publish(h, batch, std::move(drawn));
     }
-    h.code_ready.notify_one();
+    h.batch_ready.notify_one();
   }
 }
 
 // A drawing thread other than the calling one: a font of its own, opened as
 // the run's was; a font that cannot be opened, or that found another face
 // than the run's, draws nothing (the other threads draw its codes).
-void RunDrawer(const DrawJob& job, const FontInfo& run_font, Drawer& d, Handoff& h, uint32_t first,
-               uint32_t last) {
+void RunDrawer(const DrawJob& job, const FontInfo& run_font, Drawer& d, Handoff& h) {
   try {
     d.own_font = OpenGlyphFont(job.request.style);
     const FontInfo& own = GetFontInfo(*d.own_font);
@@ -224,7 +252,7 @@ void RunDrawer(const DrawJob& job, const FontInfo& run_font, Drawer& d, Handoff&
   } catch (const std::exception&) {
     return;
   }
-  DrawInTurn(job, d, h, first, last);
+  DrawInTurn(job, d, h);
 }
 
 // Stops the drawing threads and waits for them, however the run ends.
@@ -267,8 +295,10 @@ MergedRunStats DrawRange(RasterImage& sheet, const WordCodeTable& table,
     return stats;
   }
   Handoff h;
-  h.next = start_id;
-  h.window = kCodesAheadPerThread * threads;
+  h.first = start_id;
+  h.last = last_id;
+  h.batches = static_cast<uint32_t>((uint64_t{total} + kCodesPerBatch - 1) / kCodesPerBatch);
+  h.window = kBatchesAheadPerThread * threads;
   h.slots.resize(h.window);
   h.filled.assign(h.window, 0);
   std::vector<Drawer> drawers(threads - 1);
@@ -276,40 +306,39 @@ MergedRunStats DrawRange(RasterImage& sheet, const WordCodeTable& table,
   for (Drawer& d : drawers) {
     try {
       running.threads.emplace_back(RunDrawer, std::cref(job), std::cref(GetFontInfo(font)),
-                                   std::ref(d), std::ref(h), start_id, last_id);
+                                   std::ref(d), std::ref(h));
     } catch (const std::system_error&) {
       break;  // the threads started draw the range
     }
   }
-  // The calling thread takes the codes in order, and draws the next code not
-  // yet drawn while the one to take is still being drawn.
-  for (uint32_t b = start_id; b <= last_id; ++b) {
-    const size_t slot = (b - start_id) % h.window;
-    CodeDrawn done;
+  // The calling thread takes the batches in order, and draws the next batch
+  // not yet drawn while the one to take is still being drawn.
+  for (uint32_t n = 0; n < h.batches; ++n) {
+    const size_t slot = n % h.window;
+    std::vector<CodeDrawn> batch;
     for (;;) {
       uint32_t mine = 0;
       {
         std::unique_lock<std::mutex> held(h.lock);
         if (h.filled[slot] != 0) {
-          done = std::move(h.slots[slot]);
+          batch = std::move(h.slots[slot]);
           h.filled[slot] = 0;
           ++h.taken;
           break;
         }
-        if (h.next > last_id || h.next - start_id >= h.taken + h.window) {
-          h.code_ready.wait(held, [&] { return h.filled[slot] != 0; });
+        if (!ClaimBatch(h, mine)) {
+          h.batch_ready.wait(held, [&] { return h.filled[slot] != 0; });
           continue;
         }
-        mine = h.next++;
       }
-      CodeDrawn drawn = DrawCode(job, own, mine);
+      std::vector<CodeDrawn> drawn = DrawBatch(job, own, h, mine);
       std::lock_guard<std::mutex> held(h.lock);
-      const size_t at = (mine - start_id) % h.window;
-      h.slots[at] = std::move(drawn);
-      h.filled[at] = 1;
+      Publish(h, mine, std::move(drawn));
     }
     h.room.notify_all();
-    TakeCode(done, b - start_id + 1, total, stats, status);
+    const uint32_t done = n * kCodesPerBatch;
+    for (uint32_t i = 0; i < batch.size(); ++i)
+      TakeCode(batch[i], done + i + 1, total, stats, status);
   }
   return stats;
 }
