@@ -369,14 +369,64 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
   return start;
 }
 
-// Fit=1: measures the range with a font of its own, so that the run's count of
-// borrowed and missing characters stays that of the drawing, and returns the
-// rectangle to draw with.
-FitResult FitToRange(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
+// Measures the codes first to last (none when last < first) with a font of
+// its own; throws what opening the font or measuring threw.
+RangeInk MeasurePart(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
                      uint32_t last) {
   FontPtr measuring = OpenGlyphFont(request.style);
-  return FitRange(MeasureRange(*measuring, table, first, last, request.style.blank_code),
-                  request.copy_rect);
+  return MeasureRange(*measuring, table, first, last, request.style.blank_code);
+}
+
+// Fit=1: measures the range with fonts of its own, so that the run's count of
+// borrowed and missing characters stays that of the drawing, and returns the
+// rectangle to draw with. As many threads as draw measure a part of the range
+// each; the parts' glyphs, joined in order, are those of one pass. A part
+// whose thread failed is measured again on the calling thread, which throws
+// what it meets.
+FitResult FitToRange(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
+                     uint32_t last) {
+  if (last < first) return FitRange(MeasurePart(request, table, first, last), request.copy_rect);
+  const uint64_t codes = uint64_t{last} - first + 1;
+  const unsigned parts = static_cast<unsigned>(std::min<uint64_t>(
+      std::max(request.threads, 1u), std::max<uint64_t>(codes / kCodesPerBatch, 1)));
+  auto part_first = [&](unsigned part) {
+    return static_cast<uint32_t>(first + codes * part / parts);
+  };
+  std::vector<RangeInk> measured(parts);
+  std::vector<char> done(parts, 0);
+  auto measure = [&](unsigned part) {
+    try {
+      measured[part] = MeasurePart(request, table, part_first(part), part_first(part + 1) - 1);
+      done[part] = 1;
+    } catch (const std::exception&) {
+      // Measured again below.
+    }
+  };
+  {
+    std::vector<std::thread> threads;
+    struct Joiner {
+      std::vector<std::thread>& threads;
+      ~Joiner() {
+        for (std::thread& t : threads) t.join();
+      }
+    } joiner{threads};
+    for (unsigned part = 1; part < parts; ++part) {
+      try {
+        threads.emplace_back(measure, part);
+      } catch (const std::system_error&) {
+        break;  // measured below
+      }
+    }
+    measure(0);
+  }
+  RangeInk range;
+  for (unsigned part = 0; part < parts; ++part) {
+    if (!done[part])
+      measured[part] = MeasurePart(request, table, part_first(part), part_first(part + 1) - 1);
+    range.glyphs.insert(range.glyphs.end(), measured[part].glyphs.begin(),
+                        measured[part].glyphs.end());
+  }
+  return FitRange(range, request.copy_rect);
 }
 
 FontTableResult Failure(FontTableOutcome outcome, const std::string& file,

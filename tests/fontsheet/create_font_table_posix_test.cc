@@ -42,10 +42,11 @@ struct Heard {
   std::vector<uint32_t> progress;
   std::vector<CellFacts> cells;
   FontRunStats stats;
+  FitResult fit;
   std::vector<uint8_t> sheet;
 };
 
-Heard Draw(const talvo_test::TempDir& dir, unsigned threads, bool keep_pixels) {
+Heard Draw(const talvo_test::TempDir& dir, unsigned threads, bool keep_pixels, bool fit) {
   const std::string sheet = dir.File("sheet.bmp");
   talvo_test::WriteBytes(sheet, talvo_test::MakeBmp(talvo_test::GrayRampBmp(384, 24 * 200 + 7, 0)));
   FontTableRequest request;
@@ -58,8 +59,13 @@ Heard Draw(const talvo_test::TempDir& dir, unsigned threads, bool keep_pixels) {
   request.cell_size = 24;
   request.threads = threads;
   request.keep_cell_pixels = keep_pixels;
+  request.copy_rect.fit = fit;
+  request.copy_rect.fit_size = fit;
   Heard heard;
   FontTableStatus status;
+  status.drawing_begins = [&heard](const FontTableStart& start) {
+    if (start.fit != nullptr) heard.fit = *start.fit;
+  };
   status.codes_drawn = [&heard](uint32_t done, uint32_t) { heard.progress.push_back(done); };
   status.cell_drawn = [&heard](const CellFacts& cell) { heard.cells.push_back(cell); };
   status.drawing_ends = [&heard](const FontRunStats& stats) { heard.stats = stats; };
@@ -89,9 +95,27 @@ void ExpectSameCells(const std::vector<CellFacts>& one, const std::vector<CellFa
 TEST(DrawThreads, SeveralThreadsTellWhatOneTells) {
   talvo_test::TempDir dir;
   talvo_test::WriteBytes(dir.File("mixed.bin"), MixedCodes());
-  for (bool keep_pixels : {false, true}) {
-    const Heard one = Draw(dir, 1, keep_pixels);
-    const Heard many = Draw(dir, 4, keep_pixels);
+  const struct {
+    bool keep_pixels;
+    bool fit;
+  } cases[] = {{false, false}, {true, false}, {true, true}};
+  for (const auto& c : cases) {
+    const bool keep_pixels = c.keep_pixels;
+    const Heard one = Draw(dir, 1, keep_pixels, c.fit);
+    const Heard many = Draw(dir, 4, keep_pixels, c.fit);
+    // Fit measured the range in parts, as it does with several threads.
+    EXPECT_EQ(one.fit.outcome, c.fit ? FitOutcome::Centred : FitOutcome::NoInk);
+    EXPECT_EQ(many.fit.outcome, one.fit.outcome);
+    EXPECT_EQ(many.fit.text_x, one.fit.text_x);
+    EXPECT_EQ(many.fit.text_y, one.fit.text_y);
+    EXPECT_EQ(many.fit.ink_width, one.fit.ink_width);
+    EXPECT_EQ(many.fit.ink_height, one.fit.ink_height);
+    EXPECT_EQ(many.fit.own, one.fit.own);
+    EXPECT_EQ(many.fit.lent, one.fit.lent);
+    EXPECT_EQ(many.fit.own_cut, one.fit.own_cut);
+    EXPECT_EQ(many.fit.lent_cut, one.fit.lent_cut);
+    EXPECT_EQ(many.fit.rect.width, one.fit.rect.width);
+    EXPECT_EQ(many.fit.rect.canvas_width, one.fit.rect.canvas_width);
     // Lent by more than one face, so that the order the faces are named in counts.
     EXPECT_GE(one.stats.fallback_families.size(), 2u);
     EXPECT_EQ(one.progress.front(), 0u);
