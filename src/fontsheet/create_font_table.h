@@ -89,7 +89,8 @@ struct FontTableStart {
   const ShippedCodeTable* shipped = nullptr;  // the shipped table the code table is; else null
 };
 
-// What the sheet builder tells its caller while it works; empty members are
+// What the sheet builder tells its caller while it works, always on the
+// calling thread, whatever the number of threads drawing; empty members are
 // not called.
 struct FontTableStatus {
   // The font is open and drawing starts.
