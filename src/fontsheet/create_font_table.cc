@@ -285,10 +285,13 @@ MergedRunStats DrawRange(RasterImage& sheet, const WordCodeTable& table,
   const uint32_t total = last_id - start_id + 1;
   MergedRunStats stats;
   if (status.codes_drawn) status.codes_drawn(0, total);
-  // An empty range (start after end) draws nothing, on this thread.
-  const uint64_t codes = last_id >= start_id ? total : 1;
+  // No more threads than batches: a thread that opens its font only to find
+  // nothing left to draw would keep the run waiting. An empty range (start
+  // after end) draws nothing, on this thread.
+  const uint64_t batches =
+      last_id >= start_id ? (uint64_t{total} + kCodesPerBatch - 1) / kCodesPerBatch : 1;
   const unsigned threads =
-      static_cast<unsigned>(std::min<uint64_t>(std::max(request.threads, 1u), codes));
+      static_cast<unsigned>(std::min<uint64_t>(std::max(request.threads, 1u), batches));
   if (threads <= 1) {
     for (uint32_t b = start_id; b <= last_id; ++b)
       TakeCode(DrawCode(job, own, b), b - start_id + 1, total, stats, status);
@@ -297,7 +300,7 @@ MergedRunStats DrawRange(RasterImage& sheet, const WordCodeTable& table,
   Handoff h;
   h.first = start_id;
   h.last = last_id;
-  h.batches = static_cast<uint32_t>((uint64_t{total} + kCodesPerBatch - 1) / kCodesPerBatch);
+  h.batches = static_cast<uint32_t>(batches);
   h.window = kBatchesAheadPerThread * threads;
   h.slots.resize(h.window);
   h.filled.assign(h.window, 0);
