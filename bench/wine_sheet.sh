@@ -35,7 +35,8 @@ PY
 done
 
 cd "$work"
-wine="$here/../tools/wine-run.sh $win/wineprefix"
+# A prefix of its own: the tests' prefix sees only the fonts the tests expect.
+wine="$here/../tools/wine-run.sh $win/wineprefix-bench"
 make_args() { echo "-m $1.bin sheet-$1.bmp 0 65535 Gbk Rect 24"; }
 hyperfine -N --warmup 1 --runs "${RUNS:-3}" --export-json "$work/times.json" \
   --prepare "sh -c 'cp blank-gb2312.bmp sheet-gb2312.bmp; cp blank-gbk.bmp sheet-gbk.bmp'" \
