@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Whole-process timing of -m over the whole GBK table at cell 24, beside a
-# Pillow script doing the same work and a bare FreeType render loop (the
-# floor). Run by hand: bench/fontsheet.sh [build folder]
+# Whole-process timing of -m over the whole GBK table at cell 24, on every
+# core and on one (TALVOFONT_THREADS=1), beside a Pillow script doing the same
+# work and a bare FreeType render loop on one core (the floor). Run by hand:
+# bench/fontsheet.sh [build folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -56,6 +57,7 @@ cd "$work"
 hyperfine -N --warmup 1 --runs 5 --export-json "$work/times.json" \
   --prepare "cp blank.bmp sheet.bmp" \
   -n "talvo -m" "$work/talvofont -m gbk.bin sheet.bmp 0 65535 Gbk Rect 24" \
+  -n "talvo -m 1 core" "env TALVOFONT_THREADS=1 $work/talvofont -m gbk.bin sheet.bmp 0 65535 Gbk Rect 24" \
   -n "pillow" "/usr/bin/python3 pil_sheet.py CodeTable/gbk.bin $font pil.bmp" \
   -n "freetype floor" "$floor CodeTable/gbk.bin $font" >/dev/null
 
@@ -63,11 +65,13 @@ hyperfine -N --warmup 1 --runs 5 --export-json "$work/times.json" \
 import json, sys
 t = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
 print(f"{sys.argv[2]} codes of gbk.bin at cell 24")
-print(f"{'job':<16}{'median s':>10}")
+print(f"{'job':<18}{'median s':>10}")
 for k, v in t.items():
-    print(f"{k:<16}{v:>10.3f}")
+    print(f"{k:<18}{v:>10.3f}")
 print(f"talvo / pillow = {t['talvo -m'] / t['pillow']:.2f} (goal <= 0.5)")
-print(f"talvo / floor  = {t['talvo -m'] / t['freetype floor']:.2f} (goal <= 1.5)")
+print(f"talvo / floor  = {t['talvo -m'] / t['freetype floor']:.2f} (goal <= 0.8 on 2 cores)")
+print(f"1 core / floor = {t['talvo -m 1 core'] / t['freetype floor']:.2f}")
 PY
+echo "cores: $(nproc), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 /usr/bin/time -f "peak memory of -m: %M KiB" "$work/talvofont" -m gbk.bin sheet.bmp 0 65535 Gbk Rect 24 >/dev/null
 echo "24-bit size of the sheet: $(( 384 * rows * 24 * 3 / 1024 )) KiB"

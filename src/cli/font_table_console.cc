@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "base/errors.h"
 #include "base/utf8.h"
@@ -147,6 +149,26 @@ void ReportRun(const FontRunStats& stats) {
 std::string Pixels(int32_t n) { return std::to_string(n); }
 
 }  // namespace
+
+ThreadChoice DrawThreads(const char* setting, unsigned cores) {
+  ThreadChoice choice;
+  choice.threads = std::max(cores, 1u);
+  if (setting == nullptr || *setting == '\0') return choice;
+  uint64_t n = 0;
+  for (const char* c = setting; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || n > kMaxDrawThreads) {
+      n = 0;
+      break;
+    }
+    n = n * 10 + static_cast<uint64_t>(*c - '0');
+  }
+  if (n == 0) {
+    choice.setting_refused = true;
+    return choice;
+  }
+  choice.threads = static_cast<unsigned>(std::min<uint64_t>(n, choice.threads));
+  return choice;
+}
 
 std::string StandInAdvice(const FontInfo& font, const std::string& style_section) {
   if (font.from_file || font.named_face_used) return "";
@@ -339,6 +361,15 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
       command.charset_styles.emplace_back(section, ReadInt(settings, section, "Charset", 1));
   }
   command.watch.rect = request.copy_rect;
+  // Scripts that run several commands side by side may ask for fewer threads.
+  const char* threads_setting = std::getenv("TALVOFONT_THREADS");
+  const ThreadChoice threads = DrawThreads(threads_setting, std::thread::hardware_concurrency());
+  if (threads.setting_refused) {
+    Diagnose("TALVOFONT_THREADS=" + std::string(threads_setting) +
+             " is no whole number of threads from 1; " + std::to_string(threads.threads) +
+             (threads.threads == 1 ? " draws" : " draw"));
+  }
+  request.threads = threads.threads;
   return command;
 }
 
@@ -352,7 +383,7 @@ FontTableStatus ConsoleStatus(FontTableCommand& command) {
   status.codes_drawn = [&command](uint32_t done, uint32_t total) {
     UpdateProgress(command.progress, done, total);
   };
-  status.cell_drawn = [&command](const FontTableCell& cell) { WatchCell(command.watch, cell); };
+  status.cell_drawn = [&command](const CellFacts& cell) { WatchCell(command.watch, cell); };
   status.drawing_ends = [](const FontRunStats& stats) {
     ConsoleLine("");
     ReportRun(stats);

@@ -47,6 +47,19 @@ struct FontTableCommand {
 FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& paths,
                                       const Settings& settings);
 
+// A setting above this is no number of threads anyone means.
+constexpr unsigned kMaxDrawThreads = 100000;
+
+struct ThreadChoice {
+  unsigned threads = 1;
+  bool setting_refused = false;  // the setting is no whole number from 1; threads is the cores
+};
+
+// The threads that draw a range: the system's cores (at least one), or fewer
+// as setting (TALVOFONT_THREADS, null when unset) asks, a whole number from
+// 1. Never fails.
+ThreadChoice DrawThreads(const char* setting, unsigned cores);
+
 // A status that writes the font line and the percentage, says on standard
 // error what the start and the run met, and counts each cell drawn in
 // command.watch. command must outlive the run.

@@ -19,10 +19,13 @@
 #include "text/font.h"
 #include "text/text_out.h"
 
+#include "fontsheet/cell_measure.h"
 #include "fontsheet/check_font_table.h"
+#include "fontsheet/check_report.h"
 #include "fontsheet/code_table.h"
 #include "fontsheet/create_font_table.h"
 #include "fontsheet/fit_text_offset.h"
+#include "fontsheet/proof_writer.h"
 #include "fontsheet/proof_sheet.h"
 #include "fontsheet/sheet_layout.h"
 #include "fontsheet/translation_proof.h"
@@ -115,7 +118,9 @@ uint8_t FaceProblems(FaceCheck& face, uint32_t index, uint16_t code) {
   const CopyRect& rect = face.watch.rect;
   face.canvas.FillRect(0, 0, rect.canvas_width, rect.canvas_height);
   TextOut(face.canvas, *face.font, rect.text_x, rect.text_y, bytes);
-  FontTableCell cell{index, code, &bytes, &face.canvas, face.font.get(), true, true};
+  CellFacts cell = MeasureCell(face.canvas, rect, *face.font, bytes);
+  cell.index = index;
+  cell.code = code;
   const uint8_t doubts = WatchCell(face.watch, cell);
   uint8_t problems = 0;
   if ((doubts & kDoubtFallback) != 0) problems |= kFaceFallback;
@@ -476,7 +481,7 @@ TranslationResult CheckTranslation(const TranslationRequest& request) {
   // Nothing is written before every input has been read.
   const std::string report = ReportText(result.uses, result.files);
   std::string reason;
-  if (!WriteNewCheckFile(report_file, reinterpret_cast<const uint8_t*>(report.data()),
+  if (!WriteNewFile(report_file, reinterpret_cast<const uint8_t*>(report.data()),
                          report.size(), reason)) {
     TranslationResult failed = Failure(TranslationOutcome::ReportFailed, report_file, reason);
     failed.files = result.files;
@@ -502,7 +507,7 @@ TranslationResult CheckTranslation(const TranslationRequest& request) {
     };
     const std::vector<uint8_t> png = EncodePng(DrawTranslationProof(
         layout, c.sheet, TitleLines(c, result, layout.lines), names, shown, character_of));
-    if (!WriteNewCheckFile(proof_file, png.data(), png.size(), reason)) {
+    if (!WriteNewFile(proof_file, png.data(), png.size(), reason)) {
       result.outcome = TranslationOutcome::ProofFailed;
       result.file = proof_file;
       result.reason = reason;

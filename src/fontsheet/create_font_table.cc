@@ -1,8 +1,16 @@
 #include "fontsheet/create_font_table.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/errors.h"
 
@@ -31,45 +39,299 @@ void PrepareGlyphCanvas(RasterImage& canvas, const CopyRect& rect) {
   canvas.SetBrushColor(Rgb{0, 0, 0});
 }
 
-void DrawCode(RasterImage& sheet, RasterImage& canvas, Font& font, const CopyRect& rect,
-              const StretchPlan& plan, const std::string& text, CellPoint cell, uint8_t cell_size) {
-  canvas.FillRect(0, 0, rect.canvas_width, rect.canvas_height);
-  TextOut(canvas, font, rect.text_x, rect.text_y, text);
-  StretchResult drawn;
-  if (PlanFitsAt(plan, sheet, cell.x, cell.y)) {
-    drawn = ApplyStretch(plan, sheet, cell.x, cell.y, canvas);
-  } else {  // a cell cut by the sheet's edge
-    drawn = HalftoneStretch(sheet, cell.x, cell.y, cell_size, cell_size, canvas, rect.left,
-                            rect.top, rect.width, rect.height);
+// What one drawing thread owns: a font, a glyph canvas and the stretches
+// from it into a cell of the sheet and into a cell of its own.
+struct Drawer {
+  Font* font = nullptr;  // the run's font for the calling thread, own_font for the others
+  FontPtr own_font;
+  RasterImage canvas;
+  StretchPlanPtr plan;
+  RasterImage cell;  // keep_cell_pixels: the copy rectangle as one cell gets it
+  StretchPlanPtr cell_plan;
+  bool cell_plan_tried = false;
+};
+
+// What every drawer reads, and the sheet, into whose cells each draws its own
+// codes.
+struct DrawJob {
+  RasterImage& sheet;
+  const WordCodeTable& table;
+  const FontTableRequest& request;  // with the copy rectangle the cells are drawn with
+  bool measure = false;             // the status wants each cell's facts
+};
+
+// One code of the range as a drawer left it.
+struct CodeDrawn {
+  bool reported = false;       // a cell the status is told of
+  CellFacts facts;             // its facts (the borrowed characters always)
+  std::exception_ptr failure;  // what a code that could not be drawn met
+};
+
+void PrepareDrawer(Drawer& d, const DrawJob& job) {
+  PrepareGlyphCanvas(d.canvas, job.request.copy_rect);
+  d.plan = PlanCellStretch(job.sheet, d.canvas, job.request.copy_rect, job.request.cell_size);
+  if (job.request.keep_cell_pixels) {
+    d.cell.SetPixelFormat(PixelFormat::pf24bit);
+    d.cell.SetWidth(job.request.cell_size);
+    d.cell.SetHeight(job.request.cell_size);
   }
-  // A cell left undrawn is no success.
-  if (drawn.outcome == StretchOutcome::OutOfMemory) throw ImageTooLarge();
 }
 
-void DrawRange(RasterImage& sheet, const WordCodeTable& table, const FontTableRequest& request,
-               Font& font, uint32_t start_id, uint32_t last_id, const FontTableStatus& status) {
-  RasterImage canvas;
-  PrepareGlyphCanvas(canvas, request.copy_rect);
-  const uint8_t cell_size = request.cell_size;
-  const StretchPlanPtr plan = PlanCellStretch(sheet, canvas, request.copy_rect, cell_size);
-  const uint32_t total = last_id - start_id + 1;
-  if (status.codes_drawn) status.codes_drawn(0, total);
-  for (uint32_t b = start_id; b <= last_id; ++b) {
-    const uint16_t code = CodeAt(table, b);
-    if (code != request.style.blank_code) {
-      const std::string bytes = BytesAt(table, b);
-      const CellPoint cell = CellOrigin(static_cast<uint16_t>(b), cell_size);
-      DrawCode(sheet, canvas, font, request.copy_rect, *plan, bytes, cell, cell_size);
-      // Cells of no pixels get nothing of the canvas.
-      if (status.cell_drawn && cell_size > 0) {
-        const bool on_sheet = cell.x < sheet.Width() && cell.y < sheet.Height();
-        const bool inside =
-            cell.x + cell_size <= sheet.Width() && cell.y + cell_size <= sheet.Height();
-        status.cell_drawn(FontTableCell{b, code, &bytes, &canvas, &font, on_sheet, inside});
-      }
+// The copy rectangle of the canvas scaled into one cell, as the sheet would
+// get it whether or not that cell lies inside the sheet.
+void KeepCellPixels(Drawer& d, const CopyRect& rect, int side, CellFacts& facts) {
+  if (!d.cell_plan_tried) {
+    d.cell_plan_tried = true;
+    try {
+      d.cell_plan = PlanCellStretch(d.cell, d.canvas, rect, static_cast<uint8_t>(side));
+    } catch (const std::bad_alloc&) {
+      // The stretch made anew for each cell below.
     }
-    if (status.codes_drawn) status.codes_drawn(b - start_id + 1, total);
   }
+  const StretchResult drawn = d.cell_plan && PlanFitsAt(*d.cell_plan, d.cell, 0, 0)
+                                  ? ApplyStretch(*d.cell_plan, d.cell, 0, 0, d.canvas)
+                                  : HalftoneStretch(d.cell, 0, 0, side, side, d.canvas, rect.left,
+                                                    rect.top, rect.width, rect.height);
+  if (drawn.outcome != StretchOutcome::Done) {
+    facts.pixels_lost = true;
+    return;
+  }
+  facts.pixels.reserve(static_cast<size_t>(3) * side * side);
+  for (int y = 0; y < side; ++y) {
+    const uint8_t* row = d.cell.ScanLine(y);
+    facts.pixels.insert(facts.pixels.end(), row, row + 3 * side);
+  }
+}
+
+// Draws code index b into its cell and measures it; what fails is kept in the
+// result, never thrown.
+CodeDrawn DrawCode(const DrawJob& job, Drawer& d, uint32_t b) {
+  CodeDrawn done;
+  const FontTableRequest& request = job.request;
+  const uint16_t code = CodeAt(job.table, b);
+  if (code == request.style.blank_code) return done;
+  try {
+    RasterImage& sheet = job.sheet;
+    const CopyRect& rect = request.copy_rect;
+    const uint8_t cell_size = request.cell_size;
+    const std::string bytes = BytesAt(job.table, b);
+    const CellPoint cell = CellOrigin(static_cast<uint16_t>(b), cell_size);
+    d.canvas.FillRect(0, 0, rect.canvas_width, rect.canvas_height);
+    TextOut(d.canvas, *d.font, rect.text_x, rect.text_y, bytes);
+    StretchResult drawn;
+    if (PlanFitsAt(*d.plan, sheet, cell.x, cell.y)) {
+      drawn = ApplyStretch(*d.plan, sheet, cell.x, cell.y, d.canvas);
+    } else {  // a cell cut by the sheet's edge
+      drawn = HalftoneStretch(sheet, cell.x, cell.y, cell_size, cell_size, d.canvas, rect.left,
+                              rect.top, rect.width, rect.height);
+    }
+    // A cell left undrawn is no success.
+    if (drawn.outcome == StretchOutcome::OutOfMemory) throw ImageTooLarge();
+    // Cells of no pixels get nothing of the canvas.
+    done.reported = job.measure && cell_size > 0;
+    if (done.reported) {
+      done.facts = MeasureCell(d.canvas, rect, *d.font, bytes);
+      done.facts.index = b;
+      done.facts.code = code;
+      done.facts.on_sheet = cell.x < sheet.Width() && cell.y < sheet.Height();
+      done.facts.inside =
+          cell.x + cell_size <= sheet.Width() && cell.y + cell_size <= sheet.Height();
+      if (request.keep_cell_pixels) KeepCellPixels(d, rect, cell_size, done.facts);
+    } else {
+      done.facts.borrowed = LastBorrowedCharacters(*d.font);
+    }
+  } catch (...) {
+    done.failure = std::current_exception();
+  }
+  return done;
+}
+
+// Takes one code's result in the order of the codes: counts what its font
+// borrowed and tells the status. Throws what a code that could not be drawn
+// met.
+void TakeCode(const CodeDrawn& done, uint32_t done_count, uint32_t total, MergedRunStats& stats,
+              const FontTableStatus& status) {
+  if (done.failure) std::rethrow_exception(done.failure);
+  CountBorrowedCharacters(stats, done.facts.borrowed);
+  if (done.reported) status.cell_drawn(done.facts);
+  if (status.codes_drawn) status.codes_drawn(done_count, total);
+}
+
+// The codes a thread draws at a time: few enough that the threads share the
+// range's end evenly, many enough that they seldom wait on one another.
+constexpr uint32_t kCodesPerBatch = 64;
+
+// Batches drawn ahead of the first one not yet taken, a thread: the facts
+// waiting to be taken stay a small part of memory.
+constexpr uint32_t kBatchesAheadPerThread = 4;
+
+// The codes between the drawing threads and the calling thread, which takes
+// them in order, a batch of consecutive codes at a time.
+struct Handoff {
+  std::mutex lock;
+  std::condition_variable batch_ready;  // a batch was drawn
+  std::condition_variable room;         // a batch was taken, or the run stops
+  uint32_t first = 0;                   // the range's first code index
+  uint32_t last = 0;                    // and its last
+  uint32_t batches = 0;                 // of the range
+  uint32_t next = 0;                    // the next batch to draw
+  uint32_t taken = 0;                   // the batches taken so far
+  uint32_t window = 0;                  // batches drawn ahead at most
+  bool stop = false;
+  std::vector<std::vector<CodeDrawn>> slots;  // batch n at n % window
+  std::vector<char> filled;
+};
+
+// The next batch to draw when one may be drawn now; false otherwise.
+bool ClaimBatch(Handoff& h, uint32_t& batch) {
+  if (h.stop || h.next >= h.batches || h.next >= h.taken + h.window) return false;
+  batch = h.next++;
+  return true;
+}
+
+std::vector<CodeDrawn> DrawBatch(const DrawJob& job, Drawer& d, const Handoff& h, uint32_t batch) {
+  const uint32_t from = h.first + batch * kCodesPerBatch;
+  const uint32_t to = std::min<uint64_t>(uint64_t{from} + kCodesPerBatch - 1, h.last);
+  std::vector<CodeDrawn> drawn;
+  drawn.reserve(to - from + 1);
+  for (uint32_t b = from; b <= to; ++b) drawn.push_back(DrawCode(job, d, b));
+  return drawn;
+}
+
+void Publish(Handoff& h, uint32_t batch, std::vector<CodeDrawn> drawn) {
+  const size_t slot = batch % h.window;
+  h.slots[slot] = std::move(drawn);
+  h.filled[slot] = 1;
+}
+
+void DrawInTurn(const DrawJob& job, Drawer& d, Handoff& h) {
+  for (;;) {
+    uint32_t batch = 0;
+    {
+      std::unique_lock<std::mutex> held(h.lock);
+      bool claimed = false;
+      h.room.wait(held, [&] {
+        claimed = ClaimBatch(h, batch);
+        return claimed || h.stop || h.next >= h.batches;
+      });
+      if (!claimed) return;
+    }
+    std::vector<CodeDrawn> drawn = DrawBatch(job, d, h, batch);
+    {
+      std::lock_guard<std::mutex> held(h.lock);
+      Publish(h, batch, std::move(drawn));
+    }
+    h.batch_ready.notify_one();
+  }
+}
+
+// A drawing thread other than the calling one: a font of its own, opened as
+// the run's was; a font that cannot be opened, or that found another face
+// than the run's, draws nothing (the other threads draw its codes).
+void RunDrawer(const DrawJob& job, const FontInfo& run_font, Drawer& d, Handoff& h) {
+  try {
+    d.own_font = OpenGlyphFont(job.request.style);
+    const FontInfo& own = GetFontInfo(*d.own_font);
+    if (own.family != run_font.family || own.file != run_font.file ||
+        own.face_index != run_font.face_index)
+      return;
+    d.font = d.own_font.get();
+    PrepareDrawer(d, job);
+  } catch (const std::exception&) {
+    return;
+  }
+  DrawInTurn(job, d, h);
+}
+
+// Stops the drawing threads and waits for them, however the run ends.
+struct DrawerThreads {
+  Handoff& handoff;
+  std::vector<std::thread> threads;
+  ~DrawerThreads() {
+    {
+      std::lock_guard<std::mutex> held(handoff.lock);
+      handoff.stop = true;
+    }
+    handoff.room.notify_all();
+    for (std::thread& t : threads) t.join();
+  }
+};
+
+// Draws every code of the range, the calling thread and threads - 1 others
+// together; the status hears of the codes in order. Throws what the first
+// code that could not be drawn met, as ImageTooLarge or the service's error.
+MergedRunStats DrawRange(RasterImage& sheet, const WordCodeTable& table,
+                         const FontTableRequest& request, Font& font, uint32_t start_id,
+                         uint32_t last_id, const FontTableStatus& status) {
+  const DrawJob job{sheet, table, request, static_cast<bool>(status.cell_drawn)};
+  // Every cell is drawn by one thread alone; the sheet's canvas is marked
+  // used here, so that no drawer writes to what the others read.
+  sheet.MarkCanvasUsed();
+  Drawer own;
+  own.font = &font;
+  PrepareDrawer(own, job);
+  const uint32_t total = last_id - start_id + 1;
+  MergedRunStats stats;
+  if (status.codes_drawn) status.codes_drawn(0, total);
+  // No more threads than batches: a thread that opens its font only to find
+  // nothing left to draw would keep the run waiting. An empty range (start
+  // after end) draws nothing, on this thread.
+  const uint64_t batches =
+      last_id >= start_id ? (uint64_t{total} + kCodesPerBatch - 1) / kCodesPerBatch : 1;
+  const unsigned threads =
+      static_cast<unsigned>(std::min<uint64_t>(std::max(request.threads, 1u), batches));
+  if (threads <= 1) {
+    for (uint32_t b = start_id; b <= last_id; ++b)
+      TakeCode(DrawCode(job, own, b), b - start_id + 1, total, stats, status);
+    return stats;
+  }
+  Handoff h;
+  h.first = start_id;
+  h.last = last_id;
+  h.batches = static_cast<uint32_t>(batches);
+  h.window = kBatchesAheadPerThread * threads;
+  h.slots.resize(h.window);
+  h.filled.assign(h.window, 0);
+  std::vector<Drawer> drawers(threads - 1);
+  DrawerThreads running{h, {}};
+  for (Drawer& d : drawers) {
+    try {
+      running.threads.emplace_back(RunDrawer, std::cref(job), std::cref(GetFontInfo(font)),
+                                   std::ref(d), std::ref(h));
+    } catch (const std::system_error&) {
+      break;  // the threads started draw the range
+    }
+  }
+  // The calling thread takes the batches in order, and draws the next batch
+  // not yet drawn while the one to take is still being drawn.
+  for (uint32_t n = 0; n < h.batches; ++n) {
+    const size_t slot = n % h.window;
+    std::vector<CodeDrawn> batch;
+    for (;;) {
+      uint32_t mine = 0;
+      {
+        std::unique_lock<std::mutex> held(h.lock);
+        if (h.filled[slot] != 0) {
+          batch = std::move(h.slots[slot]);
+          h.filled[slot] = 0;
+          ++h.taken;
+          break;
+        }
+        if (!ClaimBatch(h, mine)) {
+          h.batch_ready.wait(held, [&] { return h.filled[slot] != 0; });
+          continue;
+        }
+      }
+      std::vector<CodeDrawn> drawn = DrawBatch(job, own, h, mine);
+      std::lock_guard<std::mutex> held(h.lock);
+      Publish(h, mine, std::move(drawn));
+    }
+    h.room.notify_all();
+    const uint32_t done = n * kCodesPerBatch;
+    for (uint32_t i = 0; i < batch.size(); ++i)
+      TakeCode(batch[i], done + i + 1, total, stats, status);
+  }
+  return stats;
 }
 
 FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& table,
@@ -98,14 +360,64 @@ FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& tabl
   return start;
 }
 
-// Fit=1: measures the range with a font of its own, so that the run's count of
-// borrowed and missing characters stays that of the drawing, and returns the
-// rectangle to draw with.
-FitResult FitToRange(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
+// Measures the codes first to last (none when last < first) with a font of
+// its own; throws what opening the font or measuring threw.
+RangeInk MeasurePart(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
                      uint32_t last) {
   FontPtr measuring = OpenGlyphFont(request.style);
-  return FitRange(MeasureRange(*measuring, table, first, last, request.style.blank_code),
-                  request.copy_rect);
+  return MeasureRange(*measuring, table, first, last, request.style.blank_code);
+}
+
+// Fit=1: measures the range with fonts of its own, so that the run's count of
+// borrowed and missing characters stays that of the drawing, and returns the
+// rectangle to draw with. As many threads as draw measure a part of the range
+// each; the parts' glyphs, joined in order, are those of one pass. A part
+// whose thread failed is measured again on the calling thread, which throws
+// what it meets.
+FitResult FitToRange(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
+                     uint32_t last) {
+  if (last < first) return FitRange(MeasurePart(request, table, first, last), request.copy_rect);
+  const uint64_t codes = uint64_t{last} - first + 1;
+  const unsigned parts = static_cast<unsigned>(std::min<uint64_t>(
+      std::max(request.threads, 1u), std::max<uint64_t>(codes / kCodesPerBatch, 1)));
+  auto part_first = [&](unsigned part) {
+    return static_cast<uint32_t>(first + codes * part / parts);
+  };
+  std::vector<RangeInk> measured(parts);
+  std::vector<char> done(parts, 0);
+  auto measure = [&](unsigned part) {
+    try {
+      measured[part] = MeasurePart(request, table, part_first(part), part_first(part + 1) - 1);
+      done[part] = 1;
+    } catch (const std::exception&) {
+      // Measured again below.
+    }
+  };
+  {
+    std::vector<std::thread> threads;
+    struct Joiner {
+      std::vector<std::thread>& threads;
+      ~Joiner() {
+        for (std::thread& t : threads) t.join();
+      }
+    } joiner{threads};
+    for (unsigned part = 1; part < parts; ++part) {
+      try {
+        threads.emplace_back(measure, part);
+      } catch (const std::system_error&) {
+        break;  // measured below
+      }
+    }
+    measure(0);
+  }
+  RangeInk range;
+  for (unsigned part = 0; part < parts; ++part) {
+    if (!done[part])
+      measured[part] = MeasurePart(request, table, part_first(part), part_first(part + 1) - 1);
+    range.glyphs.insert(range.glyphs.end(), measured[part].glyphs.begin(),
+                        measured[part].glyphs.end());
+  }
+  return FitRange(range, request.copy_rect);
 }
 
 FontTableResult Failure(FontTableOutcome outcome, const std::string& file,
@@ -209,12 +521,13 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
     if (request.copy_rect.fit) start.fit = &fit;
     status.drawing_begins(start);
   }
+  MergedRunStats stats;
   try {
-    DrawRange(sheet, table, drawn, *font, start_id, last_id, status);
+    stats = DrawRange(sheet, table, drawn, *font, start_id, last_id, status);
   } catch (const std::exception& e) {
     return Failure(FontTableOutcome::DrawingFailed, sheet_file, e.what());
   }
-  if (status.drawing_ends) status.drawing_ends(GetFontRunStats(*font));
+  if (status.drawing_ends) status.drawing_ends(stats.stats);
   if (!request.save_sheet) {
     FontTableResult drawn;
     drawn.outcome = FontTableOutcome::Drawn;

@@ -10,6 +10,12 @@
 // returned as an outcome with the facts for its message; the sheet is unchanged by every outcome
 // but Saved. A request that only draws (save_sheet false) reads the sheet without the update lock,
 // draws the same cells in memory and saves nothing.
+//
+// With several threads each draws codes with a font and a glyph canvas of its
+// own into the codes' own cells and measures them there; the calling thread
+// takes each code's facts in the order of the codes and tells the status, so
+// that the sheet, the progress and every fact come out as one thread draws
+// them.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,7 @@
 #include "settings/copy_rect.h"
 #include "settings/font_style.h"
 
+#include "fontsheet/cell_measure.h"
 #include "fontsheet/fit_text_offset.h"
 #include "fontsheet/shipped_code_tables.h"
 
@@ -53,6 +60,12 @@ struct FontTableRequest {
   // Where a file written over in place keeps its old bytes until the new
   // ones are on the disk (SafeWriteFile); empty: nothing is written in place.
   std::string keep_folder;
+  // The most threads that draw codes, each with a font and a glyph canvas of
+  // its own; 0 or 1: the calling thread alone. Whatever the number, the sheet
+  // and what the status is told are the same.
+  unsigned threads = 1;
+  // Each CellFacts carries its cell's pixels (for a proof of the range).
+  bool keep_cell_pixels = false;
 };
 
 // A glyph canvas side beyond this is far larger than any glyph of the 36-point
@@ -80,30 +93,19 @@ struct FontTableStart {
   const ShippedCodeTable* shipped = nullptr;  // the shipped table the code table is; else null
 };
 
-// One code of the range just drawn on the glyph canvas, before its copy
-// rectangle is scaled into the cell.
-struct FontTableCell {
-  uint32_t index = 0;                   // the code index, which is also its cell's number
-  uint16_t code = 0;                    // the code as the table holds it
-  const std::string* bytes = nullptr;   // the bytes drawn
-  const RasterImage* canvas = nullptr;  // the glyph canvas with the code drawn on it
-  Font* font = nullptr;                 // the font; its run stats count this code
-  bool on_sheet = true;                 // some pixel of its cell lies on the sheet
-  bool inside = true;                   // every pixel of its cell lies on the sheet
-};
-
-// What the sheet builder tells its caller while it works; empty members are
+// What the sheet builder tells its caller while it works, always on the
+// calling thread, whatever the number of threads drawing; empty members are
 // not called.
 struct FontTableStatus {
   // The font is open and drawing starts.
   std::function<void(const FontTableStart& start)> drawing_begins;
   // done of total codes of the range are drawn (called once with 0 first).
   std::function<void(uint32_t done, uint32_t total)> codes_drawn;
-  // A code other than the blank one is drawn on the glyph canvas (for cells of
-  // at least one pixel).
-  std::function<void(const FontTableCell& cell)> cell_drawn;
-  // Every code is drawn, with what the font met; the sheet is converted and
-  // saved next.
+  // A code other than the blank one is drawn (for cells of at least one
+  // pixel), with what its cell met; called in the order of the codes.
+  std::function<void(const CellFacts& cell)> cell_drawn;
+  // Every code is drawn, with what the font met (counted as one font drawing
+  // the codes in order would); the sheet is converted and saved next.
   std::function<void(const FontRunStats& stats)> drawing_ends;
 };
 

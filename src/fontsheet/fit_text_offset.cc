@@ -100,7 +100,7 @@ bool TakeGlyph(MeasuringCanvas& c, const TextBounds& bounds, GlyphInk& glyph) {
     uint8_t* row = view.top_row + y * view.stride;
     for (int x = x0; x < x1; ++x) {
       const uint8_t* p = row + x * kBytesPerPixel;
-      const uint8_t value = std::max({p[0], p[1], p[2]});
+      const uint8_t value = InkLevel(p);
       if (value == 0) continue;
       Extend(glyph.lit, x - pad, y - pad);
       if (value >= kInkThreshold) Extend(glyph.ink, x - pad, y - pad);

@@ -30,13 +30,10 @@
 
 #include "settings/copy_rect.h"
 
+#include "fontsheet/cell_measure.h"
 #include "fontsheet/code_table.h"
 
 namespace talvo {
-
-// A pixel whose brightest channel reaches a quarter of full coverage counts as
-// ink: fainter edge shading lost at a cut does not show in a cell.
-constexpr uint8_t kInkThreshold = 64;
 
 // The box around lit pixels, relative to the point the text is drawn at (the
 // top-left corner of its character cell); right and bottom are exclusive.

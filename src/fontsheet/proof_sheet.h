@@ -18,6 +18,8 @@
 #include "image/palette.h"
 #include "image/raster_image.h"
 
+#include "fontsheet/cell_measure.h"
+
 namespace talvo {
 
 // Many viewers and image libraries refuse images taller than about 16,384
@@ -30,19 +32,6 @@ constexpr uint32_t kMaxProofPages = 65536 / 16;
 
 // Cells are enlarged by a whole factor to at least this many pixels a side.
 constexpr int kProofCellMinSide = 48;
-
-// The ways a drawn cell can be doubtful, as bits of one byte.
-enum CellDoubt : uint8_t {
-  kDoubtFallback = 1,  // drawn from a face other than the chosen one
-  kDoubtMissing = 2,   // no installed face has the character: a box
-  kDoubtCutTop = 4,    // ink cut at the taken rectangle's (or the canvas's) top
-  kDoubtCutBottom = 8,
-  kDoubtCutLeft = 16,
-  kDoubtCutRight = 32,
-  kDoubtOutside = 64,           // the cell lies wholly or partly outside the sheet
-  kDoubtNotOneCharacter = 128,  // the code's bytes are not one character in the code page
-};
-constexpr uint8_t kDoubtCut = kDoubtCutTop | kDoubtCutBottom | kDoubtCutLeft | kDoubtCutRight;
 
 // The frame colours, one per kind.
 constexpr Rgb kMissingFrame{230, 0, 0};            // red, outer

@@ -110,7 +110,11 @@ Rgb RasterImage::PixelColor(int x, int y) const {
 
 Rgb RasterImage::BrushColor() const { return impl_->brush; }
 void RasterImage::SetBrushColor(Rgb color) { impl_->brush = color; }
-void RasterImage::MarkCanvasUsed() { impl_->canvas_used = true; }
+void RasterImage::MarkCanvasUsed() {
+  // Threads that draw into distinct parts of one image marked used beforehand
+  // only read the mark.
+  if (!impl_->canvas_used) impl_->canvas_used = true;
+}
 
 void RasterImage::FillRect(int left, int top, int right, int bottom) {
   impl_->canvas_used = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/font_glyphs.h"
@@ -28,6 +29,10 @@ std::string LastLendingFamily(Font& font) {
 
 const TextBounds& LastTextBounds(const Font& font) { return StateOf(font).last_bounds; }
 
+const std::vector<BorrowedCharacter>& LastBorrowedCharacters(const Font& font) {
+  return StateOf(font).last_borrowed;
+}
+
 std::vector<uint32_t> CharactersOf(Font& font, const std::string& bytes) {
   return DecodeCodeBytes(*StateOf(font).decoder, bytes);
 }
@@ -50,28 +55,48 @@ void Remember(std::vector<uint32_t>& list, uint32_t code_point) {
   if (list.size() < kMaxListedCharacters) list.push_back(code_point);
 }
 
+// Counts a character the chosen face lacks in stats; first_time when the run
+// meets it for the first time.
+void CountBorrowed(FontRunStats& stats, const BorrowedCharacter& borrowed, bool first_time) {
+  const uint32_t code_point = borrowed.code_point;
+  const std::string& family = borrowed.family;
+  if (!borrowed.lent) {
+    ++stats.missing_characters;
+    if (first_time) Remember(stats.first_missing, code_point);
+    return;
+  }
+  ++stats.fallback_characters;
+  if (first_time) {
+    Remember(stats.first_fallback, code_point);
+    auto& families = stats.fallback_families;
+    if (std::find(families.begin(), families.end(), family) == families.end())
+      families.push_back(family);
+  }
+}
+
+// A lending face's family, asked of the system once per face.
+const std::string& FamilyOfLender(Font& font, FontState& state, FaceSlot slot) {
+  auto found = state.lender_family.find(slot);
+  if (found == state.lender_family.end())
+    found = state.lender_family.emplace(slot, LendingFamily(font, slot)).first;
+  return found->second;
+}
+
 // The slow path, for a character the chosen face lacks: the face that lends
-// it, looked up once per distinct character, or kNoFace; counted in the stats.
+// it, looked up once per distinct character, or kNoFace; counted in the stats
+// and kept among the call's borrowed characters.
 FaceSlot LendingFaceFor(Font& font, FontState& state, uint32_t code_point) {
   auto found = state.face_of.find(code_point);
   const bool first_time = found == state.face_of.end();
   const FaceSlot slot = first_time ? FindLendingFace(font, code_point) : found->second;
   if (first_time) state.face_of.emplace(code_point, slot);
-  FontRunStats& stats = state.stats;
-  if (slot == kNoFace) {
-    ++stats.missing_characters;
-    if (first_time) Remember(stats.first_missing, code_point);
-    return slot;
+  BorrowedCharacter borrowed{code_point, slot != kNoFace, std::string()};
+  if (borrowed.lent) {
+    borrowed.family = FamilyOfLender(font, state, slot);
+    state.last_lender = slot;
   }
-  ++stats.fallback_characters;
-  state.last_lender = slot;
-  if (first_time) {
-    Remember(stats.first_fallback, code_point);
-    const std::string family = LendingFamily(font, slot);
-    auto& families = stats.fallback_families;
-    if (std::find(families.begin(), families.end(), family) == families.end())
-      families.push_back(family);
-  }
+  CountBorrowed(state.stats, borrowed, first_time);
+  state.last_borrowed.push_back(std::move(borrowed));
   return slot;
 }
 
@@ -90,6 +115,12 @@ void ExtendBounds(TextBounds& bounds, int64_t left, int64_t top, const Coverage&
 
 }  // namespace
 
+void CountBorrowedCharacters(MergedRunStats& merged,
+                             const std::vector<BorrowedCharacter>& borrowed) {
+  for (const BorrowedCharacter& c : borrowed)
+    CountBorrowed(merged.stats, c, merged.seen.insert(c.code_point).second);
+}
+
 int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y,
                  const std::string& bytes) {
   FontState& state = StateOf(font);
@@ -100,6 +131,7 @@ int64_t DrawText(const PixelView& view, Font& font, Rgb brush, int x, int y,
   int64_t pen = x;
   TextBounds& bounds = state.last_bounds;
   bounds = TextBounds();
+  state.last_borrowed.clear();
   for (uint32_t code_point : DecodeCodeBytes(*state.decoder, bytes)) {
     const FaceSlot slot = ChosenFaceHasGlyph(font, code_point)
                               ? kChosenFace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "image/palette.h"
@@ -123,6 +124,33 @@ const FontRunStats& GetFontRunStats(const Font& font);
 // read before and after a DrawText call, it says which face drew that call's
 // text. Never fails.
 std::string LastLendingFamily(Font& font);
+
+// A character of the last DrawText call that the chosen face lacks: lent by
+// another face, of family, or drawn as the chosen face's .notdef box as no
+// installed face has it.
+struct BorrowedCharacter {
+  uint32_t code_point = 0;
+  bool lent = false;
+  std::string family;  // the lending face's; empty when not lent
+};
+
+// The characters of the last DrawText call on a font that the chosen face
+// lacks, in the order drawn; never fails but for memory.
+const std::vector<BorrowedCharacter>& LastBorrowedCharacters(const Font& font);
+
+// Run stats of several fonts opened with one request, each drawing part of a
+// run: the borrowed characters of each call, counted in the order the calls
+// are to count, give the stats one font drawing every call in that order
+// would have met.
+struct MergedRunStats {
+  FontRunStats stats;
+  std::unordered_set<uint32_t> seen;  // the characters borrowed so far
+};
+
+// Counts one call's borrowed characters (LastBorrowedCharacters) in merged;
+// never fails but for memory.
+void CountBorrowedCharacters(MergedRunStats& merged,
+                             const std::vector<BorrowedCharacter>& borrowed);
 
 // Where the glyph images of the last DrawText call on a font lay, unclipped:
 // [left, right) x [top, bottom) in the view's pixels; empty when no glyph had

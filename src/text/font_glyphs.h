@@ -36,8 +36,10 @@ struct FontState {
   CodePageDecoderPtr decoder;
   BlendTable blend;  // font colour over the brush colour of the last text drawn
   std::unordered_map<uint32_t, FaceSlot> face_of;  // code point -> lending face or kNoFace
-  FaceSlot last_lender = kNoFace;  // the face that lent the latest borrowed character
-  TextBounds last_bounds;          // the glyph images of the last DrawText call
+  FaceSlot last_lender = kNoFace;                // the face that lent the latest borrowed character
+  TextBounds last_bounds;                        // the glyph images of the last DrawText call
+  std::vector<BorrowedCharacter> last_borrowed;  // ...and the characters other faces drew
+  std::unordered_map<FaceSlot, std::string> lender_family;  // a lending face's family, once asked
 };
 
 // One character's glyph as the loop places it: the coverage's top-left corner

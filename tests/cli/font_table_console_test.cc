@@ -265,5 +265,36 @@ TEST(FitReport, NoInkKeepsTheSectionsOffset) {
             std::vector<std::string>{"Fit found no ink in the range; [R] keeps sx=3 sy=-7"});
 }
 
+// The cores draw unless the setting asks for fewer; what is no whole number
+// from 1 is refused, and the cores draw.
+TEST(DrawThreads, TheCoresOrFewerAsTheSettingAsks) {
+  const struct {
+    const char* setting;
+    unsigned cores;
+    unsigned threads;
+    bool refused;
+  } cases[] = {
+      {nullptr, 8, 8, false},
+      {"", 8, 8, false},
+      {"1", 8, 1, false},
+      {"3", 8, 3, false},
+      {"16", 8, 8, false},
+      {"007", 8, 7, false},
+      {nullptr, 0, 1, false},
+      {"4", 0, 1, false},
+      {"0", 8, 8, true},
+      {"-2", 8, 8, true},
+      {"2x", 8, 8, true},
+      {" 2", 8, 8, true},
+      {"99999999999999999999", 8, 8, true},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.setting == nullptr ? "unset" : c.setting;
+    const ThreadChoice choice = DrawThreads(c.setting, c.cores);
+    EXPECT_EQ(choice.threads, c.threads) << what;
+    EXPECT_EQ(choice.setting_refused, c.refused) << what;
+  }
+}
+
 }  // namespace
 }  // namespace talvo

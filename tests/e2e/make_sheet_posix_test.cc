@@ -1,9 +1,19 @@
 // The sheet builder with a font file named in its style: a named pipe there
 // is refused at once with a reason, and a real file draws without a word
-// about the face name the style also gives.
+// about the face name the style also gives. A run killed while several
+// threads draw leaves the sheet as it was.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +77,70 @@ TEST_F(FontFileSheet, AFileIsUsedWithoutSayingTheNamedFaceIsMissing) {
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 48; ++x) inked += talvo_test::BmpPixel(out, x, y).g > 96;
   EXPECT_GT(inked, 20);
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Starts -m over the whole GBK table in folder with four drawing threads,
+// waits until its percentage shows that drawing has begun, lets it draw for
+// a while, then kills it; the run's exit code as RunResult gives it, or -1
+// when it never began drawing.
+int KillWhileDrawing(const std::string& exe, const std::string& folder,
+                     std::chrono::milliseconds drawing) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    close(out[0]);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("TALVOFONT_THREADS", "4", 1);
+    execl(exe.c_str(), exe.c_str(), "-m", "gbk.bin", "sheet.bmp", "0", "65535", "F", "R", "24",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string shown;
+  char buffer[256];
+  ssize_t got = 0;
+  while (shown.find("0 %") == std::string::npos && (got = read(out[0], buffer, sizeof buffer)) > 0)
+    shown.append(buffer, static_cast<size_t>(got));
+  const bool began = shown.find("0 %") != std::string::npos;
+  std::this_thread::sleep_for(drawing);
+  kill(pid, SIGKILL);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!began) return -1;
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+TEST(ManyThreads, AKillWhileTheyDrawLeavesTheSheetAsItWas) {
+  talvo_test::TempDir dir;
+  const std::string exe = talvo_test::InstallTool(dir.path);
+  // A large glyph canvas makes each code slow to draw: the kill comes long
+  // before the last one.
+  talvo_test::WriteText(
+      dir.File("TalvoFont.ini"),
+      std::string("[F]\r\nfile=") + kDejaVuSans + "\r\nCharset=134\r\n[R]\r\nsw=400\r\nsh=400\r\n");
+  const std::vector<uint8_t> old =
+      talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 1362 * 24, 90));
+  for (const int ms : {0, 150}) {
+    WriteBytes(dir.File("sheet.bmp"), old);
+    const std::vector<std::string> before = Names(dir.path);
+    const int code = KillWhileDrawing(exe, dir.path, std::chrono::milliseconds(ms));
+    EXPECT_EQ(code, 128 + SIGKILL) << ms << " ms";
+    EXPECT_TRUE(ReadBytes(dir.File("sheet.bmp")) == old) << ms << " ms";
+    EXPECT_EQ(Names(dir.path), before) << ms << " ms";
+  }
 }
 
 }  // namespace

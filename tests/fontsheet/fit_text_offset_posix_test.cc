@@ -13,7 +13,7 @@
 
 #include "text/text_out.h"
 
-#include "fontsheet/check_font_table.h"
+#include "fontsheet/cell_measure.h"
 #include "fontsheet/proof_sheet.h"
 
 namespace talvo {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/font_test_canvas.h"
+
 namespace talvo {
 namespace {
 
@@ -36,6 +38,28 @@ TEST(TextDraw, UnmappedBytesTakeNoRoom) {
   std::vector<uint8_t> both, with_gap;
   EXPECT_EQ(Draw(*font, "AV", both), Draw(*font, "A\x81V", with_gap));
   EXPECT_EQ(both, with_gap);
+}
+
+// A font's own stats and the borrowed characters of its calls, counted in
+// the same order, agree.
+TEST(MergedRunStats, AFontsCallsCountedAgainGiveItsOwnStats) {
+  FontRequest request;
+  request.file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  request.charset = 134;
+  FontPtr font = OpenFont(request);
+  font_test::Canvas canvas = font_test::MakeCanvas(64, 64, 0);
+  MergedRunStats merged;
+  for (const char* bytes : {"\xD2\xBB", "Ab", "\xD6\xD0\xCE\xC4", "\xD2\xBB", "\xFE\x42"}) {
+    DrawText(canvas.View(), *font, Rgb{0, 0, 0}, 0, 0, bytes);
+    CountBorrowedCharacters(merged, LastBorrowedCharacters(*font));
+  }
+  const FontRunStats& own = GetFontRunStats(*font);
+  EXPECT_GT(own.fallback_characters, 0);
+  EXPECT_EQ(merged.stats.fallback_characters, own.fallback_characters);
+  EXPECT_EQ(merged.stats.missing_characters, own.missing_characters);
+  EXPECT_EQ(merged.stats.first_fallback, own.first_fallback);
+  EXPECT_EQ(merged.stats.first_missing, own.first_missing);
+  EXPECT_EQ(merged.stats.fallback_families, own.fallback_families);
 }
 
 }  // namespace

@@ -322,5 +322,37 @@ TEST(TextDraw, BilevelCoverage) {
   EXPECT_EQ(lit, (std::vector<int>{1, 7}));
 }
 
+// Calls drawn by several fonts, counted in order, give the stats one font
+// drawing them all would: every borrowed character counted, each listed once
+// where first met (at most kMaxListedCharacters), each lending face named
+// once in the order first used.
+TEST(MergedRunStats, CallsCountedInOrderAsOneFontCountsThem) {
+  const BorrowedCharacter lent_a{0x4E00, true, "Face A"};
+  const BorrowedCharacter lent_b{0x4E01, true, "Face B"};
+  const BorrowedCharacter lent_a2{0x4E02, true, "Face A"};
+  const BorrowedCharacter missing{0xE000, false, ""};
+  const BorrowedCharacter missing2{0xE001, false, ""};
+  MergedRunStats merged;
+  const std::vector<std::vector<BorrowedCharacter>> calls = {
+      {}, {lent_b}, {lent_a, missing}, {lent_b, lent_b}, {missing, missing2}, {lent_a2}};
+  for (const auto& call : calls) CountBorrowedCharacters(merged, call);
+  const FontRunStats& stats = merged.stats;
+  EXPECT_EQ(stats.fallback_characters, 5);
+  EXPECT_EQ(stats.missing_characters, 3);
+  EXPECT_EQ(stats.first_fallback, (std::vector<uint32_t>{0x4E01, 0x4E00, 0x4E02}));
+  EXPECT_EQ(stats.first_missing, (std::vector<uint32_t>{0xE000, 0xE001}));
+  EXPECT_EQ(stats.fallback_families, (std::vector<std::string>{"Face B", "Face A"}));
+
+  MergedRunStats many;
+  std::vector<BorrowedCharacter> call;
+  for (uint32_t cp = 0x5000; cp < 0x5000 + 2 * kMaxListedCharacters; ++cp)
+    call.push_back(BorrowedCharacter{cp, true, "Face A"});
+  CountBorrowedCharacters(many, call);
+  CountBorrowedCharacters(many, call);
+  EXPECT_EQ(many.stats.fallback_characters, static_cast<int64_t>(4 * kMaxListedCharacters));
+  ASSERT_EQ(many.stats.first_fallback.size(), kMaxListedCharacters);
+  EXPECT_EQ(many.stats.first_fallback.back(), 0x5000 + kMaxListedCharacters - 1);
+}
+
 }  // namespace
 }  // namespace talvo

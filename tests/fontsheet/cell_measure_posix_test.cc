@@ -1,7 +1,8 @@
-// The per-cell watch on glyphs drawn with a font file: a cell is doubtful once
+// The cell measure on glyphs drawn with a font file: a cell is doubtful once
 // however many doubts it has, a cell not wholly on the sheet is outside and
-// not drawn, and a code is one character or not in the font's code page.
-#include "fontsheet/check_font_table.h"
+// not drawn, a code is one character or not in the font's code page, and the
+// characters other faces drew are kept in order.
+#include "fontsheet/cell_measure.h"
 
 #include <string>
 
@@ -44,8 +45,7 @@ TEST(WatchCell, TwoDoubtsMakeOneDoubtfulCell) {
   Drawn d = DrawLent("\xD2\xBB");  // 一, a stroke across the em
   CellWatch watch;
   watch.rect.width = 24;  // the left half is taken: the stroke is cut at the right
-  const uint8_t doubts =
-      WatchCell(watch, FontTableCell{0, 0xD2BB, &d.bytes, &d.canvas, d.font.get()});
+  const uint8_t doubts = WatchCell(watch, MeasureCell(d.canvas, watch.rect, *d.font, d.bytes));
   EXPECT_EQ(doubts, kDoubtFallback | kDoubtCutRight);
   const CellTally& t = watch.tally;
   EXPECT_EQ(t.drawn, 1u);
@@ -69,7 +69,7 @@ TEST(WatchCell, ACellNotWhollyOnTheSheetIsOutsideAndNotDrawn) {
   for (const auto& c : cases) {
     Drawn d = DrawLent("\xD2\xBB");
     CellWatch watch;
-    FontTableCell cell{0, 0xD2BB, &d.bytes, &d.canvas, d.font.get()};
+    CellFacts cell = MeasureCell(d.canvas, watch.rect, *d.font, d.bytes);
     cell.on_sheet = c.on_sheet;
     cell.inside = c.inside;
     const uint8_t doubts = WatchCell(watch, cell);
@@ -97,7 +97,7 @@ TEST(WatchCell, ACodeThatIsNotOneCharacterIsDoubtful) {
     Drawn d = DrawLent(c.bytes);
     CellWatch watch;
     watch.rect.width = watch.rect.height = 48;
-    FontTableCell cell{0, 0, &d.bytes, &d.canvas, d.font.get()};
+    const CellFacts cell = MeasureCell(d.canvas, watch.rect, *d.font, d.bytes);
     const uint8_t doubts = WatchCell(watch, cell);
     EXPECT_EQ((doubts & kDoubtNotOneCharacter) == 0, c.one) << c.bytes;
     EXPECT_EQ(watch.tally.not_one_character, c.one ? 0u : 1u) << c.bytes;
