@@ -25,8 +25,8 @@
 #include "fontsheet/code_table.h"
 #include "fontsheet/create_font_table.h"
 #include "fontsheet/fit_text_offset.h"
-#include "fontsheet/proof_writer.h"
 #include "fontsheet/proof_sheet.h"
+#include "fontsheet/proof_writer.h"
 #include "fontsheet/sheet_layout.h"
 #include "fontsheet/translation_proof.h"
 
@@ -481,8 +481,8 @@ TranslationResult CheckTranslation(const TranslationRequest& request) {
   // Nothing is written before every input has been read.
   const std::string report = ReportText(result.uses, result.files);
   std::string reason;
-  if (!WriteNewFile(report_file, reinterpret_cast<const uint8_t*>(report.data()),
-                         report.size(), reason)) {
+  if (!WriteNewFile(report_file, reinterpret_cast<const uint8_t*>(report.data()), report.size(),
+                    reason)) {
     TranslationResult failed = Failure(TranslationOutcome::ReportFailed, report_file, reason);
     failed.files = result.files;
     return failed;
