@@ -303,15 +303,8 @@ FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file) 
   return FileResult();
 }
 
-// The lock is given back before the handle closes: the system releases the
-// locks of a closed handle only when it gets round to it.
 void CloseLocked(LockedFile& file) {
-  if (file.fd >= 0) {
-    OVERLAPPED whole{};
-    UnlockFileEx(HandleOf(file), 0, MAXDWORD, MAXDWORD, &whole);
-    _close(file.fd);
-  }
-  file.fd = -1;
+  EndReading(file);
   if (file.guard >= 0) _close(file.guard);  // the lock file goes with its handle
   file.guard = -1;
 }
@@ -393,6 +386,8 @@ HANDLE OpenLockFile(const std::string& lock_path) {
 
 }  // namespace
 
+// The lock is given back before the handle closes: the system releases the
+// locks of a closed handle only when it gets round to it.
 void EndReading(LockedFile& file) {
   if (file.fd >= 0) {
     OVERLAPPED whole{};
