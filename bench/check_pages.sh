@@ -6,31 +6,18 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
-work=$(mktemp -d /tmp/talvo-bench-check.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+bench_work check
+need_hyperfine
 
-command -v hyperfine >/dev/null ||
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hyperfine </dev/null >/dev/null
-
-codes=$(( $(stat -c %s "$build/CodeTable/gbk.bin") / 2 ))
-rows=$(( (codes + 15) / 16 ))
+codes=$(table_codes gbk)
 
 # A copy of the tool with its code tables, the shipped settings file and a
 # blank sheet that holds every cell.
-cp "$build/talvofont" "$work/"
-cp -r "$build/CodeTable" "$work/"
+install_tool
 cp "$here/../examples/TalvoFont.ini" "$work/"
-/usr/bin/python3 - "$work/blank.bmp" 384 $((rows * 24)) <<'PY'
-import struct, sys
-w, h = int(sys.argv[2]), int(sys.argv[3])
-stride = (w + 3) // 4 * 4
-palette = b"".join(bytes((i, i, i, 0)) for i in range(256))
-pixels = bytes(stride * h)
-offset = 14 + 40 + len(palette)
-head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
-info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(pixels), 0, 0, 256, 0)
-open(sys.argv[1], "wb").write(head + info + palette + pixels)
-PY
+blank_sheet "$work/blank.bmp" 384 $(($(table_rows gbk) * 24))
 
 cd "$work"
 args=(gbk.bin sheet.bmp 0 65535 SimplifiedChinese SimplifiedChineseCell 24)

@@ -6,8 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
-work=$(mktemp -d /tmp/talvo-bench-sheet.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+bench_work sheet
 
 need=()
 command -v hyperfine >/dev/null || need+=(hyperfine)
@@ -17,18 +18,13 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 font=$(fc-match -f '%{file}' 'WenQuanYi Zen Hei:lang=zh-cn')
-codes=$(( $(stat -c %s "$build/CodeTable/gbk.bin") / 2 ))
-rows=$(( (codes + 15) / 16 ))
+codes=$(table_codes gbk)
+rows=$(table_rows gbk)
 
 # A copy of the tool with its code tables and settings, and a blank sheet.
-cp "$build/talvofont" "$work/"
-cp -r "$build/CodeTable" "$work/"
+install_tool
 printf '[Gbk]\r\nname=WenQuanYi Zen Hei\r\nCharset=134\r\n' > "$work/TalvoFont.ini"
-/usr/bin/python3 - "$work/blank.bmp" 384 $((rows * 24)) <<'PY'
-import sys
-from PIL import Image
-Image.new("L", (int(sys.argv[2]), int(sys.argv[3]))).save(sys.argv[1])
-PY
+blank_sheet "$work/blank.bmp" 384 $((rows * 24))
 
 cat > "$work/pil_sheet.py" <<'PY'
 import sys

@@ -9,28 +9,17 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
-work=$(mktemp -d /tmp/talvo-bench-translation.XXXXXX)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+bench_work translation
+need_hyperfine
 
-command -v hyperfine >/dev/null ||
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hyperfine </dev/null >/dev/null
-
-codes=$(( $(stat -c %s "$build/CodeTable/gbk.bin") / 2 ))
-rows=$(( (codes + 15) / 16 ))
-
-cp "$build/talvofont" "$work/"
-cp -r "$build/CodeTable" "$work/"
+install_tool
 cp "$here/../examples/TalvoFont.ini" "$work/"
-/usr/bin/python3 - "$work" 384 $((rows * 24)) <<'PY'
-import os, random, struct, sys
-work, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-stride = (w + 3) // 4 * 4
-palette = b"".join(bytes((i, i, i, 0)) for i in range(256))
-pixels = bytes(stride * h)
-offset = 14 + 40 + len(palette)
-head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
-info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(pixels), 0, 0, 256, 0)
-open(os.path.join(work, "sheet.bmp"), "wb").write(head + info + palette + pixels)
+blank_sheet "$work/sheet.bmp" 384 $(($(table_rows gbk) * 24))
+/usr/bin/python3 - "$work" <<'PY'
+import os, random, sys
+work = sys.argv[1]
 # The translation: lines of 10 to 60 characters of GB2312's hanzi and
 # punctuation, one line in about 2000 with a character GBK lacks.
 random.seed(7)

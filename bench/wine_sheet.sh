@@ -9,29 +9,17 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 win=$(cd "${2:-$here/../build-win}" && pwd)
-work=$(mktemp -d /tmp/talvo-bench-wine.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+bench_work wine
+need_hyperfine
 
-command -v hyperfine >/dev/null ||
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hyperfine </dev/null >/dev/null
-
-cp "$build/talvofont" "$win/talvofont.exe" "$work/"
-cp -r "$build/CodeTable" "$work/"
+install_tool
+cp "$win/talvofont.exe" "$work/"
 printf '[Gbk]\r\nname=SimSun\r\nCharset=134\r\n[Rect]\r\nsw=48\r\n' >"$work/TalvoFont.ini"
 # 8-bit gray sheets that hold every cell of each table.
 for table in gb2312 gbk; do
-  rows=$(( ($(stat -c %s "$build/CodeTable/$table.bin") / 2 + 15) / 16 ))
-  /usr/bin/python3 - "$work/blank-$table.bmp" 384 $((rows * 24)) <<'PY'
-import struct, sys
-w, h = int(sys.argv[2]), int(sys.argv[3])
-stride = (w + 3) // 4 * 4
-palette = b"".join(bytes((i, i, i, 0)) for i in range(256))
-pixels = bytes(stride * h)
-offset = 14 + 40 + len(palette)
-head = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
-info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(pixels), 0, 0, 256, 0)
-open(sys.argv[1], "wb").write(head + info + palette + pixels)
-PY
+  blank_sheet "$work/blank-$table.bmp" 384 $(($(table_rows "$table") * 24))
 done
 
 cd "$work"

@@ -5,8 +5,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 tool=$build/talvofont
-work=$(mktemp -d /tmp/talvo-bench-zoom.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/lib.sh
+. "$here/lib.sh"
+bench_work zoom
 
 need=()
 command -v hyperfine >/dev/null || need+=(hyperfine)

@@ -283,10 +283,15 @@ bool FileSize(const LockedFile& file, uint64_t& size) {
   return true;
 }
 
-bool ReadAt(const LockedFile& file, uint64_t offset, void* data, size_t size) {
-  auto* p = static_cast<uint8_t*>(data);
+namespace {
+
+// Moves size bytes between p and the file from offset on with transfer (a
+// pread or pwrite of the file), again after a signal or a short count; false
+// on an error, or where the file ends before them.
+template <typename Byte, typename Transfer>
+bool TransferAt(Byte* p, uint64_t offset, size_t size, Transfer transfer) {
   while (size > 0) {
-    ssize_t n = pread(file.fd, p, size, static_cast<off_t>(offset));
+    ssize_t n = transfer(p, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -296,17 +301,17 @@ bool ReadAt(const LockedFile& file, uint64_t offset, void* data, size_t size) {
   return true;
 }
 
+}  // namespace
+
+bool ReadAt(const LockedFile& file, uint64_t offset, void* data, size_t size) {
+  return TransferAt(static_cast<uint8_t*>(data), offset, size,
+                    [&file](uint8_t* p, size_t n, off_t at) { return pread(file.fd, p, n, at); });
+}
+
 bool WriteAt(const LockedFile& file, uint64_t offset, const void* data, size_t size) {
-  auto* p = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    ssize_t n = pwrite(file.fd, p, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return TransferAt(
+      static_cast<const uint8_t*>(data), offset, size,
+      [&file](const uint8_t* p, size_t n, off_t at) { return pwrite(file.fd, p, n, at); });
 }
 
 bool SyncFile(const LockedFile& file) { return file.fd >= 0 && fsync(file.fd) == 0; }

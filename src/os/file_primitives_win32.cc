@@ -150,32 +150,36 @@ OVERLAPPED At(uint64_t offset) {
   return at;
 }
 
-bool ReadAtHandle(HANDLE h, uint64_t offset, void* data, size_t size) {
-  auto* p = static_cast<uint8_t*>(data);
+// Moves size bytes between p and the file from offset on with transfer (a
+// ReadFile or WriteFile of the handle), at most kMaxTransfer at a time and
+// again after a short count; false on an error, or where the file ends
+// before them.
+template <typename Byte, typename Transfer>
+bool TransferAtHandle(Byte* p, uint64_t offset, size_t size, Transfer transfer) {
   while (size > 0) {
     DWORD chunk = size < kMaxTransfer ? static_cast<DWORD>(size) : kMaxTransfer;
-    DWORD got = 0;
+    DWORD moved = 0;
     OVERLAPPED at = At(offset);
-    if (!ReadFile(h, p, chunk, &got, &at) || got == 0) return false;
-    p += got;
-    offset += got;
-    size -= got;
+    if (!transfer(p, chunk, &moved, &at) || moved == 0) return false;
+    p += moved;
+    offset += moved;
+    size -= moved;
   }
   return true;
 }
 
+bool ReadAtHandle(HANDLE h, uint64_t offset, void* data, size_t size) {
+  return TransferAtHandle(static_cast<uint8_t*>(data), offset, size,
+                          [h](uint8_t* p, DWORD n, DWORD* got, OVERLAPPED* at) {
+                            return ReadFile(h, p, n, got, at) != 0;
+                          });
+}
+
 bool WriteAtHandle(HANDLE h, uint64_t offset, const void* data, size_t size) {
-  auto* p = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    DWORD chunk = size < kMaxTransfer ? static_cast<DWORD>(size) : kMaxTransfer;
-    DWORD put = 0;
-    OVERLAPPED at = At(offset);
-    if (!WriteFile(h, p, chunk, &put, &at) || put == 0) return false;
-    p += put;
-    offset += put;
-    size -= put;
-  }
-  return true;
+  return TransferAtHandle(static_cast<const uint8_t*>(data), offset, size,
+                          [h](const uint8_t* p, DWORD n, DWORD* put, OVERLAPPED* at) {
+                            return WriteFile(h, p, n, put, at) != 0;
+                          });
 }
 
 // A new file beside the target that nobody else has open. Its name is short,
@@ -299,15 +303,8 @@ FileResult OpenLocked(const std::string& path, LockMode mode, LockedFile& file) 
   return FileResult();
 }
 
-// The lock is given back before the handle closes: the system releases the
-// locks of a closed handle only when it gets round to it.
 void CloseLocked(LockedFile& file) {
-  if (file.fd >= 0) {
-    OVERLAPPED whole{};
-    UnlockFileEx(HandleOf(file), 0, MAXDWORD, MAXDWORD, &whole);
-    _close(file.fd);
-  }
-  file.fd = -1;
+  EndReading(file);
   if (file.guard >= 0) _close(file.guard);  // the lock file goes with its handle
   file.guard = -1;
 }
@@ -389,6 +386,8 @@ HANDLE OpenLockFile(const std::string& lock_path) {
 
 }  // namespace
 
+// The lock is given back before the handle closes: the system releases the
+// locks of a closed handle only when it gets round to it.
 void EndReading(LockedFile& file) {
   if (file.fd >= 0) {
     OVERLAPPED whole{};

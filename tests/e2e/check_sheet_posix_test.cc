@@ -16,32 +16,18 @@
 #include "fontsheet/proof_sheet.h"
 
 #include "support/bmp_fixture.h"
+#include "support/faces_posix.h"
 #include "support/installed_tool.h"
 #include "support/png_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
+using talvo_test::CrlfLines;
+using talvo_test::kDejaVuSans;
 using talvo_test::ReadBytes;
+using talvo_test::SameColour;
 using talvo_test::WriteBytes;
-
-const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-bool Same(talvo_test::Bgr pixel, talvo::Rgb color) {
-  return pixel.r == color.red && pixel.g == color.green && pixel.b == color.blue;
-}
 
 talvo_test::DecodedPng ReadPng(const std::string& path) {
   return talvo_test::DecodePng(ReadBytes(path));
@@ -51,7 +37,7 @@ talvo_test::DecodedPng ReadPng(const std::string& path) {
 int CountColor(const talvo_test::DecodedPng& png, int top, int bottom, talvo::Rgb color) {
   int count = 0;
   for (int y = top; y < bottom && y < png.height; ++y)
-    for (int x = 0; x < png.width; ++x) count += Same(png.At(x, y), color);
+    for (int x = 0; x < png.width; ++x) count += SameColour(png.At(x, y), color);
   return count;
 }
 
@@ -67,11 +53,9 @@ int CountMarked(const talvo_test::DecodedPng& png, int top, int bottom) {
 struct CheckFixture : talvo_test::InstalledTool {
   CheckFixture() : InstalledTool(talvo_test::CodeTables::Own) {}
   std::string sheet = dir.File("sheet.bmp");
-  // A Latin face asked for Chinese text, on a 64 x 64 canvas with the text 4
-  // pixels in, of which the left 44 columns are taken.
+  // A Latin face asked for Chinese text.
   void SetUp() override {
-    Settings(std::string("[S]\r\nfile=") + kDejaVuSans +
-             "\r\nCharset=134\r\n[R]\r\nsw=64\r\nsh=64\r\nsx=4\r\nSR=44\r\nSB=64\r\n");
+    Settings(talvo_test::ChineseStyleSettings(std::string("file=") + kDejaVuSans));
   }
   talvo_test::RunResult Run(const std::vector<std::string>& args,
                             const std::vector<std::string>& env = {}) {
@@ -104,7 +88,7 @@ TEST_F(CheckFixture, ReportAndProofShowExactlyTheDoubtfulCells) {
 
   const std::string report = talvo_test::ReadText(dir.File("sheet-check-report.csv"));
   ASSERT_EQ(report.rfind("\xEF\xBB\xBF", 0), 0u) << "a byte order mark first";
-  const std::vector<std::string> lines = Lines(report.substr(3));
+  const std::vector<std::string> lines = CrlfLines(report.substr(3));
   ASSERT_EQ(lines.size(), 4u) << report;
   EXPECT_EQ(lines[0], "index,code,character,unicode,face,problem,page");
   // The lending face is a CJK one, whichever is installed first.
@@ -135,16 +119,16 @@ TEST_F(CheckFixture, ReportAndProofShowExactlyTheDoubtfulCells) {
   auto inner_at = [&](uint32_t index) {
     return inner(proof, talvo::ProofCellOrigin(layout, index));
   };
-  EXPECT_TRUE(Same(outer_at(0), talvo::kFallbackFrame));
-  EXPECT_TRUE(Same(outer_at(2), talvo::kMissingFrame));
-  EXPECT_TRUE(Same(inner_at(3), talvo::kCutFrame));
+  EXPECT_TRUE(SameColour(outer_at(0), talvo::kFallbackFrame));
+  EXPECT_TRUE(SameColour(outer_at(2), talvo::kMissingFrame));
+  EXPECT_TRUE(SameColour(inner_at(3), talvo::kCutFrame));
   for (uint32_t clean : {1u, 3u}) {
-    EXPECT_FALSE(Same(outer_at(clean), talvo::kFallbackFrame) ||
-                 Same(outer_at(clean), talvo::kMissingFrame))
+    EXPECT_FALSE(SameColour(outer_at(clean), talvo::kFallbackFrame) ||
+                 SameColour(outer_at(clean), talvo::kMissingFrame))
         << clean;
   }
   for (uint32_t uncut : {0u, 1u, 2u})
-    EXPECT_FALSE(Same(inner_at(uncut), talvo::kCutFrame)) << uncut;
+    EXPECT_FALSE(SameColour(inner_at(uncut), talvo::kCutFrame)) << uncut;
   // The title band holds text and a swatch of every frame colour; the rows
   // below it hold no legend.
   EXPECT_GT(CountMarked(proof, 0, layout.title_height), 2000);
@@ -160,9 +144,11 @@ TEST_F(CheckFixture, ReportAndProofShowExactlyTheDoubtfulCells) {
   for (const talvo::DoubtKind& kind : talvo::kDoubtKinds) {
     EXPECT_GT(CountColor(summary, 0, layout.title_height, kind.frame), 20) << kind.word;
   }
-  EXPECT_TRUE(Same(outer(summary, talvo::SummaryCellOrigin(layout, 0)), talvo::kFallbackFrame));
-  EXPECT_TRUE(Same(outer(summary, talvo::SummaryCellOrigin(layout, 1)), talvo::kMissingFrame));
-  EXPECT_TRUE(Same(inner(summary, talvo::SummaryCellOrigin(layout, 2)), talvo::kCutFrame));
+  EXPECT_TRUE(
+      SameColour(outer(summary, talvo::SummaryCellOrigin(layout, 0)), talvo::kFallbackFrame));
+  EXPECT_TRUE(
+      SameColour(outer(summary, talvo::SummaryCellOrigin(layout, 1)), talvo::kMissingFrame));
+  EXPECT_TRUE(SameColour(inner(summary, talvo::SummaryCellOrigin(layout, 2)), talvo::kCutFrame));
   const talvo::ProofPoint none = talvo::SummaryCellOrigin(layout, 3);
   if (none.y < summary.height) {
     EXPECT_TRUE(summary.At(none.x, none.y) == summary.At(0, summary.height - 1));
@@ -221,7 +207,7 @@ TEST_F(CheckFixture, ALongRangeIsSplitIntoPages) {
   char after[32];
   snprintf(after, sizeof after, "out/p-proof-%03u.png", layout.pages + 1);
   EXPECT_FALSE(talvo_test::Exists(dir.File(after)));
-  EXPECT_EQ(Lines(talvo_test::ReadText(dir.File("out/p-report.csv"))).size(), 1u);
+  EXPECT_EQ(CrlfLines(talvo_test::ReadText(dir.File("out/p-report.csv"))).size(), 1u);
 }
 
 // The message for cells outside the sheet names the size that holds them, and
@@ -378,7 +364,7 @@ TEST_F(CheckFixture, CellsOutsideTheSheetAndCodesOfTwoCharactersAreCountedAndRep
             std::string::npos)
       << r.err;
   const std::vector<std::string> lines =
-      Lines(talvo_test::ReadText(dir.File("sheet-check-report.csv")).substr(3));
+      CrlfLines(talvo_test::ReadText(dir.File("sheet-check-report.csv")).substr(3));
   ASSERT_EQ(lines.size(), 7u);
   const char* problems[] = {"fallback",          "missing", "cut-right",
                             "not-one-character", "outside", "outside"};
@@ -404,10 +390,11 @@ TEST_F(CheckFixture, CellsOutsideTheSheetAndCodesOfTwoCharactersAreCountedAndRep
     const int in = (2 - ring_index) * talvo::kProofFrameWidth - 1;
     return proof.At(at.x - in, at.y - in);
   };
-  EXPECT_TRUE(Same(ring(4, 0), talvo::kNotOneCharacterFrame));
-  for (uint32_t outside : {16u, 32u}) EXPECT_TRUE(Same(ring(outside, 1), talvo::kOutsideFrame));
+  EXPECT_TRUE(SameColour(ring(4, 0), talvo::kNotOneCharacterFrame));
+  for (uint32_t outside : {16u, 32u})
+    EXPECT_TRUE(SameColour(ring(outside, 1), talvo::kOutsideFrame));
   for (uint32_t inside : {0u, 1u, 3u, 4u})
-    EXPECT_FALSE(Same(ring(inside, 1), talvo::kOutsideFrame));
+    EXPECT_FALSE(SameColour(ring(inside, 1), talvo::kOutsideFrame));
   const talvo::ProofPoint far = talvo::ProofCellOrigin(layout, 32);
   int ink = 0;
   for (int y = 0; y < 24 * layout.scale; ++y)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace {
@@ -36,24 +37,21 @@ std::vector<uint8_t> ManyCodes() {
   return codes;
 }
 
-struct ThreadsFixture : testing::Test {
-  talvo_test::TempDir dir;
-  bool own_tables = std::filesystem::create_directory(dir.File("CodeTable"));
-  std::string exe = talvo_test::InstallTool(dir.path);
+struct ThreadsFixture : talvo_test::InstalledTool {
+  ThreadsFixture() : InstalledTool(talvo_test::CodeTables::Own) {}
   std::vector<uint8_t> blank;
   void SetUp() override {
     WriteBytes(dir.File("CodeTable/many.bin"), ManyCodes());
-    talvo_test::WriteText(dir.File("TalvoFont.ini"),
-                          "[S]\r\nname=SimSun\r\nCharset=134\r\n[R]\r\nsw=40\r\nsh=44\r\nsx=-2\r\n"
-                          "sy=2\r\nSL=2\r\nST=1\r\nSR=36\r\nSB=40\r\n");
+    Settings(
+        "[S]\r\nname=SimSun\r\nCharset=134\r\n[R]\r\nsw=40\r\nsh=44\r\nsx=-2\r\n"
+        "sy=2\r\nSL=2\r\nST=1\r\nSR=36\r\nSB=40\r\n");
     // The last rows of cells lie below the sheet, one of them cut by its edge.
     blank = talvo_test::MakeBmp(talvo_test::GrayRampBmp(384, 24 * 200 + 10, 0));
     std::filesystem::create_directory(dir.File("t1"));
     std::filesystem::create_directory(dir.File("t4"));
   }
   talvo_test::RunResult Run(const std::vector<std::string>& args, const char* threads) {
-    return talvo_test::Run(exe, args, "", dir.path,
-                           {"TALVOFONT_ACP=936", std::string("TALVOFONT_THREADS=") + threads});
+    return RunTool(args, {"TALVOFONT_ACP=936", std::string("TALVOFONT_THREADS=") + threads});
   }
 };
 
@@ -89,9 +87,7 @@ TEST_F(ThreadsFixture, OneThreadAndSeveralWriteTheSameCheck) {
   for (size_t at = 0; (at = err_one.find("t1", at)) != std::string::npos;)
     err_one.replace(at, 2, "t4");
   EXPECT_EQ(runs[1].err, err_one);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.File("t1")))
-    names.push_back(entry.path().filename().string());
+  const std::vector<std::string> names = talvo_test::FolderNames(dir.File("t1"));
   // The report, the summary and pages enough to split the range.
   EXPECT_GE(names.size(), 4u);
   for (const std::string& name : names) {

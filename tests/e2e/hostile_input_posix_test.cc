@@ -50,6 +50,7 @@ using talvo_test::Bgr;
 using talvo_test::BmpPixel;
 using talvo_test::BmpSpec;
 using talvo_test::Exists;
+using talvo_test::FolderNames;
 using talvo_test::InChildWithSmallFileLimit;
 using talvo_test::MakeBmp;
 using talvo_test::ReadBytes;
@@ -109,13 +110,6 @@ std::vector<uint8_t> RleBomb(int bits, int32_t width, int32_t height) {
   for (uint32_t i = 0; i < entries; ++i) put(i * 0x010101u, 4);
   f.insert(f.end(), {0, 1});
   return f;
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct Hostile : talvo_test::InstalledTool {
@@ -242,7 +236,7 @@ TEST_F(Hostile, TwoRectangleCopiesIntoOneFileAtOnceAreBothKept) {
         EXPECT_TRUE(BmpPixel(out, x, x) == colour) << "round " << round << " x " << x;
       }
     }
-    EXPECT_EQ(Names(dir.path).size(), 7u);  // nothing left beside the files
+    EXPECT_EQ(FolderNames(dir.path).size(), 7u);  // nothing left beside the files
   }
 }
 
@@ -885,7 +879,7 @@ TEST_F(Hostile, AFolderTheUserCannotWriteKeepsTheImportPossible) {
 // complete.
 TEST_F(Hostile, ASignalDuringASaveLeavesNoTemporaryFile) {
   WriteBytes(dir.File("src.bmp"), MakeBmp(Solid(4, 4, {10, 20, 30})));
-  const std::vector<std::string> before = Names(dir.path);
+  const std::vector<std::string> before = FolderNames(dir.path);
   struct Case {
     int sig;
     bool ignored;
@@ -909,14 +903,14 @@ TEST_F(Hostile, ASignalDuringASaveLeavesNoTemporaryFile) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool seen = false;
     while (!seen && std::chrono::steady_clock::now() < deadline) {
-      for (const std::string& name : Names(dir.path)) seen = seen || name[0] == '.';
+      for (const std::string& name : FolderNames(dir.path)) seen = seen || name[0] == '.';
       if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     kill(pid, c.sig);
     const int code = talvo_test::WaitFor(pid, kBound);
     EXPECT_TRUE(seen) << what;
     EXPECT_NE(code, -1) << what;
-    std::vector<std::string> left = Names(dir.path);
+    std::vector<std::string> left = FolderNames(dir.path);
     if (c.ignored) {
       EXPECT_EQ(code, 0) << what;
       EXPECT_EQ(ReadBytes(dir.File("big.bmp")).size(), 54u + 4000u * 3 * 3000) << what;
@@ -1028,7 +1022,7 @@ TEST_F(Saves, AReadOnlyTargetIsRefused) {
       const std::string target = dir.File(run.target);
       ASSERT_EQ(chmod(target.c_str(), 0444), 0);
       const std::vector<uint8_t> old = ReadBytes(target);
-      const std::vector<std::string> before = Names(dir.path);
+      const std::vector<std::string> before = FolderNames(dir.path);
       RunResult r = as_nobody ? ToolAsNobody(run.args) : Tool(run.args, {"TALVOFONT_ACP=936"});
       EXPECT_FALSE(r.timed_out) << run.what << " as " << who;
       EXPECT_TRUE(EndsWith(r.out, run.fail_tail)) << run.what << " as " << who << ": " << r.out;
@@ -1036,7 +1030,7 @@ TEST_F(Saves, AReadOnlyTargetIsRefused) {
       EXPECT_NE(r.err.find(run.target), std::string::npos) << run.what << ": " << r.err;
       EXPECT_NE(r.err.find("read-only"), std::string::npos) << run.what << ": " << r.err;
       EXPECT_EQ(ReadBytes(target), old) << run.what << " as " << who;
-      EXPECT_EQ(Names(dir.path), before) << run.what << " as " << who;
+      EXPECT_EQ(FolderNames(dir.path), before) << run.what << " as " << who;
     }
     FreshTargets();
     ASSERT_EQ(chmod(res.c_str(), 0444), 0);
@@ -1112,7 +1106,7 @@ TEST_F(Saves, AFileInAFolderTheUserCannotWriteIsSavedInPlace) {
     const std::string target = dir.File(run.target);
     ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
     const std::vector<uint8_t> old = ReadBytes(target);
-    const std::vector<std::string> before = Names(dir.path);
+    const std::vector<std::string> before = FolderNames(dir.path);
     RunResult r = ToolAsNobody(run.args);
     EXPECT_FALSE(r.timed_out) << run.what;
     EXPECT_FALSE(EndsWith(r.out, run.fail_tail)) << run.what << ": " << r.out;
@@ -1122,7 +1116,7 @@ TEST_F(Saves, AFileInAFolderTheUserCannotWriteIsSavedInPlace) {
         << run.what << ": " << r.err;
     EXPECT_NE(ReadBytes(target), old) << run.what;
     EXPECT_EQ(talvo_test::BmpField32(ReadBytes(target), 0) & 0xFFFF, 0x4D42) << run.what;
-    EXPECT_EQ(Names(dir.path), before) << run.what;
+    EXPECT_EQ(FolderNames(dir.path), before) << run.what;
     EXPECT_TRUE(fs::is_empty(NobodySaves())) << run.what;  // the old bytes are let go
   }
 }

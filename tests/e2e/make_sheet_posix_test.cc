@@ -2,9 +2,7 @@
 // is refused at once with a reason, and a real file draws without a word
 // about the face name the style also gives. A run killed while several
 // threads draw leaves the sheet as it was.
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,16 +16,18 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/faces_posix.h"
 #include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace {
 
+using talvo_test::FolderNames;
 using talvo_test::ReadBytes;
 using talvo_test::WriteBytes;
 
 // A face the test setup installs.
-const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using talvo_test::kDejaVuSans;
 
 // Far above what a refusal takes; a run that waits on the pipe never ends.
 constexpr double kBoundSeconds = 5;
@@ -79,14 +79,6 @@ TEST_F(FontFileSheet, AFileIsUsedWithoutSayingTheNamedFaceIsMissing) {
   EXPECT_GT(inked, 20);
 }
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Starts -m over the whole GBK table in folder with four drawing threads,
 // waits until its percentage shows that drawing has begun, lets it draw for
 // a while, then kills it; the run's exit code as RunResult gives it, or -1
@@ -135,11 +127,11 @@ TEST(ManyThreads, AKillWhileTheyDrawLeavesTheSheetAsItWas) {
       talvo_test::MakeBmp(talvo_test::GrayRampBmp(16 * 24, 1362 * 24, 90));
   for (const int ms : {0, 150}) {
     WriteBytes(dir.File("sheet.bmp"), old);
-    const std::vector<std::string> before = Names(dir.path);
+    const std::vector<std::string> before = FolderNames(dir.path);
     const int code = KillWhileDrawing(exe, dir.path, std::chrono::milliseconds(ms));
     EXPECT_EQ(code, 128 + SIGKILL) << ms << " ms";
     EXPECT_TRUE(ReadBytes(dir.File("sheet.bmp")) == old) << ms << " ms";
-    EXPECT_EQ(Names(dir.path), before) << ms << " ms";
+    EXPECT_EQ(FolderNames(dir.path), before) << ms << " ms";
   }
 }
 

@@ -2,7 +2,6 @@
 // every system (no temporary file, no lock file), after every command that
 // loads, changes and saves a file.
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 namespace {
 
 using talvo_test::BmpSpec;
+using talvo_test::FolderNames;
 using talvo_test::ReadBytes;
 using talvo_test::WriteBytes;
 
@@ -27,15 +27,6 @@ BmpSpec Solid(int width, int height, uint8_t level) {
   s.bits = 24;
   s.pixels.assign(static_cast<size_t>(width) * height, {level, level, level});
   return s;
-}
-
-// Every name in the folder, hidden ones included, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -68,7 +59,7 @@ TEST_F(SaveLeftovers, MakeAndZoomLeaveOnlyTheirTargets) {
       {"-z /s", {"-z", "src.bmp", "new.bmp", "6", "6", "/s"}, "new.bmp", kOk},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> expected = Names(dir.path);
+    std::vector<std::string> expected = FolderNames(dir.path);
     if (std::find(expected.begin(), expected.end(), c.target) == expected.end()) {
       expected.push_back(c.target);
       std::sort(expected.begin(), expected.end());
@@ -79,7 +70,7 @@ TEST_F(SaveLeftovers, MakeAndZoomLeaveOnlyTheirTargets) {
     EXPECT_FALSE(r.timed_out) << c.what;
     EXPECT_TRUE(EndsWith(r.out, c.tail)) << c.what << ": " << r.out << r.err;
     EXPECT_NE(ReadBytes(dir.File(c.target)), before) << c.what;
-    EXPECT_EQ(Names(dir.path), expected) << c.what;
+    EXPECT_EQ(FolderNames(dir.path), expected) << c.what;
   }
 }
 

@@ -11,25 +11,16 @@
 #include "fontsheet/check_translation.h"
 #include "fontsheet/translation_proof.h"
 
+#include "support/faces_posix.h"
 #include "support/png_fixture.h"
 #include "support/test_support.h"
 #include "support/translation_fixture.h"
 
 namespace {
 
-const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::vector<std::string> CsvLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
+using talvo_test::CrlfLines;
+using talvo_test::kDejaVuSans;
+using talvo_test::SameColour;
 
 talvo::Rgb ColourOf(const char* word) {
   for (const talvo::TranslationProblemKind& kind : talvo::kTranslationProblems)
@@ -38,16 +29,15 @@ talvo::Rgb ColourOf(const char* word) {
   return {};
 }
 
-bool Same(talvo_test::Bgr pixel, talvo::Rgb colour) {
-  return pixel.r == colour.red && pixel.g == colour.green && pixel.b == colour.blue;
-}
+struct TranslationCheckWithFace : talvo_test::TranslationFixture {
+  TranslationCheckWithFace() : TranslationFixture(std::string("file=") + kDejaVuSans) {}
+};
 
 // A Latin face asked for Chinese text on a 64 x 64 canvas, the text 4 pixels
 // in, the left 44 columns taken: 丨 comes from another face, and the em
 // dash's ink runs past the part taken.
-TEST(TranslationCheckWithFace, ReportAndPicture) {
-  talvo_test::TranslationFixture fixture(std::string("file=") + kDejaVuSans);
-  const auto r = fixture.Check({"tr"});
+TEST_F(TranslationCheckWithFace, ReportAndPicture) {
+  const auto r = Check({"tr"});
   ASSERT_EQ(r.exit_code, 5) << r.err;
   EXPECT_EQ(r.err.find("not checked"), std::string::npos) << r.err;
   std::vector<std::string> expected{"problem,character,unicode,code,index,count,file,line,column"};
@@ -55,12 +45,11 @@ TEST(TranslationCheckWithFace, ReportAndPicture) {
   expected.push_back("fallback,\xE4\xB8\xA8,U+4E28,0xD8AD,2,1,a.txt,1,3");
   expected.push_back("cut,\xE2\x80\x94,U+2014,0xA1AA,3,1,a.txt,1,4");
   for (const std::string& row : talvo_test::SingleByteRows()) expected.push_back(row);
-  EXPECT_EQ(
-      CsvLines(talvo_test::ReadText(fixture.dir.File("sheet-translation-report.csv")).substr(3)),
-      expected);
+  EXPECT_EQ(CrlfLines(talvo_test::ReadText(dir.File("sheet-translation-report.csv")).substr(3)),
+            expected);
 
   const talvo_test::DecodedPng png =
-      talvo_test::DecodePng(talvo_test::ReadBytes(fixture.dir.File("sheet-translation-lines.png")));
+      talvo_test::DecodePng(talvo_test::ReadBytes(dir.File("sheet-translation-lines.png")));
   ASSERT_TRUE(png.ok) << png.error;
   // Every line of the folder holds something: all five are shown in text
   // order (a.txt 1 and 2, b.txt 1 and 2, c.txt 1).
@@ -105,9 +94,9 @@ TEST(TranslationCheckWithFace, ReportAndPicture) {
   EXPECT_TRUE(sheet_cell_shown(0, 1, 1));
   EXPECT_TRUE(bar(0, 0) == background);
   EXPECT_TRUE(sheet_cell_shown(0, 2, 2));
-  EXPECT_TRUE(Same(bar(0, 2), ColourOf("fallback")));
+  EXPECT_TRUE(SameColour(bar(0, 2), ColourOf("fallback")));
   EXPECT_TRUE(sheet_cell_shown(0, 3, 3));
-  EXPECT_TRUE(Same(bar(0, 3), ColourOf("cut")));
+  EXPECT_TRUE(SameColour(bar(0, 3), ColourOf("cut")));
   // a.txt line 2: each character the game cannot show an empty cell framed
   // in its colour; the ideographic space the sheet's own empty cell.
   struct Marked {
@@ -116,15 +105,15 @@ TEST(TranslationCheckWithFace, ReportAndPicture) {
   } marked[] = {{0, "empty-cell"},       {2, "outside"},     {3, "not-in-table"},
                 {4, "not-in-code-page"}, {5, "single-byte"}, {6, "single-byte"}};
   for (const Marked& m : marked) {
-    EXPECT_TRUE(Same(ring(1, m.position), ColourOf(m.word))) << m.word;
-    EXPECT_TRUE(Same(bar(1, m.position), ColourOf(m.word))) << m.word;
-    EXPECT_TRUE(Same(middle(1, m.position), talvo::Rgb{0, 0, 0})) << m.word;
+    EXPECT_TRUE(SameColour(ring(1, m.position), ColourOf(m.word))) << m.word;
+    EXPECT_TRUE(SameColour(bar(1, m.position), ColourOf(m.word))) << m.word;
+    EXPECT_TRUE(SameColour(middle(1, m.position), talvo::Rgb{0, 0, 0})) << m.word;
   }
-  EXPECT_TRUE(Same(ring(1, 1), talvo::Rgb{0, 0, 0}));
+  EXPECT_TRUE(SameColour(ring(1, 1), talvo::Rgb{0, 0, 0}));
   EXPECT_TRUE(bar(1, 1) == background);
   // b.txt line 1 (UTF-16): β, then 堃 marked; c.txt (the code page): α β.
   EXPECT_TRUE(sheet_cell_shown(2, 0, 1));
-  EXPECT_TRUE(Same(ring(2, 1), ColourOf("not-in-table")));
+  EXPECT_TRUE(SameColour(ring(2, 1), ColourOf("not-in-table")));
   EXPECT_TRUE(sheet_cell_shown(3, 0, 0));
   EXPECT_TRUE(sheet_cell_shown(4, 0, 0));
   EXPECT_TRUE(sheet_cell_shown(4, 1, 1));
@@ -135,8 +124,7 @@ TEST(TranslationCheckWithFace, ReportAndPicture) {
 // The picture keeps every line with a character the game cannot show, in
 // text order, and fills the room left with the first other lines; a long
 // line is cut and marked.
-TEST(TranslationCheckWithFace, PictureKeepsTheBadLines) {
-  talvo_test::TranslationFixture fixture(std::string("file=") + kDejaVuSans);
+TEST_F(TranslationCheckWithFace, PictureKeepsTheBadLines) {
   std::string text;
   for (uint32_t i = 0; i < talvo::kMaxProofLineCharacters + 20; ++i) text += "\xCE\xB2";  // β
   text += "\n";
@@ -144,13 +132,13 @@ TEST(TranslationCheckWithFace, PictureKeepsTheBadLines) {
   const std::string bad = "\xCE\xB1\xE5\xA0\x83\n";  // α堃
   for (uint32_t i = 1; i < talvo::kMaxProofLines; ++i) text += good;
   text += bad;
-  talvo_test::WriteText(fixture.dir.File("long.txt"), text);
-  const auto r = fixture.Check({"long.txt"});
+  talvo_test::WriteText(dir.File("long.txt"), text);
+  const auto r = Check({"long.txt"});
   ASSERT_EQ(r.exit_code, 5) << r.err;
   EXPECT_NE(r.err.find("(" + std::to_string(talvo::kMaxProofLines) + " lines)"), std::string::npos)
       << r.err;
   const talvo_test::DecodedPng png =
-      talvo_test::DecodePng(talvo_test::ReadBytes(fixture.dir.File("sheet-translation-lines.png")));
+      talvo_test::DecodePng(talvo_test::ReadBytes(dir.File("sheet-translation-lines.png")));
   ASSERT_TRUE(png.ok) << png.error;
   const talvo::TranslationProofLayout layout =
       talvo::PlanTranslationProof(talvo_test::kTranslationCell, talvo::kMaxProofLines);
@@ -159,17 +147,18 @@ TEST(TranslationCheckWithFace, PictureKeepsTheBadLines) {
   int x0 = 0, y0 = 0;
   const uint32_t last = talvo::kMaxProofLines - 1;
   talvo::ProofCharacterPlace(layout, last, 1, x0, y0);
-  EXPECT_TRUE(Same(png.At(x0 + 1, y0 + 1), ColourOf("not-in-table")));
+  EXPECT_TRUE(SameColour(png.At(x0 + 1, y0 + 1), ColourOf("not-in-table")));
   for (uint32_t row = 0; row < last; ++row) {
     talvo::ProofCharacterPlace(layout, row, 1, x0, y0);
-    EXPECT_FALSE(Same(png.At(x0 + 1, y0 + 1), ColourOf("not-in-table"))) << row;
+    EXPECT_FALSE(SameColour(png.At(x0 + 1, y0 + 1), ColourOf("not-in-table"))) << row;
   }
   // The long line: its first characters, then the mark in white beside them.
   auto white_beside = [&](uint32_t row) {
     talvo::ProofCharacterPlace(layout, row, talvo::kMaxProofLineCharacters, x0, y0);
     int white = 0;
     for (int y = y0; y < y0 + layout.side; ++y)
-      for (int x = x0; x < png.width; ++x) white += Same(png.At(x, y), talvo::Rgb{255, 255, 255});
+      for (int x = x0; x < png.width; ++x)
+        white += SameColour(png.At(x, y), talvo::Rgb{255, 255, 255});
     return white;
   };
   EXPECT_GT(white_beside(0), 50);

@@ -12,10 +12,12 @@
 
 #include "fontsheet/proof_sheet.h"
 
+#include "support/faces_posix.h"
+
 namespace talvo {
 namespace {
 
-const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using talvo_test::kDejaVuSans;
 
 struct Drawn {
   FontPtr font;

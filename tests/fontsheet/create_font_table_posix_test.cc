@@ -10,12 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_fixture.h"
+#include "support/faces_posix.h"
 #include "support/test_support.h"
 
 namespace talvo {
 namespace {
 
-const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using talvo_test::kDejaVuSans;
 
 // Hanzi other faces lend, with compatibility ideographs only some faces
 // have among them, blank codes and codes of two single-byte characters.

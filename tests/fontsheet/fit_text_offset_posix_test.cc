@@ -16,10 +16,12 @@
 #include "fontsheet/cell_measure.h"
 #include "fontsheet/proof_sheet.h"
 
+#include "support/faces_posix.h"
+
 namespace talvo {
 namespace {
 
-const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using talvo_test::kDejaVuSans;
 
 FontPtr LatinFontReadAsGb2312() {
   FontRequest request;

@@ -3,7 +3,6 @@
 // and the lock a load-modify-save holds to the rename.
 #include "os/file_io.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +27,7 @@
 namespace talvo {
 namespace {
 
+using talvo_test::FolderNames;
 using talvo_test::InChildWithSmallFileLimit;
 using talvo_test::ReadBytes;
 using talvo_test::ReadText;
@@ -35,15 +35,6 @@ using talvo_test::TempDir;
 using talvo_test::WriteBytes;
 using talvo_test::WriteText;
 namespace fs = std::filesystem;
-
-// The names in a folder, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat st;
@@ -116,7 +107,7 @@ TEST(SafeWriteFile, KeepsTheModeOwnerAndGroupOfTheFileItReplaces) {
     ASSERT_TRUE(r) << r.reason << " " << std::oct << c.existing;
     EXPECT_FALSE(r.in_place);
     EXPECT_EQ(ReadText(path), "new");
-    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"a.bmp"});
+    EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"a.bmp"});
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.expect) << std::oct << c.existing;
@@ -136,11 +127,11 @@ TEST(SafeWriteFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   for (bool ignore_signal : {true, false}) {
     TempDir dir;
     EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size, ignore_signal), 0) << ignore_signal;
-    EXPECT_EQ(Names(dir.path), std::vector<std::string>{}) << ignore_signal;
+    EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{}) << ignore_signal;
     // Over an existing file: the old file stays whole, and alone.
     WriteBytes(dir.File("a.bmp"), {1, 2, 3});
     EXPECT_EQ(SaveWithSmallFileLimit(dir.File("a.bmp"), size, ignore_signal), 0) << ignore_signal;
-    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"a.bmp"}) << ignore_signal;
+    EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"a.bmp"}) << ignore_signal;
     EXPECT_EQ(ReadBytes(dir.File("a.bmp")), (std::vector<uint8_t>{1, 2, 3})) << ignore_signal;
   }
   struct Case {
@@ -161,7 +152,7 @@ TEST(SafeWriteFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.reason;
     EXPECT_FALSE(r.reason.empty()) << c.what;
     EXPECT_EQ(ReadText(dir.File("t.bmp")), "old") << c.what;
-    EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"sub", "t.bmp"})) << c.what;
+    EXPECT_EQ(FolderNames(dir.path), (std::vector<std::string>{"sub", "t.bmp"})) << c.what;
     EXPECT_TRUE(fs::is_empty(dir.File("sub"))) << c.what;
   }
 }
@@ -184,7 +175,7 @@ TEST(SafeWriteFile, NeverReplacesAFifoADeviceOrAFolder) {
     EXPECT_EQ(r.outcome, FileOutcome::NotRegularFile) << c.what;
     EXPECT_EQ(r.reason, "Not a regular file") << c.what;
     EXPECT_EQ(ModeOf(path) & S_IFMT, c.type) << c.what;
-    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"x.bmp"}) << c.what;
+    EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"x.bmp"}) << c.what;
 
     // Through a symbolic link the same: the link and its target stay.
     ASSERT_EQ(symlink("x.bmp", dir.File("link.bmp").c_str()), 0);
@@ -248,7 +239,7 @@ TEST(SafeWriteFile, SavesTheLongestFileNames) {
     ASSERT_TRUE(Save(path, "second")) << length;
     EXPECT_EQ(ReadText(path), "second") << length;
   }
-  EXPECT_EQ(Names(dir.path).size(), 3u);
+  EXPECT_EQ(FolderNames(dir.path).size(), 3u);
 }
 
 TEST(SafeWriteFile, WritesThroughLinksToTheTargetAndALoopFails) {
@@ -274,7 +265,7 @@ TEST(SafeWriteFile, WritesThroughLinksToTheTargetAndALoopFails) {
     EXPECT_FALSE(FollowLinks(looped, followed));
   }
   EXPECT_TRUE(fs::is_symlink(a) && fs::is_symlink(b) && fs::is_symlink(self));
-  EXPECT_EQ(Names(dir.path),
+  EXPECT_EQ(FolderNames(dir.path),
             (std::vector<std::string>{"a.bmp", "b.bmp", "link.bmp", "real.bmp", "self.bmp"}));
 }
 
@@ -394,7 +385,7 @@ TEST(FileIo, AReadOnlyFileIsNeitherReplacedNorOpenedForWriting) {
     }
     EXPECT_EQ(code, 0) << c.what << " (5: the reason shows another mode than " << c.told << ")";
     EXPECT_EQ(ReadText(path), "old") << c.what;
-    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"t.bmp"}) << c.what;
+    EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"t.bmp"}) << c.what;
     EXPECT_EQ(ModeOf(path) & 07777, c.mode) << c.what;
   }
 }
@@ -425,7 +416,7 @@ TEST(FileIo, AWritableFileInAFolderTheUserCannotWriteIsSavedInPlace) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadText(path), "new");
   EXPECT_EQ(Inode(path), before);
-  EXPECT_EQ(Names(dir.path), (std::vector<std::string>{"keep", "t.bmp"}));
+  EXPECT_EQ(FolderNames(dir.path), (std::vector<std::string>{"keep", "t.bmp"}));
   EXPECT_TRUE(fs::is_empty(keep));
 }
 
@@ -510,7 +501,7 @@ TEST(InPlaceSave, ARefusalLeavesTheTargetAsItWas) {
     EXPECT_FALSE(r.reason.empty()) << c.what;
     EXPECT_FALSE(r.target_changed) << c.what;
     EXPECT_EQ(ReadBytes(path), Pattern(100, 1)) << c.what;
-    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"t.bmp"}) << c.what;
+    EXPECT_EQ(FolderNames(dir.path), std::vector<std::string>{"t.bmp"}) << c.what;
   }
   // No room for the new bytes (here: the file size limit): the target is
   // never cut, whether the room is checked first or the write fails.
@@ -557,7 +548,7 @@ TEST(InPlaceSave, TheNextRunPutsBackWhatAKilledRunCut) {
     ASSERT_TRUE(KilledWhileWritingInPlace(path, data, keep)) << c.what;
     const std::vector<uint8_t> cut = ReadBytes(path);
     ASSERT_NE(cut, old) << c.what;
-    ASSERT_EQ(Names(keep).size(), 1u) << c.what;
+    ASSERT_EQ(FolderNames(keep).size(), 1u) << c.what;
     if (c.after == 1) WriteBytes(path, data);
     if (c.after == 2) {
       fs::rename(path, dir.File("moved.bmp"));  // kept, so that its number is not reused
@@ -578,7 +569,7 @@ TEST(InPlaceSave, TheNextRunPutsBackWhatAKilledRunCut) {
                                         : c.shared_folder ? cut
                                                           : old;
     EXPECT_EQ(ReadBytes(path), expect) << c.what;
-    const std::vector<std::string> left = Names(keep);
+    const std::vector<std::string> left = FolderNames(keep);
     if (c.after >= 2) {
       ASSERT_EQ(left.size(), 1u) << c.what;
       EXPECT_NE(left[0].find(".aside"), std::string::npos) << c.what;

@@ -1,11 +1,6 @@
 #include "settings/settings_file.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,20 +15,10 @@
 namespace talvo {
 namespace {
 
+using talvo_test::Acp;
+using talvo_test::Bytes;
 using talvo_test::SettingsFixture;
-using talvo_test::TempDir;
-using talvo_test::WriteText;
-
-// The code pages of a run whose TALVOFONT_ACP is code_page.
-SystemCodePages Acp(const std::string& code_page) { return SystemCodePagesFor(code_page, ""); }
-
-std::vector<uint8_t> Bytes(const std::string& text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::string Utf16(const std::u16string& text, bool big_endian) {
-  return talvo_test::Utf16WithMark(text, big_endian);
-}
+using talvo_test::Utf16;
 
 TEST_F(SettingsFixture, ReadOnceThenLookedUpInMemory) {
   Settings missing = Load();

@@ -1,6 +1,5 @@
 #include "settings/settings_write.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,20 +20,13 @@
 namespace talvo {
 namespace {
 
+using talvo_test::Acp;
+using talvo_test::Bytes;
 using talvo_test::SettingsFixture;
 using talvo_test::TempDir;
+using talvo_test::Utf16;
 using talvo_test::WriteText;
 
-// The code pages of a run whose TALVOFONT_ACP is code_page.
-SystemCodePages Acp(const std::string& code_page) { return SystemCodePagesFor(code_page, ""); }
-
-std::vector<uint8_t> Bytes(const std::string& text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::string Utf16(const std::u16string& text, bool big_endian) {
-  return talvo_test::Utf16WithMark(text, big_endian);
-}
 // A write keeps the file's encoding and mark and every byte it does not change.
 TEST(SettingsEncoding, EditsKeepTheEncodingAndEveryOtherByte) {
   const std::string folder = "/\xE6\xB8\xB8\xE6\x88\x8F";  // UTF-8
@@ -188,11 +180,7 @@ TEST(SettingsWrite, FailuresSayWhyAndKeepTheFile) {
   EXPECT_EQ(std::filesystem::file_size(path), big.size());
 
   // No temporary file is left behind.
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"plain", "t.ini"}));
+  EXPECT_EQ(talvo_test::FolderNames(dir.path), (std::vector<std::string>{"plain", "t.ini"}));
 }
 
 // A second writer waits for the first and works on its result: nothing of

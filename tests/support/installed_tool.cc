@@ -12,4 +12,9 @@ void InstalledTool::Install(const std::string& where, CodeTables tables) {
   exe = InstallTool(folder);
 }
 
+std::string ChineseStyleSettings(const std::string& face_line) {
+  return "[S]\r\n" + face_line +
+         "\r\nCharset=134\r\n[R]\r\nsw=64\r\nsh=64\r\nsx=4\r\nSR=44\r\nSB=64\r\n";
+}
+
 }  // namespace talvo_test

@@ -19,6 +19,11 @@ enum class CodeTables {
           // stay out of the build's
 };
 
+// A settings file of style S, whose face face_line names (name= or file=),
+// asked for Chinese text (Charset=134), and rectangle R: a 64 x 64 canvas
+// with the text 4 pixels in, of which the left 44 columns are taken.
+std::string ChineseStyleSettings(const std::string& face_line);
+
 struct InstalledTool : testing::Test {
   // Installs the tool in dir at construction, so that members and SetUp may
   // use exe and the paths at once.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "image/palette.h"
+
 #include "support/bmp_fixture.h"
 
 namespace talvo_test {
@@ -23,5 +25,10 @@ struct DecodedPng {
 
 // Decodes file, checking every chunk's CRC.
 DecodedPng DecodePng(const std::vector<uint8_t>& file);
+
+// True when a decoded pixel is the colour the tool drew with.
+inline bool SameColour(Bgr pixel, talvo::Rgb colour) {
+  return pixel.r == colour.red && pixel.g == colour.green && pixel.b == colour.blue;
+}
 
 }  // namespace talvo_test

@@ -1,15 +1,33 @@
-// A settings file in a scratch folder, for the tests that read one.
+// A settings file in a scratch folder, for the tests that read one, and the
+// small makers of their inputs.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "text/code_page.h"
 
 #include "settings/settings_file.h"
 
 #include "support/test_support.h"
 
 namespace talvo_test {
+
+// The code pages of a run whose TALVOFONT_ACP is code_page.
+inline talvo::SystemCodePages Acp(const std::string& code_page) {
+  return talvo::SystemCodePagesFor(code_page, "");
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+inline std::string Utf16(const std::u16string& text, bool big_endian) {
+  return Utf16WithMark(text, big_endian);
+}
 
 struct SettingsFixture : testing::Test {
   TempDir dir;

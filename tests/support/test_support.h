@@ -24,6 +24,13 @@ void WriteText(const std::string& path, const std::string& text);
 std::vector<uint8_t> ReadBytes(const std::string& path);  // empty when missing
 std::string ReadText(const std::string& path);
 bool Exists(const std::string& path);
+// The names in a folder (a UTF-8 path), hidden ones included, sorted; throws
+// std::filesystem::filesystem_error when the folder cannot be read, so that
+// the test fails.
+std::vector<std::string> FolderNames(const std::string& folder);
+// The lines of text whose lines end in CR LF (as the tool's reports do),
+// without their ends; a last line without one counts too.
+std::vector<std::string> CrlfLines(const std::string& text);
 // text as UTF-16 little- or big-endian bytes after their byte-order mark, as
 // Notepad saves "Unicode" files.
 std::string Utf16WithMark(const std::u16string& text, bool big_endian);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/bmp_fixture.h"
+#include "support/installed_tool.h"
 #include "support/test_support.h"
 
 namespace talvo_test {
@@ -28,16 +29,13 @@ inline uint8_t CellGray(int index, int x, int y) {
   return static_cast<uint8_t>(80 + (x * 7 + y * 13 + index * 29) % 170);
 }
 
-struct TranslationFixture {
-  TempDir dir;
-  bool own_tables = std::filesystem::create_directory(dir.File("CodeTable"));
-  std::string exe = InstallTool(dir.path);
-
+// The tool installed with a code table folder of its own, style S and
+// rectangle R (ChineseStyleSettings), the table t.bin, the sheet sheet.bmp
+// and the folder tr.
+struct TranslationFixture : InstalledTool {
   // font_line: the style's face (name= or file=).
-  explicit TranslationFixture(const std::string& font_line) {
-    WriteText(dir.File("TalvoFont.ini"),
-              "[S]\r\n" + font_line +
-                  "\r\nCharset=134\r\n[R]\r\nsw=64\r\nsh=64\r\nsx=4\r\nSR=44\r\nSB=64\r\n");
+  explicit TranslationFixture(const std::string& font_line) : InstalledTool(CodeTables::Own) {
+    Settings(ChineseStyleSettings(font_line));
     // 0 α, 1 β, 2 丨, 3 —, 4 啊 (its cell left empty), 5 the ideographic
     // space, 6 to 39 more spaces, 40 阿 (below the sheet).
     std::vector<uint8_t> codes = {0xA6, 0xC1, 0xA6, 0xC2, 0xD8, 0xAD, 0xA1, 0xAA, 0xB0, 0xA1};
@@ -68,7 +66,7 @@ struct TranslationFixture {
     all.insert(all.end(), args.begin(), args.end());
     std::vector<std::string> env;
     if (exit_codes) env.push_back("TALVOFONT_EXIT_CODES=1");
-    return Run(exe, all, "", dir.path, env);
+    return RunTool(all, env);
   }
 };
 

@@ -9,6 +9,8 @@
 
 #include "text/font_test_canvas.h"
 
+#include "support/faces_posix.h"
+
 namespace talvo {
 namespace {
 
@@ -44,7 +46,7 @@ TEST(TextDraw, UnmappedBytesTakeNoRoom) {
 // the same order, agree.
 TEST(MergedRunStats, AFontsCallsCountedAgainGiveItsOwnStats) {
   FontRequest request;
-  request.file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  request.file = talvo_test::kDejaVuSans;
   request.charset = 134;
   FontPtr font = OpenFont(request);
   font_test::Canvas canvas = font_test::MakeCanvas(64, 64, 0);
