@@ -62,9 +62,10 @@ struct DrawJob {
 
 // One code of the range as a drawer left it.
 struct CodeDrawn {
-  bool reported = false;       // a cell the status is told of
-  CellFacts facts;             // its facts (the borrowed characters always)
-  std::exception_ptr failure;  // what a code that could not be drawn met
+  bool reported = false;  // a cell the status is told of
+  CellFacts facts;        // its facts (the borrowed characters always)
+  bool failed = false;    // the code could not be drawn
+  std::string failure;    // why
 };
 
 void PrepareDrawer(Drawer& d, const DrawJob& job) {
@@ -104,7 +105,8 @@ void KeepCellPixels(Drawer& d, const CopyRect& rect, int side, CellFacts& facts)
 }
 
 // Draws code index b into its cell and measures it; what fails is kept in the
-// result, never thrown.
+// result (its reason as the failing service or the memory check says it),
+// never thrown.
 CodeDrawn DrawCode(const DrawJob& job, Drawer& d, uint32_t b) {
   CodeDrawn done;
   const FontTableRequest& request = job.request;
@@ -126,7 +128,11 @@ CodeDrawn DrawCode(const DrawJob& job, Drawer& d, uint32_t b) {
                               rect.top, rect.width, rect.height);
     }
     // A cell left undrawn is no success.
-    if (drawn.outcome == StretchOutcome::OutOfMemory) throw ImageTooLarge();
+    if (drawn.outcome == StretchOutcome::OutOfMemory) {
+      done.failed = true;
+      done.failure = ImageTooLarge().what();
+      return done;
+    }
     // Cells of no pixels get nothing of the canvas.
     done.reported = job.measure && cell_size > 0;
     if (done.reported) {
@@ -140,21 +146,35 @@ CodeDrawn DrawCode(const DrawJob& job, Drawer& d, uint32_t b) {
     } else {
       done.facts.borrowed = LastBorrowedCharacters(*d.font);
     }
-  } catch (...) {
-    done.failure = std::current_exception();
+  } catch (const std::exception& e) {
+    done.failed = true;
+    done.failure = e.what();
   }
   return done;
 }
 
+// What drawing a range came to: the counts of what the font met, or the
+// first code that could not be drawn.
+struct RangeDrawn {
+  MergedRunStats stats;
+  bool failed = false;
+  std::string failure;  // why that code could not be drawn
+};
+
 // Takes one code's result in the order of the codes: counts what its font
-// borrowed and tells the status. Throws what a code that could not be drawn
-// met.
-void TakeCode(const CodeDrawn& done, uint32_t done_count, uint32_t total, MergedRunStats& stats,
+// borrowed and tells the status. False, with the reason kept in range, for a
+// code that could not be drawn.
+bool TakeCode(const CodeDrawn& done, uint32_t done_count, uint32_t total, RangeDrawn& range,
               const FontTableStatus& status) {
-  if (done.failure) std::rethrow_exception(done.failure);
-  CountBorrowedCharacters(stats, done.facts.borrowed);
+  if (done.failed) {
+    range.failed = true;
+    range.failure = done.failure;
+    return false;
+  }
+  CountBorrowedCharacters(range.stats, done.facts.borrowed);
   if (done.reported) status.cell_drawn(done.facts);
   if (status.codes_drawn) status.codes_drawn(done_count, total);
+  return true;
 }
 
 // The codes a thread draws at a time: few enough that the threads share the
@@ -258,11 +278,12 @@ struct DrawerThreads {
 };
 
 // Draws every code of the range, the calling thread and threads - 1 others
-// together; the status hears of the codes in order. Throws what the first
-// code that could not be drawn met, as ImageTooLarge or the service's error.
-MergedRunStats DrawRange(RasterImage& sheet, const WordCodeTable& table,
-                         const FontTableRequest& request, Font& font, uint32_t start_id,
-                         uint32_t last_id, const FontTableStatus& status) {
+// together; the status hears of the codes in order, up to the first code that
+// could not be drawn, whose reason the result keeps. Throws what the status
+// throws, and std::bad_alloc.
+RangeDrawn DrawRange(RasterImage& sheet, const WordCodeTable& table,
+                     const FontTableRequest& request, Font& font, uint32_t start_id,
+                     uint32_t last_id, const FontTableStatus& status) {
   const DrawJob job{sheet, table, request, static_cast<bool>(status.cell_drawn)};
   // Every cell is drawn by one thread alone; the sheet's canvas is marked
   // used here, so that no drawer writes to what the others read.
@@ -271,7 +292,7 @@ MergedRunStats DrawRange(RasterImage& sheet, const WordCodeTable& table,
   own.font = &font;
   PrepareDrawer(own, job);
   const uint32_t total = last_id - start_id + 1;
-  MergedRunStats stats;
+  RangeDrawn range;
   if (status.codes_drawn) status.codes_drawn(0, total);
   // No more threads than batches: a thread that opens its font only to find
   // nothing left to draw would keep the run waiting. An empty range (start
@@ -282,8 +303,8 @@ MergedRunStats DrawRange(RasterImage& sheet, const WordCodeTable& table,
       static_cast<unsigned>(std::min<uint64_t>(std::max(request.threads, 1u), batches));
   if (threads <= 1) {
     for (uint32_t b = start_id; b <= last_id; ++b)
-      TakeCode(DrawCode(job, own, b), b - start_id + 1, total, stats, status);
-    return stats;
+      if (!TakeCode(DrawCode(job, own, b), b - start_id + 1, total, range, status)) break;
+    return range;
   }
   Handoff h;
   h.first = start_id;
@@ -329,9 +350,9 @@ MergedRunStats DrawRange(RasterImage& sheet, const WordCodeTable& table,
     h.room.notify_all();
     const uint32_t done = n * kCodesPerBatch;
     for (uint32_t i = 0; i < batch.size(); ++i)
-      TakeCode(batch[i], done + i + 1, total, stats, status);
+      if (!TakeCode(batch[i], done + i + 1, total, range, status)) return range;
   }
-  return stats;
+  return range;
 }
 
 FontTableStart DescribeStart(const RasterImage& sheet, const WordCodeTable& table,
@@ -521,13 +542,14 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
     if (request.copy_rect.fit) start.fit = &fit;
     status.drawing_begins(start);
   }
-  MergedRunStats stats;
+  RangeDrawn range;
   try {
-    stats = DrawRange(sheet, table, drawn, *font, start_id, last_id, status);
+    range = DrawRange(sheet, table, drawn, *font, start_id, last_id, status);
   } catch (const std::exception& e) {
     return Failure(FontTableOutcome::DrawingFailed, sheet_file, e.what());
   }
-  if (status.drawing_ends) status.drawing_ends(stats.stats);
+  if (range.failed) return Failure(FontTableOutcome::DrawingFailed, sheet_file, range.failure);
+  if (status.drawing_ends) status.drawing_ends(range.stats.stats);
   if (!request.save_sheet) {
     FontTableResult drawn;
     drawn.outcome = FontTableOutcome::Drawn;
