@@ -475,7 +475,24 @@ void ProofPageIndices(const ProofLayout& layout, uint32_t page, uint32_t& first,
 }
 
 RasterImage NewProofPage(const ProofLayout& layout, uint32_t page) {
-  RasterImage image = BlankPage(layout.page_width, ProofPageHeight(layout, page));
+  RasterImage image;
+  RedrawProofPage(image, layout, page);
+  return image;
+}
+
+void RedrawProofPage(RasterImage& image, const ProofLayout& layout, uint32_t page) {
+  const int width = layout.page_width;
+  const int height = ProofPageHeight(layout, page);
+  // A page's worth of memory taken anew is cleared by the system, then
+  // painted white, before the background goes on; one of the same size is
+  // only painted over.
+  if (image.BitsPerPixel() == 24 && image.Width() == width && image.Height() == height &&
+      image.ScanLine(0) != nullptr) {
+    FillArea(image, 0, 0, width, height, kPageBackground);
+  } else {
+    image = RasterImage();
+    image = BlankPage(width, height);
+  }
   uint32_t first_index = 0;
   uint32_t last_index = 0;
   ProofPageIndices(layout, page, first_index, last_index);
@@ -489,7 +506,6 @@ RasterImage NewProofPage(const ProofLayout& layout, uint32_t page) {
     snprintf(label, sizeof label, "%u", static_cast<unsigned>(index));
     DrawDigits(image, LabelLeft(layout, at), at.y - kBoxMargin - kLabelHeight, label);
   }
-  return image;
 }
 
 void PutProofTitle(RasterImage& page, const ProofLayout& layout, uint32_t page_number,
