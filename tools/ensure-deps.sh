@@ -6,7 +6,7 @@
 #                         compiler (the win32-threads one cannot build
 #                         GoogleTest, whose sources libgtest-dev ships) and
 #                         64-bit Wine for the tests
-# Both builds compress PNG files with zlib's deflate (zlib1g-dev,
+# Both builds sum the bytes of PNG files with zlib (zlib1g-dev,
 # libz-mingw-w64-dev); the Linux tests decode the pages with libspng.
 set -euo pipefail
 if [ "${1:-}" = win ]; then
