@@ -6,19 +6,18 @@
 #                         compiler (the win32-threads one cannot build
 #                         GoogleTest, whose sources libgtest-dev ships) and
 #                         64-bit Wine for the tests
-# Both builds compile the PNG writer of libstb-dev's header, with zlib's
-# deflate (zlib1g-dev, libz-mingw-w64-dev); the Linux tests decode the pages
-# with libspng.
+# Both builds sum the bytes of PNG files with zlib (zlib1g-dev,
+# libz-mingw-w64-dev); the Linux tests decode the pages with libspng.
 set -euo pipefail
 if [ "${1:-}" = win ]; then
-  packages=(g++-mingw-w64-x86-64-posix wine wine64 libgtest-dev locales libstb-dev
+  packages=(g++-mingw-w64-x86-64-posix wine wine64 libgtest-dev locales
             libz-mingw-w64-dev)
   # Wine's recommendations (sound, printing, OpenGL, ...) are not needed to
   # run console programs headless.
   install_options=(--no-install-recommends)
 else
   packages=(cmake ninja-build g++ pkg-config libgtest-dev libfreetype-dev libfontconfig-dev clang-format
-            libstb-dev zlib1g-dev libspng-dev
+            zlib1g-dev libspng-dev
             fonts-wqy-zenhei fonts-dejavu-core fonts-ipafont-gothic fonts-nanum fonts-arphic-uming)
   install_options=()
 fi

@@ -70,7 +70,8 @@ struct CodeDrawn {
 
 void PrepareDrawer(Drawer& d, const DrawJob& job) {
   PrepareGlyphCanvas(d.canvas, job.request.copy_rect);
-  d.plan = PlanCellStretch(job.sheet, d.canvas, job.request.copy_rect, job.request.cell_size);
+  if (job.request.save_sheet)
+    d.plan = PlanCellStretch(job.sheet, d.canvas, job.request.copy_rect, job.request.cell_size);
   if (job.request.keep_cell_pixels) {
     d.cell.SetPixelFormat(PixelFormat::pf24bit);
     d.cell.SetWidth(job.request.cell_size);
@@ -120,18 +121,22 @@ CodeDrawn DrawCode(const DrawJob& job, Drawer& d, uint32_t b) {
     const CellPoint cell = CellOrigin(static_cast<uint16_t>(b), cell_size);
     d.canvas.FillRect(0, 0, rect.canvas_width, rect.canvas_height);
     TextOut(d.canvas, *d.font, rect.text_x, rect.text_y, bytes);
-    StretchResult drawn;
-    if (PlanFitsAt(*d.plan, sheet, cell.x, cell.y)) {
-      drawn = ApplyStretch(*d.plan, sheet, cell.x, cell.y, d.canvas);
-    } else {  // a cell cut by the sheet's edge
-      drawn = HalftoneStretch(sheet, cell.x, cell.y, cell_size, cell_size, d.canvas, rect.left,
-                              rect.top, rect.width, rect.height);
-    }
-    // A cell left undrawn is no success.
-    if (drawn.outcome == StretchOutcome::OutOfMemory) {
-      done.failed = true;
-      done.failure = ImageTooLarge().what();
-      return done;
+    // A sheet that is not saved is not drawn into: only the cell's facts
+    // (and pixels of a cell of its own) come of the drawing.
+    if (request.save_sheet) {
+      StretchResult drawn;
+      if (PlanFitsAt(*d.plan, sheet, cell.x, cell.y)) {
+        drawn = ApplyStretch(*d.plan, sheet, cell.x, cell.y, d.canvas);
+      } else {  // a cell cut by the sheet's edge
+        drawn = HalftoneStretch(sheet, cell.x, cell.y, cell_size, cell_size, d.canvas, rect.left,
+                                rect.top, rect.width, rect.height);
+      }
+      // A cell left undrawn is no success.
+      if (drawn.outcome == StretchOutcome::OutOfMemory) {
+        done.failed = true;
+        done.failure = ImageTooLarge().what();
+        return done;
+      }
     }
     // Cells of no pixels get nothing of the canvas.
     done.reported = job.measure && cell_size > 0;
@@ -503,7 +508,8 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
     } else {
       sheet.LoadFromFile(sheet_file);
     }
-    sheet.SetPixelFormat(PixelFormat::pf24bit);
+    // The cells are drawn in 24 bits; a sheet only read gives its size alone.
+    if (request.save_sheet) sheet.SetPixelFormat(PixelFormat::pf24bit);
   } catch (const std::exception& e) {
     return Failure(FontTableOutcome::SheetUnreadable, sheet_file, e.what());
   }

@@ -9,7 +9,8 @@
 // sheet through a temporary file renamed over it while the lock is still held. What goes wrong is
 // returned as an outcome with the facts for its message; the sheet is unchanged by every outcome
 // but Saved. A request that only draws (save_sheet false) reads the sheet without the update lock,
-// draws the same cells in memory and saves nothing.
+// for its size, draws and measures the same glyphs (each cell's pixels in a cell of their own when
+// asked) without drawing into the sheet, and saves nothing.
 //
 // With several threads each draws codes with a font and a glyph canvas of its
 // own into the codes' own cells and measures them there; the calling thread

@@ -475,21 +475,57 @@ void ProofPageIndices(const ProofLayout& layout, uint32_t page, uint32_t& first,
 }
 
 RasterImage NewProofPage(const ProofLayout& layout, uint32_t page) {
-  RasterImage image = BlankPage(layout.page_width, ProofPageHeight(layout, page));
+  RasterImage image;
+  RedrawProofPage(image, layout, page);
+  return image;
+}
+
+void RedrawProofPage(RasterImage& image, const ProofLayout& layout, uint32_t page) {
+  const int width = layout.page_width;
+  const int height = ProofPageHeight(layout, page);
+  // A page's worth of memory taken anew is cleared by the system, then
+  // painted white, before the background goes on; one of the same size is
+  // only painted over.
+  if (image.BitsPerPixel() == 24 && image.Width() == width && image.Height() == height &&
+      image.ScanLine(0) != nullptr) {
+    FillArea(image, 0, 0, width, layout.title_height + kPageMargin, kPageBackground);
+  } else {
+    image = RasterImage();
+    image = BlankPage(width, height);
+  }
   uint32_t first_index = 0;
   uint32_t last_index = 0;
   ProofPageIndices(layout, page, first_index, last_index);
   const int side = EnlargedSide(layout);
+  // Each row of cells fills a band of the page's width; a band of all 16
+  // cells is painted once and copied to the others, their labels apart.
+  int full_band = -1;
+  const size_t row_bytes = 3 * static_cast<size_t>(width);
+  for (uint32_t row = first_index / 16; row <= last_index / 16; ++row) {
+    const uint32_t from = std::max(first_index, row * 16);
+    const uint32_t to = std::min(last_index, row * 16 + 15);
+    const int band = ProofCellOrigin(layout, from).y - kBoxMargin - kLabelHeight;
+    const bool full = from % 16 == 0 && to % 16 == 15;
+    if (full && full_band >= 0) {
+      for (int y = 0; y < layout.tile_height; ++y)
+        memcpy(image.ScanLine(band + y), image.ScanLine(full_band + y), row_bytes);
+      continue;
+    }
+    FillArea(image, 0, band, width, layout.tile_height, kPageBackground);
+    for (uint32_t index = from; index <= to; ++index) {
+      const ProofPoint at = ProofCellOrigin(layout, index);
+      FillArea(image, at.x - kBoxMargin, at.y - kBoxMargin, side + 2 * kBoxMargin,
+               side + 2 * kBoxMargin, kBoxBackground);
+      FillArea(image, at.x, at.y, side, side, kUndrawnCell);
+    }
+    if (full) full_band = band;
+  }
   for (uint32_t index = first_index; index <= last_index; ++index) {
     const ProofPoint at = ProofCellOrigin(layout, index);
-    FillArea(image, at.x - kBoxMargin, at.y - kBoxMargin, side + 2 * kBoxMargin,
-             side + 2 * kBoxMargin, kBoxBackground);
-    FillArea(image, at.x, at.y, side, side, kUndrawnCell);
     char label[16];
     snprintf(label, sizeof label, "%u", static_cast<unsigned>(index));
     DrawDigits(image, LabelLeft(layout, at), at.y - kBoxMargin - kLabelHeight, label);
   }
-  return image;
 }
 
 void PutProofTitle(RasterImage& page, const ProofLayout& layout, uint32_t page_number,

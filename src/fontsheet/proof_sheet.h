@@ -133,6 +133,12 @@ constexpr int kProofFrameWidth = 3;
 // when memory runs out.
 RasterImage NewProofPage(const ProofLayout& layout, uint32_t page);
 
+// The same drawn over image, whose memory is used again when it is a 24-bit
+// image of the page's size (the page before it, once written), so that each
+// page does not take and clear tens of megabytes anew. Throws ImageTooLarge()
+// when memory runs out, leaving image without pixels.
+void RedrawProofPage(RasterImage& image, const ProofLayout& layout, uint32_t page);
+
 // The first and last code index of the range on page; never fails.
 void ProofPageIndices(const ProofLayout& layout, uint32_t page, uint32_t& first, uint32_t& last);
 

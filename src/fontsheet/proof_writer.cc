@@ -39,7 +39,7 @@ bool OpenPage(ProofWriter& proof) {
   if (!proof.failed_file.empty()) return false;
   if (!proof.page_open) {
     try {
-      proof.page = NewProofPage(proof.layout, proof.next_page);
+      RedrawProofPage(proof.page, proof.layout, proof.next_page);
     } catch (const std::exception& e) {
       Fail(proof, proof.next_page, PageName(proof.prefix, proof.next_page), e.what());
       return false;
@@ -69,23 +69,25 @@ void WriteEncodedPage(ProofWriter& proof) {
   }
 }
 
-std::vector<uint8_t> EncodePage(RasterImage page) { return EncodePng(std::move(page)); }
+std::vector<uint8_t> EncodePage(const RasterImage* page) { return EncodePng(*page); }
 
 // Hands the filled page to a thread of its own to encode, after writing the
-// one before it; encodes it here when no thread can be started.
-void EncodePageAside(ProofWriter& proof, RasterImage page, uint32_t number,
+// one before it; encodes it here when no thread can be started. The page
+// then holds the memory of the one before it.
+void EncodePageAside(ProofWriter& proof, RasterImage& page, uint32_t number,
                      const std::string& name) {
   WriteEncodedPage(proof);
   if (!proof.failed_file.empty()) return;
+  std::swap(proof.encoded_page, page);
   proof.encoding_page = number;
   proof.encoding_file = name;
   try {
-    proof.encoding = std::async(std::launch::async, EncodePage, std::move(page));
+    proof.encoding = std::async(std::launch::async, EncodePage, &proof.encoded_page);
   } catch (const std::system_error&) {
     std::promise<std::vector<uint8_t>> here;
     proof.encoding = here.get_future();
     try {
-      here.set_value(EncodePng(std::move(page)));
+      here.set_value(EncodePng(proof.encoded_page));
     } catch (...) {
       here.set_exception(std::current_exception());
     }
@@ -103,11 +105,10 @@ void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
       proof.facts.faces = FaceList(proof.page_faces);
       PutProofTitle(proof.page, proof.layout, number, proof.facts);
       proof.page_faces.clear();
-      EncodePageAside(proof, std::move(proof.page), number, name);
+      EncodePageAside(proof, proof.page, number, name);
     } catch (const std::exception& e) {
       Fail(proof, number, name, e.what());
     }
-    proof.page = RasterImage();
     proof.page_open = false;
     ++proof.next_page;
   }

@@ -37,12 +37,14 @@ struct ProofWriter {
   ProofFacts facts;        // the title's facts; faces are those of the page being filled
   uint32_t next_page = 0;  // the page being filled
   bool page_open = false;
-  RasterImage page;
-  RasterImage cell;                      // one cell's pixels, for the page
-  std::vector<std::string> page_faces;   // the faces that drew the cells of that page
+  RasterImage page;                     // when not open, the memory of a page written, for the next
+  RasterImage cell;                     // one cell's pixels, for the page
+  std::vector<std::string> page_faces;  // the faces that drew the cells of that page
   std::vector<std::string> range_faces;  // those of every page
   std::vector<SummaryCell> summary;      // the doubtful cells the summary shows
-  // The page being encoded, its number and its file's name.
+  // The page being encoded, its number and its file's name; the encoding
+  // reads encoded_page, and is declared after it so that it ends first.
+  RasterImage encoded_page;
   std::future<std::vector<uint8_t>> encoding;
   uint32_t encoding_page = 0;
   std::string encoding_file;

@@ -2,6 +2,9 @@
 // stay within what viewers open.
 #include "fontsheet/check_font_table.h"
 
+#include <cstring>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "image/png_codec.h"
@@ -65,6 +68,54 @@ TEST(ProofLayout, PagesAreFullButNeverPastTheLimits) {
       NewProofPage(small, 1).Height(),
       ProofPageHeight(small, 0) - static_cast<int>(small.rows_per_page - 1) * small.tile_height);
   EXPECT_EQ(NewProofPage(small, 1).Height(), ProofPageHeight(small, 1));
+}
+
+bool SamePixels(const RasterImage& a, const RasterImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (memcmp(a.ScanLine(y), b.ScanLine(y), 3 * static_cast<size_t>(a.Width())) != 0) return false;
+  return true;
+}
+
+// A page drawn over the memory of another is the page a new one is, whatever
+// was there: nothing, another page filled with cells and a title, one of
+// another height, an image of the page's size in another format.
+TEST(ProofLayout, APageDrawnOverAnotherIsANewOne) {
+  const ProofLayout layout = PlanProof(24, 16, 56);
+  const ProofLayout before = PlanProof(24, 0, 40);  // as tall, other codes
+  const ProofLayout taller = PlanProof(24, 0, 100);
+  ASSERT_EQ(ProofPageHeight(layout, 0), ProofPageHeight(before, 0));
+  ASSERT_NE(ProofPageHeight(layout, 0), ProofPageHeight(taller, 0));
+  RasterImage cell;
+  cell.SetPixelFormat(PixelFormat::pf24bit);
+  cell.SetWidth(24);
+  cell.SetHeight(24);
+  for (int y = 0; y < 24; ++y) memset(cell.ScanLine(y), 0x5A + y, 3 * 24);
+  ProofFacts facts;
+  facts.style = "a style";
+  facts.faces = "a face";
+  RasterImage filled = NewProofPage(before, 0);
+  for (uint32_t index = before.first; index <= before.last; ++index)
+    PutProofCell(filled, before, index, static_cast<uint16_t>(0x8140 + index), cell,
+                 index % 2 == 0 ? kDoubtMissing | kDoubtCut : 0);
+  PutProofTitle(filled, before, 0, facts);
+  RasterImage gray = NewProofPage(layout, 0);
+  gray.SetPixelFormat(PixelFormat::pf8bit);
+  struct Case {
+    const char* what;
+    RasterImage image;
+  } cases[] = {
+      {"nothing", RasterImage()},
+      {"a filled page", std::move(filled)},
+      {"a taller page", NewProofPage(taller, 0)},
+      {"an 8-bit image", std::move(gray)},
+  };
+  const RasterImage fresh = NewProofPage(layout, 0);
+  for (Case& c : cases) {
+    RedrawProofPage(c.image, layout, 0);
+    EXPECT_EQ(c.image.BitsPerPixel(), 24) << c.what;
+    EXPECT_TRUE(SamePixels(c.image, fresh)) << c.what;
+  }
 }
 
 // Only a page as a check saves it counts as one, so that a later check

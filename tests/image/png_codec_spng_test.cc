@@ -1,7 +1,11 @@
 // PNG files of the encoder read back by an independent decoder: every pixel
 // where it was, in 8-bit RGB, for widths whose rows need no padding and those
-// that would in a BMP.
+// that would in a BMP, rows that repeat the one above and those that do not,
+// images of many rows and rows of many bytes.
+#include <cstring>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,13 +18,18 @@
 namespace talvo {
 namespace {
 
-RasterImage Pattern(int width, int height) {
+// Each row repeats the one above it but every repeat-th.
+RasterImage Pattern(int width, int height, int repeat = 1) {
   RasterImage image;
   image.SetPixelFormat(PixelFormat::pf24bit);
   image.SetWidth(width);
   image.SetHeight(height);
   for (int y = 0; y < height; ++y) {
     uint8_t* row = image.ScanLine(y);
+    if (y % repeat != 0) {
+      memcpy(row, image.ScanLine(y - 1), 3 * static_cast<size_t>(width));
+      continue;
+    }
     for (int x = 0; x < width; ++x) {
       row[3 * x] = static_cast<uint8_t>(x * 7 + y);        // blue
       row[3 * x + 1] = static_cast<uint8_t>(y * 13);       // green
@@ -30,13 +39,28 @@ RasterImage Pattern(int width, int height) {
   return image;
 }
 
+bool SamePixels(const RasterImage& a, const RasterImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (memcmp(a.ScanLine(y), b.ScanLine(y), 3 * static_cast<size_t>(a.Width())) != 0) return false;
+  return true;
+}
+
 TEST(EncodePng, EveryPixelReadsBackInItsPlace) {
-  const struct { int width, height; } sizes[] = {{1, 1}, {3, 2}, {17, 5}, {64, 64}, {1001, 3}};
+  const struct {
+    int width, height, repeat;
+  } sizes[] = {
+      {1, 1, 1},     {3, 2, 1},   {17, 5, 1}, {64, 64, 1},
+      {1001, 3, 1},  {64, 64, 4}, {5, 9, 9},  // rows repeated, as on an enlarged picture
+      {200, 300, 3},                          // rows handed to the deflate in several parts
+      {30000, 4, 2},                          // a row longer than such a part
+  };
   for (const auto& size : sizes) {
-    const RasterImage image = Pattern(size.width, size.height);
-    const talvo_test::DecodedPng png =
-        talvo_test::DecodePng(EncodePng(Pattern(size.width, size.height)));
+    const RasterImage image = Pattern(size.width, size.height, size.repeat);
+    RasterImage encoded = Pattern(size.width, size.height, size.repeat);
+    const talvo_test::DecodedPng png = talvo_test::DecodePng(EncodePng(encoded));
     ASSERT_TRUE(png.ok) << png.error << " " << size.width;
+    EXPECT_TRUE(SamePixels(encoded, image)) << "the image encoded is left as it was";
     EXPECT_EQ(png.width, size.width);
     EXPECT_EQ(png.height, size.height);
     EXPECT_EQ(png.bit_depth, 8);
@@ -71,6 +95,19 @@ TEST(EncodePng, EitherRowOrder) {
     for (int i = 0; i < 15; ++i)
       EXPECT_TRUE(png.At(i % 5, i / 5) == spec.pixels[i]) << top_down << i;
   }
+}
+
+// Pictures encoded on several threads at once come out as one thread
+// encodes them.
+TEST(EncodePng, AtOnceOnSeveralThreadsAsOnOne) {
+  const RasterImage image = Pattern(300, 200, 2);
+  const std::vector<uint8_t> alone = EncodePng(image);
+  std::vector<std::vector<uint8_t>> files(4);
+  std::vector<std::thread> threads;
+  for (std::vector<uint8_t>& file : files)
+    threads.emplace_back([&image, &file] { file = EncodePng(image); });
+  for (std::thread& t : threads) t.join();
+  for (const std::vector<uint8_t>& file : files) EXPECT_TRUE(file == alone);
 }
 
 TEST(EncodePng, RefusesWhatItCannotWrite) {
