@@ -3,23 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/image_fixture.h"
+
 namespace talvo {
 namespace {
 
 // A black 24-bit canvas with one white rectangle of ink.
 RasterImage Canvas(int w, int h, int ink_x, int ink_y, int ink_w, int ink_h, uint8_t ink = 255) {
-  RasterImage image;
-  image.SetPixelFormat(PixelFormat::pf24bit);
-  image.SetWidth(w);
-  image.SetHeight(h);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* row = image.ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      const bool inside = x >= ink_x && x < ink_x + ink_w && y >= ink_y && y < ink_y + ink_h;
-      row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = inside ? ink : 0;
-    }
-  }
-  return image;
+  return talvo_test::PaintedImage(w, h, [=](int x, int y) {
+    const bool inside = x >= ink_x && x < ink_x + ink_w && y >= ink_y && y < ink_y + ink_h;
+    const uint8_t level = inside ? ink : 0;
+    return Rgb{level, level, level};
+  });
 }
 
 CopyRect Rect(int left, int top, int width, int height) {

@@ -13,6 +13,7 @@
 
 #include "image/png_codec.h"
 
+#include "support/image_fixture.h"
 #include "support/png_fixture.h"
 
 namespace talvo {
@@ -20,23 +21,11 @@ namespace {
 
 // Each row repeats the one above it but every repeat-th.
 RasterImage Pattern(int width, int height, int repeat = 1) {
-  RasterImage image;
-  image.SetPixelFormat(PixelFormat::pf24bit);
-  image.SetWidth(width);
-  image.SetHeight(height);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = image.ScanLine(y);
-    if (y % repeat != 0) {
-      memcpy(row, image.ScanLine(y - 1), 3 * static_cast<size_t>(width));
-      continue;
-    }
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<uint8_t>(x * 7 + y);        // blue
-      row[3 * x + 1] = static_cast<uint8_t>(y * 13);       // green
-      row[3 * x + 2] = static_cast<uint8_t>(x ^ (y * 3));  // red
-    }
-  }
-  return image;
+  return talvo_test::PaintedImage(width, height, [repeat](int x, int y) {
+    y -= y % repeat;  // the row this one repeats
+    return Rgb{static_cast<uint8_t>(x ^ (y * 3)), static_cast<uint8_t>(y * 13),
+               static_cast<uint8_t>(x * 7 + y)};
+  });
 }
 
 bool SamePixels(const RasterImage& a, const RasterImage& b) {

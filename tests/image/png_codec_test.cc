@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/image_fixture.h"
+
 namespace talvo {
 namespace {
 
@@ -76,25 +78,6 @@ std::vector<uint8_t> Decode(const std::vector<uint8_t>& file, int width, int hei
   return pixels;
 }
 
-// An image of width x height, each pixel's red, green and blue from colour.
-template <typename Colour>
-RasterImage Painted(int width, int height, Colour colour) {
-  RasterImage image;
-  image.SetPixelFormat(PixelFormat::pf24bit);
-  image.SetWidth(width);
-  image.SetHeight(height);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = image.ScanLine(y);
-    for (int x = 0; x < width; ++x) {
-      const Rgb c = colour(x, y);
-      row[3 * x] = c.blue;
-      row[3 * x + 1] = c.green;
-      row[3 * x + 2] = c.red;
-    }
-  }
-  return image;
-}
-
 void ExpectReadsBack(const RasterImage& image, const std::string& what) {
   std::string error;
   const std::vector<uint8_t> pixels =
@@ -128,7 +111,7 @@ TEST(EncodePngStream, RunsOfEveryLengthAroundACopysLimits) {
         if (kind == Span::ColourEndingInPart) return Rgb{run.red, run.green, 17};
         return Rgb{static_cast<uint8_t>(x), 7, static_cast<uint8_t>(y)};
       };
-      ExpectReadsBack(Painted(width, 3, colour),
+      ExpectReadsBack(talvo_test::PaintedImage(width, 3, colour),
                       std::to_string(span) + " kind " + std::to_string(static_cast<int>(kind)));
     }
   }
@@ -169,7 +152,8 @@ TEST(EncodePngStream, RowsThatRepeatAndBytesOfEveryValue) {
          return Rgb{0, 0, 0};
        }},
   };
-  for (const Case& c : cases) ExpectReadsBack(Painted(c.width, c.height, c.colour), c.what);
+  for (const Case& c : cases)
+    ExpectReadsBack(talvo_test::PaintedImage(c.width, c.height, c.colour), c.what);
 }
 
 }  // namespace
