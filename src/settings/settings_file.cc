@@ -45,14 +45,14 @@ std::string SourceBytes(const Settings& settings, size_t begin, size_t end) {
   return out;
 }
 
-}  // namespace
-
-Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page) {
+// The bytes decoded as the encoding already detected in them.
+Settings DecodeSettingsAs(const std::vector<uint8_t>& bytes, TextFileEncoding encoding,
+                          int ansi_code_page) {
   Settings settings;
   settings.source = SettingsSource::Read;
   const uint8_t* data = bytes.data();
   const size_t size = bytes.size();
-  settings.encoding = DetectTextFileEncoding(data, size);
+  settings.encoding = encoding;
   const size_t mark = ByteOrderMarkSize(settings.encoding);
   switch (settings.encoding) {
     case TextFileEncoding::Utf8:
@@ -71,6 +71,13 @@ Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page) {
   return settings;
 }
 
+}  // namespace
+
+Settings DecodeSettings(const std::vector<uint8_t>& bytes, int ansi_code_page) {
+  return DecodeSettingsAs(bytes, DetectTextFileEncoding(bytes.data(), bytes.size()),
+                          ansi_code_page);
+}
+
 Settings LoadSettings(const std::string& path, const SystemCodePages& code_pages) {
   std::vector<uint8_t> bytes;
   // One byte more than the limit tells a file at the limit from a larger one.
@@ -85,9 +92,11 @@ Settings LoadSettings(const std::string& path, const SystemCodePages& code_pages
     unread.source = SettingsSource::TooLarge;
     return unread;
   }
-  const bool needs_code_page =
-      DetectTextFileEncoding(bytes.data(), bytes.size()) == TextFileEncoding::AnsiCodePage;
-  return DecodeSettings(bytes, needs_code_page ? AnsiCodePage(code_pages) : 0);
+  // The code page is looked up only for a file that needs one: an override
+  // that names none fails there, not for every settings file.
+  const TextFileEncoding encoding = DetectTextFileEncoding(bytes.data(), bytes.size());
+  return DecodeSettingsAs(
+      bytes, encoding, encoding == TextFileEncoding::AnsiCodePage ? AnsiCodePage(code_pages) : 0);
 }
 
 Settings SettingsFromText(const std::string& text) {

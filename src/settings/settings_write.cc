@@ -1,7 +1,5 @@
 #include "settings/settings_write.h"
 
-#include <initializer_list>
-
 #include "base/utf8.h"
 
 #include "os/file_io.h"
@@ -17,15 +15,6 @@ namespace talvo {
 
 namespace {
 
-// True when the code page has bytes for every character of the UTF-8 texts.
-bool AllInCodePage(int code_page, std::initializer_list<std::string> texts) {
-  CodePageDecoderPtr decoder = OpenCodePageDecoder(code_page);
-  std::string bytes;
-  for (const std::string& text : texts)
-    if (!EncodeCodePageText(*decoder, text, bytes)) return false;
-  return true;
-}
-
 bool EditBytes(const uint8_t* data, size_t size, const std::string& section, const std::string& key,
                const std::string& value, std::vector<uint8_t>& out) {
   std::string edited;
@@ -34,32 +23,41 @@ bool EditBytes(const uint8_t* data, size_t size, const std::string& section, con
   return true;
 }
 
-}  // namespace
+// Why an edit could not be made.
+enum class EditFault {
+  None,
+  NotInCodePage,  // the ANSI code page has no bytes for a character of the texts
+  NotStorable,    // the entry cannot be one line that reads back the same
+};
 
-bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
-                       const std::string& section, const std::string& key, const std::string& value,
-                       std::vector<uint8_t>& out) {
+// EditSettingsBytes for bytes whose encoding is already detected.
+EditFault EditSettingsBytesAs(const std::vector<uint8_t>& bytes, TextFileEncoding encoding,
+                              int ansi_code_page, const std::string& section,
+                              const std::string& key, const std::string& value,
+                              std::vector<uint8_t>& out) {
   const uint8_t* data = bytes.data();
   const size_t size = bytes.size();
   out.clear();
-  switch (DetectTextFileEncoding(data, size)) {
+  switch (encoding) {
     case TextFileEncoding::Utf8:
     case TextFileEncoding::Utf8WithMark:
       // Edited where it lies; the texts must keep the file valid UTF-8.
-      if (!IsUtf8(section) || !IsUtf8(key) || !IsUtf8(value)) return false;
-      return EditBytes(data, size, section, key, value, out);
+      if (!IsUtf8(section) || !IsUtf8(key) || !IsUtf8(value)) return EditFault::NotStorable;
+      return EditBytes(data, size, section, key, value, out) ? EditFault::None
+                                                             : EditFault::NotStorable;
     case TextFileEncoding::Utf16Le:
     case TextFileEncoding::Utf16Be: {
-      const bool big_endian = data[0] == 0xFE;
+      const bool big_endian = encoding == TextFileEncoding::Utf16Be;
+      const size_t mark = ByteOrderMarkSize(encoding);
       std::string edited;
-      const std::string text = DecodeUtf16Bytes(data + 2, size - 2, big_endian);
+      const std::string text = DecodeUtf16Bytes(data + mark, size - mark, big_endian);
       if (!ProfileEdit(reinterpret_cast<const uint8_t*>(text.data()), text.size(), section, key,
                        value, edited))
-        return false;
-      out.assign(data, data + 2);
-      if (!EncodeUtf16Bytes(edited, big_endian, out)) return false;
+        return EditFault::NotStorable;
+      out.assign(data, data + mark);
+      if (!EncodeUtf16Bytes(edited, big_endian, out)) return EditFault::NotStorable;
       if (size % 2 == 1) out.push_back(data[size - 1]);  // a stray last byte stays last
-      return true;
+      return EditFault::None;
     }
     case TextFileEncoding::AnsiCodePage: {
       // Edited where it lies, with the new texts in the file's code page.
@@ -68,18 +66,30 @@ bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
       if (!EncodeCodePageText(*decoder, section, section_bytes) ||
           !EncodeCodePageText(*decoder, key, key_bytes) ||
           !EncodeCodePageText(*decoder, value, value_bytes))
-        return false;
+        return EditFault::NotInCodePage;
       // The reader sees the decoded file, where a lead byte may take the next
       // byte ("\x81[" is one character) and a NUL is gone; an edit that would
       // not read back there is refused rather than written.
-      if (!EditBytes(data, size, section_bytes, key_bytes, value_bytes, out)) return false;
+      if (!EditBytes(data, size, section_bytes, key_bytes, value_bytes, out))
+        return EditFault::NotStorable;
       std::string back;
       const Settings edited = DecodeSettings(out, ansi_code_page);
       const auto* text = reinterpret_cast<const uint8_t*>(edited.text.data());
-      return ProfileFindValue(text, edited.text.size(), section, key, back) && back == value;
+      return ProfileFindValue(text, edited.text.size(), section, key, back) && back == value
+                 ? EditFault::None
+                 : EditFault::NotStorable;
     }
   }
-  return false;
+  return EditFault::NotStorable;
+}
+
+}  // namespace
+
+bool EditSettingsBytes(const std::vector<uint8_t>& bytes, int ansi_code_page,
+                       const std::string& section, const std::string& key, const std::string& value,
+                       std::vector<uint8_t>& out) {
+  return EditSettingsBytesAs(bytes, DetectTextFileEncoding(bytes.data(), bytes.size()),
+                             ansi_code_page, section, key, value, out) == EditFault::None;
 }
 
 SettingsWriteResult WriteSettingsValue(const std::string& path, const std::string& section,
@@ -115,14 +125,13 @@ SettingsWriteResult WriteSettingsValue(const std::string& path, const std::strin
     }
     EndReading(held);
   }
-  const bool needs_code_page =
-      DetectTextFileEncoding(bytes.data(), bytes.size()) == TextFileEncoding::AnsiCodePage;
-  const int code_page = needs_code_page ? AnsiCodePage(code_pages) : 0;
+  const TextFileEncoding encoding = DetectTextFileEncoding(bytes.data(), bytes.size());
+  const int code_page = encoding == TextFileEncoding::AnsiCodePage ? AnsiCodePage(code_pages) : 0;
   std::vector<uint8_t> out;
-  if (!EditSettingsBytes(bytes, code_page, section, key, value, out)) {
-    result.outcome = needs_code_page && !AllInCodePage(code_page, {section, key, value})
-                         ? SettingsWriteOutcome::NotInCodePage
-                         : SettingsWriteOutcome::NotStorable;
+  const EditFault fault = EditSettingsBytesAs(bytes, encoding, code_page, section, key, value, out);
+  if (fault != EditFault::None) {
+    result.outcome = fault == EditFault::NotInCodePage ? SettingsWriteOutcome::NotInCodePage
+                                                       : SettingsWriteOutcome::NotStorable;
     result.code_page = code_page;
     return result;
   }
