@@ -95,14 +95,18 @@ void ClearEarlierPages(const std::string& prefix, uint32_t page,
 
 }  // namespace
 
-std::string DefaultCheckPrefix(const std::string& sheet_file) {
+std::string PrefixBesideSheet(const std::string& sheet_file, const std::string& suffix) {
   std::string base = sheet_file;
   const size_t n = base.size();
   if (n >= 4 && base[n - 4] == '.' && AsciiLower(base[n - 3]) == 'b' &&
       AsciiLower(base[n - 2]) == 'm' && AsciiLower(base[n - 1]) == 'p') {
     base.resize(n - 4);
   }
-  return base + "-check";
+  return base + suffix;
+}
+
+std::string DefaultCheckPrefix(const std::string& sheet_file) {
+  return PrefixBesideSheet(sheet_file, "-check");
 }
 
 FontCheckResult CheckFontTable(const FontTableRequest& request, const std::string& prefix,

@@ -55,6 +55,10 @@ struct [[nodiscard]] FontCheckResult {
 // then "-check"; never fails.
 std::string DefaultCheckPrefix(const std::string& sheet_file);
 
+// The sheet's name without a ".bmp" ending (any case), then suffix: the
+// prefix of the files a check of that sheet writes beside it. Never fails.
+std::string PrefixBesideSheet(const std::string& sheet_file, const std::string& suffix);
+
 // Draws the range (request.save_sheet is ignored: nothing is saved over the
 // sheet), then writes the report and the proof pages under prefix, each as a
 // new file (what had its name, a link included, is removed, never followed),

@@ -295,8 +295,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   return IdentityAt(a, x) && IdentityAt(b, y) && x == y;
 }
 
-std::string NameInFolder(const std::string& path) { return path.substr(FolderPartLength(path)); }
-
 std::vector<std::string> TitleLines(const Checker& checker, const TranslationResult& result,
                                     uint32_t shown) {
   const TranslationRequest& request = *checker.request;
@@ -325,13 +323,7 @@ std::vector<std::string> TitleLines(const Checker& checker, const TranslationRes
 }  // namespace
 
 std::string DefaultTranslationPrefix(const std::string& sheet_file) {
-  std::string base = sheet_file;
-  const size_t n = base.size();
-  if (n >= 4 && base[n - 4] == '.' && AsciiLower(base[n - 3]) == 'b' &&
-      AsciiLower(base[n - 2]) == 'm' && AsciiLower(base[n - 1]) == 'p') {
-    base.resize(n - 4);
-  }
-  return base + "-translation";
+  return PrefixBesideSheet(sheet_file, "-translation");
 }
 
 namespace {

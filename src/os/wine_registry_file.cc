@@ -198,11 +198,8 @@ RegistryLookup HexData(const uint8_t* data, ByteReader& c, const ByteReader& res
   if (!ParseHexBytes(data, c, rest, bytes)) return Status(RegistryStatus::BadData);
   if (bytes.empty()) return Status(RegistryStatus::NoValue);
   if (kind != 1 && kind != 2) return Status(RegistryStatus::NotText);
-  Units units;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    units.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
   RegistryLookup found = Status(RegistryStatus::Text);
-  found.text = ToUtf8(units, true);
+  found.text = ToUtf8(Utf16Units(bytes.data(), bytes.size(), false), true);
   return found;
 }
 
