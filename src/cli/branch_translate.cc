@@ -103,6 +103,7 @@ ExitStatus TranslateBranch(const Arguments& args, const ToolPaths& paths,
     request.copy_rect = command.request.copy_rect;
     request.copy_rect_section = command.rect_section;
     request.cell_size = command.request.cell_size;
+    request.threads = command.request.threads;
     request.translation = Argument(args, 7);
     const std::string& prefix = Argument(args, 8);
     request.prefix = prefix.empty() ? DefaultTranslationPrefix(request.sheet_file) : prefix;

@@ -264,17 +264,14 @@ bool OpenFace(Checker& checker, const WordCodeTable& table, std::string& reason)
     CopyRect rect = request.copy_rect;
     if (rect.fit && CodeCount(table) > 0) {
       // The offset Fit chooses for the whole table, as a sheet of it was drawn.
-      const FontPtr measuring = OpenGlyphFont(request.style);
-      rect = FitRange(
-                 MeasureRange(*measuring, table, 0, CodeCount(table) - 1, request.style.blank_code),
-                 rect)
-                 .rect;
+      FontTableRequest whole;
+      whole.style = request.style;
+      whole.copy_rect = rect;
+      whole.threads = request.threads;
+      rect = FitToRange(whole, table, 0, CodeCount(table) - 1).rect;
     }
     face->watch.rect = rect;
-    face->canvas.SetWidth(std::max(rect.canvas_width, 0));
-    face->canvas.SetHeight(std::max(rect.canvas_height, 0));
-    face->canvas.SetPixelFormat(PixelFormat::pf24bit);
-    face->canvas.SetBrushColor(Rgb{0, 0, 0});
+    PrepareGlyphCanvas(face->canvas, rect);
   } catch (const std::exception& e) {
     reason = e.what();
     return false;

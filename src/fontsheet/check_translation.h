@@ -79,6 +79,7 @@ struct TranslationRequest {
   int code_page = 0;        // the style's character set's code page
   std::string translation;  // a text file, or a folder of them
   std::string prefix;       // the files written: prefix-report.csv, prefix-lines.png
+  unsigned threads = 1;     // the most threads that measure the table for Fit
 };
 
 // A character of the text and what the game makes of it.

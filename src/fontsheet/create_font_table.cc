@@ -30,15 +30,6 @@ namespace {
 
 constexpr int kFontPoints = 36;
 
-// A canvas of sw x sh; a size of 0 or less gives a canvas without pixels,
-// whose every pixel then reads as black.
-void PrepareGlyphCanvas(RasterImage& canvas, const CopyRect& rect) {
-  canvas.SetWidth(std::max(rect.canvas_width, 0));
-  canvas.SetHeight(std::max(rect.canvas_height, 0));
-  canvas.SetPixelFormat(PixelFormat::pf24bit);
-  canvas.SetBrushColor(Rgb{0, 0, 0});
-}
-
 // What one drawing thread owns: a font, a glyph canvas and the stretches
 // from it into a cell of the sheet and into a cell of its own.
 struct Drawer {
@@ -394,12 +385,37 @@ RangeInk MeasurePart(const FontTableRequest& request, const WordCodeTable& table
   return MeasureRange(*measuring, table, first, last, request.style.blank_code);
 }
 
-// Fit=1: measures the range with fonts of its own, so that the run's count of
-// borrowed and missing characters stays that of the drawing, and returns the
-// rectangle to draw with. As many threads as draw measure a part of the range
-// each; the parts' glyphs, joined in order, are those of one pass. A part
-// whose thread failed is measured again on the calling thread, which throws
-// what it meets.
+FontTableResult Failure(FontTableOutcome outcome, const std::string& file,
+                        const std::string& reason) {
+  FontTableResult result;
+  result.outcome = outcome;
+  result.file = file;
+  result.reason = reason;
+  return result;
+}
+
+}  // namespace
+
+FontPtr OpenGlyphFont(const FontStyle& style) {
+  FontRequest request;
+  request.name = style.face_name;
+  request.size_points = kFontPoints;
+  request.charset = style.charset & 0xFF;
+  request.bold = style.bold;
+  request.color = Rgb{255, 255, 255};
+  request.file = style.font_file;
+  request.face_index = style.face_index;
+  request.code_pages = style.code_pages;
+  return OpenFont(request);
+}
+
+void PrepareGlyphCanvas(RasterImage& canvas, const CopyRect& rect) {
+  canvas.SetWidth(std::max(rect.canvas_width, 0));
+  canvas.SetHeight(std::max(rect.canvas_height, 0));
+  canvas.SetPixelFormat(PixelFormat::pf24bit);
+  canvas.SetBrushColor(Rgb{0, 0, 0});
+}
+
 FitResult FitToRange(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
                      uint32_t last) {
   if (last < first) return FitRange(MeasurePart(request, table, first, last), request.copy_rect);
@@ -444,30 +460,6 @@ FitResult FitToRange(const FontTableRequest& request, const WordCodeTable& table
                         measured[part].glyphs.end());
   }
   return FitRange(range, request.copy_rect);
-}
-
-FontTableResult Failure(FontTableOutcome outcome, const std::string& file,
-                        const std::string& reason) {
-  FontTableResult result;
-  result.outcome = outcome;
-  result.file = file;
-  result.reason = reason;
-  return result;
-}
-
-}  // namespace
-
-FontPtr OpenGlyphFont(const FontStyle& style) {
-  FontRequest request;
-  request.name = style.face_name;
-  request.size_points = kFontPoints;
-  request.charset = style.charset & 0xFF;
-  request.bold = style.bold;
-  request.color = Rgb{255, 255, 255};
-  request.file = style.font_file;
-  request.face_index = style.face_index;
-  request.code_pages = style.code_pages;
-  return OpenFont(request);
 }
 
 StretchPlanPtr PlanCellStretch(const RasterImage& sheet, const RasterImage& canvas,

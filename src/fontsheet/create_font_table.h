@@ -32,6 +32,7 @@
 #include "settings/font_style.h"
 
 #include "fontsheet/cell_measure.h"
+#include "fontsheet/code_table.h"
 #include "fontsheet/fit_text_offset.h"
 #include "fontsheet/shipped_code_tables.h"
 
@@ -47,6 +48,11 @@ StretchPlanPtr PlanCellStretch(const RasterImage& sheet, const RasterImage& canv
 // The style's font as -m draws with it: 36 points, white. Throws as OpenFont
 // does.
 FontPtr OpenGlyphFont(const FontStyle& style);
+
+// A glyph canvas of the rectangle's canvas size, black; a size of 0 or less
+// gives a canvas without pixels, whose every pixel then reads as black. Throws
+// std::bad_alloc when its pixels cannot be held.
+void PrepareGlyphCanvas(RasterImage& canvas, const CopyRect& rect);
 
 struct FontTableRequest {
   std::string code_table_file;    // the code table, full path
@@ -135,6 +141,14 @@ struct [[nodiscard]] FontTableResult {
   bool sheet_changed = false;
   std::string kept_copy;
 };
+
+// Fit=1: measures the codes first to last with fonts of their own (so the
+// drawing font's counts of borrowed and missing characters stay the drawing's),
+// on up to request.threads threads whose parts are joined in code order, and
+// returns the rectangle to draw with (fit_text_offset.h). Throws what opening
+// the font or measuring throws.
+FitResult FitToRange(const FontTableRequest& request, const WordCodeTable& table, uint32_t first,
+                     uint32_t last);
 
 // Draws the range and saves the sheet (or, when the request only draws, ends
 // with Drawn); never throws. Every outcome but Saved and SavedInPlace leaves
