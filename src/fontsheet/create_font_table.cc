@@ -16,6 +16,7 @@
 
 #include "os/file_io.h"
 
+#include "image/gray_ramp.h"
 #include "image/raster_image.h"
 #include "image/stretch.h"
 
@@ -30,14 +31,14 @@ namespace {
 
 constexpr int kFontPoints = 36;
 
-// What one drawing thread owns: a font, a glyph canvas and the stretches
-// from it into a cell of the sheet and into a cell of its own.
+// What one drawing thread owns: a font, a glyph canvas and the stretch from
+// it into a cell of its own, which then goes onto the sheet or into the
+// cell's facts.
 struct Drawer {
   Font* font = nullptr;  // the run's font for the calling thread, own_font for the others
   FontPtr own_font;
   RasterImage canvas;
-  StretchPlanPtr plan;
-  RasterImage cell;  // keep_cell_pixels: the copy rectangle as one cell gets it
+  RasterImage cell;  // the copy rectangle as one cell gets it, in 24 bits
   StretchPlanPtr cell_plan;
   bool cell_plan_tried = false;
 };
@@ -61,18 +62,18 @@ struct CodeDrawn {
 
 void PrepareDrawer(Drawer& d, const DrawJob& job) {
   PrepareGlyphCanvas(d.canvas, job.request.copy_rect);
-  if (job.request.save_sheet)
-    d.plan = PlanCellStretch(job.sheet, d.canvas, job.request.copy_rect, job.request.cell_size);
-  if (job.request.keep_cell_pixels) {
+  if (job.request.save_sheet || job.request.keep_cell_pixels) {
     d.cell.SetPixelFormat(PixelFormat::pf24bit);
     d.cell.SetWidth(job.request.cell_size);
     d.cell.SetHeight(job.request.cell_size);
   }
 }
 
-// The copy rectangle of the canvas scaled into one cell, as the sheet would
-// get it whether or not that cell lies inside the sheet.
-void KeepCellPixels(Drawer& d, const CopyRect& rect, int side, CellFacts& facts) {
+// The copy rectangle of the canvas scaled into the drawer's cell, as the
+// sheet gets it whether or not that cell lies inside the sheet: every pixel
+// of a stretch is the mean of its own part of the rectangle, so a cell cut
+// by the sheet's edge keeps the pixels it would have whole.
+StretchResult StretchCell(Drawer& d, const CopyRect& rect, int side) {
   if (!d.cell_plan_tried) {
     d.cell_plan_tried = true;
     try {
@@ -81,11 +82,16 @@ void KeepCellPixels(Drawer& d, const CopyRect& rect, int side, CellFacts& facts)
       // The stretch made anew for each cell below.
     }
   }
-  const StretchResult drawn = d.cell_plan && PlanFitsAt(*d.cell_plan, d.cell, 0, 0)
-                                  ? ApplyStretch(*d.cell_plan, d.cell, 0, 0, d.canvas)
-                                  : HalftoneStretch(d.cell, 0, 0, side, side, d.canvas, rect.left,
-                                                    rect.top, rect.width, rect.height);
-  if (drawn.outcome != StretchOutcome::Done) {
+  return d.cell_plan && PlanFitsAt(*d.cell_plan, d.cell, 0, 0)
+             ? ApplyStretch(*d.cell_plan, d.cell, 0, 0, d.canvas)
+             : HalftoneStretch(d.cell, 0, 0, side, side, d.canvas, rect.left, rect.top, rect.width,
+                               rect.height);
+}
+
+// The drawer's cell, as stretched for this code (stretched here when the
+// sheet did not take it), into the cell's facts.
+void KeepCellPixels(Drawer& d, const CopyRect& rect, int side, bool stretched, CellFacts& facts) {
+  if (!stretched && StretchCell(d, rect, side).outcome != StretchOutcome::Done) {
     facts.pixels_lost = true;
     return;
   }
@@ -113,21 +119,18 @@ CodeDrawn DrawCode(const DrawJob& job, Drawer& d, uint32_t b) {
     d.canvas.FillRect(0, 0, rect.canvas_width, rect.canvas_height);
     TextOut(d.canvas, *d.font, rect.text_x, rect.text_y, bytes);
     // A sheet that is not saved is not drawn into: only the cell's facts
-    // (and pixels of a cell of its own) come of the drawing.
+    // (and pixels of a cell of its own) come of the drawing. The sheet is
+    // already at its saved form, so the cell goes on as the save maps it.
+    const bool stretched = request.save_sheet;
     if (request.save_sheet) {
-      StretchResult drawn;
-      if (PlanFitsAt(*d.plan, sheet, cell.x, cell.y)) {
-        drawn = ApplyStretch(*d.plan, sheet, cell.x, cell.y, d.canvas);
-      } else {  // a cell cut by the sheet's edge
-        drawn = HalftoneStretch(sheet, cell.x, cell.y, cell_size, cell_size, d.canvas, rect.left,
-                                rect.top, rect.width, rect.height);
-      }
+      const StretchResult drawn = StretchCell(d, rect, cell_size);
       // A cell left undrawn is no success.
       if (drawn.outcome == StretchOutcome::OutOfMemory) {
         done.failed = true;
         done.failure = ImageTooLarge().what();
         return done;
       }
+      PutGrayRampCell(GetGrayRampCoder(), d.cell, sheet, cell.x, cell.y);
     }
     // Cells of no pixels get nothing of the canvas.
     done.reported = job.measure && cell_size > 0;
@@ -138,7 +141,7 @@ CodeDrawn DrawCode(const DrawJob& job, Drawer& d, uint32_t b) {
       done.facts.on_sheet = cell.x < sheet.Width() && cell.y < sheet.Height();
       done.facts.inside =
           cell.x + cell_size <= sheet.Width() && cell.y + cell_size <= sheet.Height();
-      if (request.keep_cell_pixels) KeepCellPixels(d, rect, cell_size, done.facts);
+      if (request.keep_cell_pixels) KeepCellPixels(d, rect, cell_size, stretched, done.facts);
     } else {
       done.facts.borrowed = LastBorrowedCharacters(*d.font);
     }
@@ -500,8 +503,10 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
     } else {
       sheet.LoadFromFile(sheet_file);
     }
-    // The cells are drawn in 24 bits; a sheet only read gives its size alone.
-    if (request.save_sheet) sheet.SetPixelFormat(PixelFormat::pf24bit);
+    // The sheet takes its saved form now, as 8 bits over the gray ramp, and
+    // each cell takes it as it is put on; a sheet only read gives its size
+    // alone.
+    if (request.save_sheet) sheet.ConvertToGrayRamp();
   } catch (const std::exception& e) {
     return Failure(FontTableOutcome::SheetUnreadable, sheet_file, e.what());
   }
@@ -556,8 +561,6 @@ FontTableResult CreateFontTable(const FontTableRequest& request, const FontTable
   }
   bool saved_in_place = false;
   try {
-    sheet.SetPixelFormat(PixelFormat::pf8bit);
-    sheet.SetPalette(&GrayRamp());
     const FileResult written = sheet.WriteToFile(sheet_file, request.keep_folder);
     if (!written) {
       FontTableResult failed =

@@ -12,6 +12,7 @@
 
 #include "image/bmp_codec.h"
 #include "image/convert_store.h"
+#include "image/gray_ramp.h"
 #include "image/pixel_rows.h"
 #include "image/pixel_store.h"
 #include "image/remap_palette.h"
@@ -70,6 +71,13 @@ void RasterImage::SetPixelFormat(PixelFormat format) {
   if (format == PixelFormat::pfCustom) throw InvalidPixelFormat();
   if (ConvertInPlace(impl_->store, format)) return;
   impl_->store = ConvertStore(impl_->store, format);
+}
+
+void RasterImage::ConvertToGrayRamp() {
+  if (GrayRampInPlace(impl_->store)) return;
+  SetPixelFormat(PixelFormat::pf24bit);
+  SetPixelFormat(PixelFormat::pf8bit);
+  SetPalette(&GrayRamp());
 }
 
 bool RasterImage::HasPalette() const { return impl_->store.has_palette; }

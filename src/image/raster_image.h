@@ -54,6 +54,12 @@ class RasterImage {
   // attached. nullptr or an empty palette drops an attached palette; an
   // indexed image keeps its table. Never fails.
   void SetPalette(const Palette* palette);
+  // What SetPixelFormat(pf24bit), SetPixelFormat(pf8bit) and
+  // SetPalette(&GrayRamp()) make of the image, as a font sheet is saved: an
+  // 8-bit image is mapped in its own memory, with no 24-bit copy
+  // (gray_ramp.h). Throws ImageTooLarge() when memory runs out on the way
+  // through 24 bits; the image may then be at 24 bits.
+  void ConvertToGrayRamp();
 
   // Row 0 is the top row whatever the stored order; RowBytes() bytes long.
   // nullptr for an image without pixels; undefined for a row outside
