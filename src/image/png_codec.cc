@@ -13,7 +13,8 @@ namespace talvo {
 namespace {
 
 constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-constexpr uint8_t kFilterUp = 2;  // PNG filter type 2: each byte less the one above it
+constexpr uint8_t kFilterNone = 0;  // PNG filter type 0: the bytes as they are
+constexpr uint8_t kFilterUp = 2;    // filter type 2: each byte less the one above it
 constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
 
 void Put32(std::vector<uint8_t>& file, uint32_t value) {
@@ -104,7 +105,7 @@ const FixedCodes& Codes() {
 constexpr size_t kPendingBytes = 4096;
 
 struct RowDeflate {
-  std::vector<uint8_t>& file;
+  std::vector<uint8_t> file;  // the stream's bytes so far
   const FixedCodes& codes = Codes();
   uint64_t bits = 0;  // not yet written, the first in the lowest bit
   int bit_count = 0;
@@ -132,12 +133,11 @@ void Put(RowDeflate& z, Code code) {
   }
 }
 
-// A zlib stream's header (deflate, 32K window, fastest) and the block's.
-void StartDeflate(RowDeflate& z) {
-  z.file.push_back(0x78);
-  z.file.push_back(0x01);
-  Put(z, Code{0x3, 3});  // the last block, of fixed codes
-}
+// A zlib stream's header: deflate, 32K window, fastest.
+constexpr uint8_t kZlibHeader[2] = {0x78, 0x01};
+
+// Starts a block of fixed codes, the stream's last one or not.
+void StartBlock(RowDeflate& z, bool last) { Put(z, Code{last ? 0x3u : 0x2u, 3}); }
 
 // Copies of the bytes distance back for count bytes; byte is the one repeated
 // (distance 1), written as literals for a run too short to copy.
@@ -220,9 +220,12 @@ void DeflateLine(RowDeflate& z, const uint8_t* line, size_t size, bool zeros) {
   z.streamed += size;
 }
 
-// Ends the block and the stream with the checksum of what it holds.
-void FinishDeflate(RowDeflate& z) {
+// Ends the block and the bytes with it. A block that is not the stream's
+// last is followed by an empty stored block, which brings the stream to a
+// whole byte (as a flush does), so that another part can follow it.
+void FinishBlock(RowDeflate& z, bool last) {
   Put(z, z.codes.end_of_block);
+  if (!last) Put(z, Code{0x0, 3});  // a stored block, not the last
   WritePending(z);
   while (z.bit_count > 0) {
     z.file.push_back(static_cast<uint8_t>(z.bits));
@@ -230,20 +233,20 @@ void FinishDeflate(RowDeflate& z) {
     z.bit_count -= 8;
   }
   z.bit_count = 0;
-  Put32(z.file, z.adler_b << 16 | z.adler_a);
+  if (!last) z.file.insert(z.file.end(), {0x00, 0x00, 0xFF, 0xFF});  // its length, none
 }
 
-// Row y of the image as the file holds it: its filter byte, then red, green
-// and blue less those of the row above (row 0 as it is), from the stored
-// blue, green, red. True when the row repeats the one above: all zeros.
-bool FilterRow(const RasterImage& image, int y, size_t row_bytes, uint8_t* out) {
-  out[0] = kFilterUp;
+// A row as the file holds it: its filter byte, then red, green and blue, from
+// the stored blue, green, red, less those of the row above where there is
+// one (filter Up), as they are otherwise (filter None, or Up over the
+// picture's first row). True when the row repeats the one above: all zeros.
+bool FilterRow(const uint8_t* row, const uint8_t* above, uint8_t filter, size_t row_bytes,
+               uint8_t* out) {
+  out[0] = filter;
   uint8_t* filtered = out + 1;
-  const uint8_t* row = image.ScanLine(y);
-  if (y == 0) {
+  if (above == nullptr) {
     memcpy(filtered, row, row_bytes);
   } else {
-    const uint8_t* above = image.ScanLine(y - 1);
     if (memcmp(row, above, row_bytes) == 0) return true;  // most rows of an enlarged picture
     // Eight bytes at a time, each less its own without borrowing from the next.
     constexpr uint64_t kHigh = 0x8080808080808080u;
@@ -262,49 +265,142 @@ bool FilterRow(const RasterImage& image, int y, size_t row_bytes, uint8_t* out) 
   return false;
 }
 
+// Rows filtered and deflated one after another into one part of the stream:
+// each line after the stream's last three bytes, which copies reach back to.
+struct RowStream {
+  RowDeflate z;
+  size_t row_bytes = 0;
+  std::vector<uint8_t> buffer;  // kMinCopy bytes, then a line
+};
+
+void StartRows(RowStream& rows, size_t row_bytes, bool last) {
+  rows.row_bytes = row_bytes;
+  rows.buffer.assign(kMinCopy + row_bytes + 1, 0);
+  StartBlock(rows.z, last);
+}
+
+// Deflates row, filtered against above (none: the row as it is) with filter.
+void AddRow(RowStream& rows, const uint8_t* row, const uint8_t* above, uint8_t filter) {
+  uint8_t* const at = rows.buffer.data() + kMinCopy;
+  const size_t line = rows.row_bytes + 1;
+  const bool zeros = FilterRow(row, above, filter, rows.row_bytes, at);
+  DeflateLine(rows.z, at, line, zeros);
+  // A line is at least a filter byte and a pixel long.
+  if (zeros) {
+    memset(rows.buffer.data(), 0, kMinCopy);
+  } else {
+    memmove(rows.buffer.data(), at + line - kMinCopy, kMinCopy);
+  }
+}
+
+uint32_t Adler(const RowDeflate& z) { return z.adler_b << 16 | z.adler_a; }
+
+void CheckPicture(int width, int height) {
+  if (width <= 0 || height <= 0) throw ImageTooLarge();
+  if ((int64_t{width} * 3 + 1) * height > kMaxPngBytes) throw ImageTooLarge();
+}
+
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const RasterImage& image) {
-  if (image.BitsPerPixel() != 24) throw InvalidPixelFormat();
-  const int width = image.Width();
-  const int height = image.Height();
-  if (width <= 0 || height <= 0 || image.ScanLine(0) == nullptr) throw ImageTooLarge();
-  const size_t row_bytes = static_cast<size_t>(width) * 3;
-  if ((int64_t{width} * 3 + 1) * height > kMaxPngBytes) throw ImageTooLarge();
+struct PngRows {
+  int width = 0;
+  int height = 0;
+  int head_rows = 0;
+  int added = 0;               // rows below the head added so far
+  RowStream body;              // those rows, the stream's last block
+  std::vector<uint8_t> above;  // the last of them, as stored
+};
+
+void PngRowsDeleter::operator()(PngRows* png) const { delete png; }
+
+PngRowsPtr StartPngRows(int width, int height, int head_rows) {
+  CheckPicture(width, height);
+  if (head_rows < 0 || head_rows > height) throw ImageTooLarge();
   try {
+    PngRowsPtr png(new PngRows);
+    png->width = width;
+    png->height = height;
+    png->head_rows = head_rows;
+    StartRows(png->body, static_cast<size_t>(width) * 3, true);
+    png->above.resize(static_cast<size_t>(width) * 3);
+    return png;
+  } catch (const std::bad_alloc&) {
+    throw ImageTooLarge();
+  }
+}
+
+void AddPngRows(PngRows& png, const RasterImage& band, int rows) {
+  if (band.BitsPerPixel() != 24) throw InvalidPixelFormat();
+  if (band.Width() != png.width || rows < 0 || rows > band.Height() ||
+      rows > png.height - png.head_rows - png.added || (rows > 0 && band.ScanLine(0) == nullptr))
+    throw ImageTooLarge();
+  try {
+    for (int y = 0; y < rows; ++y) {
+      const uint8_t* row = band.ScanLine(y);
+      // The first row below a head is filtered against nothing, so that the
+      // head, deflated later, need not be known; the picture's first row
+      // filtered Up is the same bytes.
+      const bool first = png.added == 0;
+      const uint8_t* above = y > 0 ? band.ScanLine(y - 1) : first ? nullptr : png.above.data();
+      AddRow(png.body, row, above, first && png.head_rows > 0 ? kFilterNone : kFilterUp);
+      ++png.added;
+    }
+    if (rows > 0) memcpy(png.above.data(), band.ScanLine(rows - 1), png.above.size());
+  } catch (const std::bad_alloc&) {
+    throw ImageTooLarge();
+  }
+}
+
+std::vector<uint8_t> FinishPngRows(PngRows& png, const RasterImage& head) {
+  if (png.added != png.height - png.head_rows) throw ImageTooLarge();
+  if (png.head_rows > 0) {
+    if (head.BitsPerPixel() != 24) throw InvalidPixelFormat();
+    if (head.Width() != png.width || head.Height() < png.head_rows || head.ScanLine(0) == nullptr)
+      throw ImageTooLarge();
+  }
+  try {
+    // The head's rows, a block of their own ended on a whole byte, before
+    // the rows deflated already.
+    RowStream top;
+    if (png.head_rows > 0) {
+      StartRows(top, static_cast<size_t>(png.width) * 3, false);
+      for (int y = 0; y < png.head_rows; ++y)
+        AddRow(top, head.ScanLine(y), y > 0 ? head.ScanLine(y - 1) : nullptr, kFilterUp);
+      FinishBlock(top.z, false);
+    }
+    FinishBlock(png.body.z, true);
+    uint32_t adler = Adler(png.body.z);
+    if (png.head_rows > 0)
+      adler = static_cast<uint32_t>(adler32_combine(Adler(top.z), adler,
+                                                    static_cast<z_off_t>(png.body.z.streamed)));
+
     std::vector<uint8_t> file(kSignature, kSignature + sizeof kSignature);
+    file.reserve(file.size() + 64 + top.z.file.size() + png.body.z.file.size());
     const size_t header = BeginChunk(file, "IHDR");
-    Put32(file, static_cast<uint32_t>(width));
-    Put32(file, static_cast<uint32_t>(height));
+    Put32(file, static_cast<uint32_t>(png.width));
+    Put32(file, static_cast<uint32_t>(png.height));
     file.insert(file.end(),
                 {8, 2, 0, 0, 0});  // 8 bits a channel, RGB, deflate, filters, no interlace
     EndChunk(file, header);
-
     const size_t data = BeginChunk(file, "IDAT");
-    RowDeflate z{file};
-    StartDeflate(z);
-    // Each line after the stream's last three bytes, which copies reach back to.
-    const size_t line = row_bytes + 1;
-    std::vector<uint8_t> buffer(kMinCopy + line);
-    uint8_t* const at = buffer.data() + kMinCopy;
-    for (int y = 0; y < height; ++y) {
-      const bool zeros = FilterRow(image, y, row_bytes, at);
-      DeflateLine(z, at, line, zeros);
-      // A line is at least a filter byte and a pixel long.
-      if (zeros) {
-        memset(buffer.data(), 0, kMinCopy);
-      } else {
-        memmove(buffer.data(), at + line - kMinCopy, kMinCopy);
-      }
-    }
-    FinishDeflate(z);
+    file.insert(file.end(), kZlibHeader, kZlibHeader + sizeof kZlibHeader);
+    file.insert(file.end(), top.z.file.begin(), top.z.file.end());
+    file.insert(file.end(), png.body.z.file.begin(), png.body.z.file.end());
+    Put32(file, adler);
     EndChunk(file, data);
-
     EndChunk(file, BeginChunk(file, "IEND"));
     return file;
   } catch (const std::bad_alloc&) {
     throw ImageTooLarge();
   }
+}
+
+std::vector<uint8_t> EncodePng(const RasterImage& image) {
+  if (image.BitsPerPixel() != 24) throw InvalidPixelFormat();
+  if (image.ScanLine(0) == nullptr) throw ImageTooLarge();
+  PngRowsPtr png = StartPngRows(image.Width(), image.Height(), 0);
+  AddPngRows(*png, image, image.Height());
+  return FinishPngRows(*png, image);
 }
 
 }  // namespace talvo

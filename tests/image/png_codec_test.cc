@@ -5,12 +5,15 @@
 // of every value).
 #include "image/png_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
+
+#include "base/errors.h"
 
 #include "support/image_fixture.h"
 
@@ -22,8 +25,9 @@ uint32_t Read32(const std::vector<uint8_t>& file, size_t at) {
          file[at + 3];
 }
 
-// The pixels of a file as this encoder writes it (every row filtered by the
-// row above), top row first, red, green, blue; empty with a note in error.
+// The pixels of a file as this encoder writes it (each row filtered by the
+// row above, or not filtered), top row first, red, green, blue; empty with a
+// note in error.
 std::vector<uint8_t> Decode(const std::vector<uint8_t>& file, int width, int height,
                             std::string& error) {
   static const uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
@@ -68,20 +72,22 @@ std::vector<uint8_t> Decode(const std::vector<uint8_t>& file, int width, int hei
   std::vector<uint8_t> above(line - 1, 0);
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = rows.data() + line * y;
-    if (row[0] != 2) {
+    if (row[0] != 0 && row[0] != 2) {
       error = "filter " + std::to_string(row[0]);
       return {};
     }
-    for (size_t i = 0; i + 1 < line; ++i) above[i] = static_cast<uint8_t>(above[i] + row[1 + i]);
+    const uint8_t keep = row[0] == 2 ? 0xFF : 0x00;  // None: nothing of the row above
+    for (size_t i = 0; i + 1 < line; ++i)
+      above[i] = static_cast<uint8_t>((above[i] & keep) + row[1 + i]);
     pixels.insert(pixels.end(), above.begin(), above.end());
   }
   return pixels;
 }
 
-void ExpectReadsBack(const RasterImage& image, const std::string& what) {
+void ExpectReadsBack(const RasterImage& image, const std::string& what,
+                     const std::vector<uint8_t>& file) {
   std::string error;
-  const std::vector<uint8_t> pixels =
-      Decode(EncodePng(image), image.Width(), image.Height(), error);
+  const std::vector<uint8_t> pixels = Decode(file, image.Width(), image.Height(), error);
   ASSERT_TRUE(error.empty()) << what << ": " << error;
   size_t wrong = 0;
   for (int y = 0; y < image.Height(); ++y) {
@@ -92,6 +98,17 @@ void ExpectReadsBack(const RasterImage& image, const std::string& what) {
     }
   }
   EXPECT_EQ(wrong, 0u) << what;
+}
+
+void ExpectReadsBack(const RasterImage& image, const std::string& what) {
+  ExpectReadsBack(image, what, EncodePng(image));
+}
+
+// Rows first .. first + count - 1 of image as an image of their own.
+RasterImage RowsOf(const RasterImage& image, int first, int count) {
+  return talvo_test::PaintedImage(image.Width(), count, [&image, first](int x, int y) {
+    return image.PixelColor(x, first + y);
+  });
 }
 
 TEST(EncodePngStream, RunsOfEveryLengthAroundACopysLimits) {
@@ -154,6 +171,45 @@ TEST(EncodePngStream, RowsThatRepeatAndBytesOfEveryValue) {
   };
   for (const Case& c : cases)
     ExpectReadsBack(talvo_test::PaintedImage(c.width, c.height, c.colour), c.what);
+}
+
+TEST(EncodePngStream, BandsWithTheHeadDrawnLast) {
+  // Rows repeated in threes, so that bands start on rows that repeat the one
+  // above and on rows that do not.
+  const RasterImage image = talvo_test::PaintedImage(41, 30, [](int x, int y) {
+    return Rgb{static_cast<uint8_t>(x * 5 + y / 3), static_cast<uint8_t>(y / 3 * 40), 77};
+  });
+  const struct {
+    int head_rows, band;
+  } cases[] = {{0, 1}, {0, 7}, {0, 30}, {1, 1}, {3, 5}, {12, 64}, {30, 4}};
+  for (const auto& c : cases) {
+    const std::string what =
+        "head " + std::to_string(c.head_rows) + ", bands of " + std::to_string(c.band);
+    PngRowsPtr png = StartPngRows(image.Width(), image.Height(), c.head_rows);
+    for (int y = c.head_rows; y < image.Height(); y += c.band) {
+      const int rows = std::min(c.band, image.Height() - y);
+      // A band may hold more rows than it gives.
+      AddPngRows(*png, RowsOf(image, y, std::min(c.band, image.Height() - y)), rows);
+    }
+    const std::vector<uint8_t> file = FinishPngRows(*png, RowsOf(image, 0, std::max(c.head_rows, 1)));
+    ExpectReadsBack(image, what, file);
+    if (c.head_rows == 0) {
+      EXPECT_EQ(file, EncodePng(image)) << what;
+    }
+  }
+}
+
+TEST(EncodePngStream, RowsPastThePictureOrMissingAreRefused) {
+  const RasterImage band = talvo_test::PaintedImage(8, 4, [](int, int) { return Rgb{1, 2, 3}; });
+  PngRowsPtr png = StartPngRows(8, 6, 2);
+  AddPngRows(*png, band, 3);
+  EXPECT_THROW(AddPngRows(*png, band, 2), Error);  // 2 + 3 + 2 rows of 6
+  EXPECT_THROW(FinishPngRows(*png, band), Error);  // one row missing
+  AddPngRows(*png, band, 1);
+  const RasterImage narrow = talvo_test::PaintedImage(7, 4, [](int, int) { return Rgb{}; });
+  EXPECT_THROW(FinishPngRows(*png, narrow), Error);
+  EXPECT_NO_THROW(FinishPngRows(*png, band));
+  EXPECT_THROW(StartPngRows(8, 6, 7), Error);
 }
 
 }  // namespace
