@@ -371,8 +371,8 @@ std::vector<uint8_t> FinishPngRows(PngRows& png, const RasterImage& head) {
     FinishBlock(png.body.z, true);
     uint32_t adler = Adler(png.body.z);
     if (png.head_rows > 0)
-      adler = static_cast<uint32_t>(adler32_combine(Adler(top.z), adler,
-                                                    static_cast<z_off_t>(png.body.z.streamed)));
+      adler = static_cast<uint32_t>(
+          adler32_combine(Adler(top.z), adler, static_cast<z_off_t>(png.body.z.streamed)));
 
     std::vector<uint8_t> file(kSignature, kSignature + sizeof kSignature);
     file.reserve(file.size() + 64 + top.z.file.size() + png.body.z.file.size());

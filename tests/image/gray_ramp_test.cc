@@ -10,9 +10,8 @@
 
 #include "image/raster_image.h"
 
-#include "support/bmp_fixture.h"
-
 #include "gtest/gtest.h"
+#include "support/bmp_fixture.h"
 
 namespace talvo {
 namespace {

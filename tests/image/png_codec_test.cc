@@ -191,7 +191,8 @@ TEST(EncodePngStream, BandsWithTheHeadDrawnLast) {
       // A band may hold more rows than it gives.
       AddPngRows(*png, RowsOf(image, y, std::min(c.band, image.Height() - y)), rows);
     }
-    const std::vector<uint8_t> file = FinishPngRows(*png, RowsOf(image, 0, std::max(c.head_rows, 1)));
+    const std::vector<uint8_t> file =
+        FinishPngRows(*png, RowsOf(image, 0, std::max(c.head_rows, 1)));
     ExpectReadsBack(image, what, file);
     if (c.head_rows == 0) {
       EXPECT_EQ(file, EncodePng(image)) << what;
