@@ -269,14 +269,11 @@ int LabelLeft(const ProofLayout& layout, const ProofPoint& cell) {
   return cell.x - kBoxMargin + std::max(0, (BoxSide(layout) - kLabelWidth) / 2);
 }
 
-// The rows of a cell as drawn: an image's, or rows kept one after another.
+// The rows of a cell as drawn, kept one after another.
 struct CellRows {
-  const RasterImage* image = nullptr;
   const uint8_t* pixels = nullptr;
   size_t row_bytes = 0;
-  const uint8_t* Row(int y) const {
-    return image != nullptr ? image->ScanLine(y) : pixels + y * row_bytes;
-  }
+  const uint8_t* Row(int y) const { return pixels + y * row_bytes; }
 };
 
 // The enlarged cell at (x, y), framed for its doubts: in each ring the first
@@ -474,82 +471,64 @@ void ProofPageIndices(const ProofLayout& layout, uint32_t page, uint32_t& first,
   last = std::min(layout.last, first / 16 * 16 + RowsOnPage(layout, page) * 16 - 1);
 }
 
-RasterImage NewProofPage(const ProofLayout& layout, uint32_t page) {
-  RasterImage image;
-  RedrawProofPage(image, layout, page);
-  return image;
+int ProofHeadHeight(const ProofLayout& layout) { return layout.title_height + kPageMargin; }
+
+int ProofRowTop(const ProofLayout& layout, uint32_t sheet_row) {
+  const uint32_t row = sheet_row - layout.first_row;
+  return ProofHeadHeight(layout) +
+         static_cast<int>(row % layout.rows_per_page) * layout.tile_height;
 }
 
-void RedrawProofPage(RasterImage& image, const ProofLayout& layout, uint32_t page) {
+void RedrawProofRow(RasterImage& band, const ProofLayout& layout, uint32_t sheet_row) {
   const int width = layout.page_width;
-  const int height = ProofPageHeight(layout, page);
-  // A page's worth of memory taken anew is cleared by the system, then
-  // painted white, before the background goes on; one of the same size is
-  // only painted over.
-  if (image.BitsPerPixel() == 24 && image.Width() == width && image.Height() == height &&
-      image.ScanLine(0) != nullptr) {
-    FillArea(image, 0, 0, width, layout.title_height + kPageMargin, kPageBackground);
+  const int height = layout.tile_height;
+  if (band.BitsPerPixel() == 24 && band.Width() == width && band.Height() == height &&
+      band.ScanLine(0) != nullptr) {
+    FillArea(band, 0, 0, width, height, kPageBackground);
   } else {
-    image = RasterImage();
-    image = BlankPage(width, height);
+    band = RasterImage();
+    band = BlankPage(width, height);
   }
-  uint32_t first_index = 0;
-  uint32_t last_index = 0;
-  ProofPageIndices(layout, page, first_index, last_index);
+  const int top = ProofRowTop(layout, sheet_row);
   const int side = EnlargedSide(layout);
-  // Each row of cells fills a band of the page's width; a band of all 16
-  // cells is painted once and copied to the others, their labels apart.
-  int full_band = -1;
-  const size_t row_bytes = 3 * static_cast<size_t>(width);
-  for (uint32_t row = first_index / 16; row <= last_index / 16; ++row) {
-    const uint32_t from = std::max(first_index, row * 16);
-    const uint32_t to = std::min(last_index, row * 16 + 15);
-    const int band = ProofCellOrigin(layout, from).y - kBoxMargin - kLabelHeight;
-    const bool full = from % 16 == 0 && to % 16 == 15;
-    if (full && full_band >= 0) {
-      for (int y = 0; y < layout.tile_height; ++y)
-        memcpy(image.ScanLine(band + y), image.ScanLine(full_band + y), row_bytes);
-      continue;
-    }
-    FillArea(image, 0, band, width, layout.tile_height, kPageBackground);
-    for (uint32_t index = from; index <= to; ++index) {
-      const ProofPoint at = ProofCellOrigin(layout, index);
-      FillArea(image, at.x - kBoxMargin, at.y - kBoxMargin, side + 2 * kBoxMargin,
-               side + 2 * kBoxMargin, kBoxBackground);
-      FillArea(image, at.x, at.y, side, side, kUndrawnCell);
-    }
-    if (full) full_band = band;
-  }
-  for (uint32_t index = first_index; index <= last_index; ++index) {
-    const ProofPoint at = ProofCellOrigin(layout, index);
+  const uint32_t from = std::max(layout.first, sheet_row * 16);
+  const uint32_t to = std::min(layout.last, sheet_row * 16 + 15);
+  for (uint32_t index = from; index <= to; ++index) {
+    ProofPoint at = ProofCellOrigin(layout, index);
+    at.y -= top;
+    FillArea(band, at.x - kBoxMargin, at.y - kBoxMargin, side + 2 * kBoxMargin,
+             side + 2 * kBoxMargin, kBoxBackground);
+    FillArea(band, at.x, at.y, side, side, kUndrawnCell);
     char label[16];
     snprintf(label, sizeof label, "%u", static_cast<unsigned>(index));
-    DrawDigits(image, LabelLeft(layout, at), at.y - kBoxMargin - kLabelHeight, label);
+    DrawDigits(band, LabelLeft(layout, at), at.y - kBoxMargin - kLabelHeight, label);
   }
 }
 
-void PutProofTitle(RasterImage& page, const ProofLayout& layout, uint32_t page_number,
-                   const ProofFacts& facts) {
+RasterImage NewProofHead(const ProofLayout& layout, uint32_t page, const ProofFacts& facts) {
   uint32_t first = 0;
   uint32_t last = 0;
-  ProofPageIndices(layout, page_number, first, last);
-  PutTitleBand(page, layout,
-               RangeText(layout, facts) + "; proof page " + std::to_string(page_number + 1) +
-                   " of " + std::to_string(layout.pages) + ": codes " + std::to_string(first) +
-                   " to " + std::to_string(last),
+  ProofPageIndices(layout, page, first, last);
+  RasterImage head = BlankPage(layout.page_width, ProofHeadHeight(layout));
+  PutTitleBand(head, layout,
+               RangeText(layout, facts) + "; proof page " + std::to_string(page + 1) + " of " +
+                   std::to_string(layout.pages) + ": codes " + std::to_string(first) + " to " +
+                   std::to_string(last),
                facts);
+  return head;
 }
 
-void PutProofCell(RasterImage& page, const ProofLayout& layout, uint32_t index, uint16_t code,
-                  const RasterImage& cell, uint8_t doubts) {
-  const ProofPoint at = ProofCellOrigin(layout, index);
+void PutProofCell(RasterImage& image, int top, const ProofLayout& layout, uint32_t index,
+                  uint16_t code, const uint8_t* pixels, uint8_t doubts) {
+  ProofPoint at = ProofCellOrigin(layout, index);
+  at.y -= top;
   char label[8];
   snprintf(label, sizeof label, "%04X", static_cast<unsigned>(code));
-  DrawDigits(page, LabelLeft(layout, at), at.y - kBoxMargin - kLabelHeight + kLineHeight, label);
-  if (cell.Width() < layout.cell_size || cell.Height() < layout.cell_size) return;
+  DrawDigits(image, LabelLeft(layout, at), at.y - kBoxMargin - kLabelHeight + kLineHeight, label);
   CellRows rows;
-  rows.image = &cell;
-  PutFramedCell(page, layout, at.x, at.y, rows, doubts);
+  rows.pixels = pixels;
+  rows.row_bytes = 3 * static_cast<size_t>(layout.cell_size);
+  PutFramedCell(image, layout, at.x, at.y, rows, doubts);
 }
 
 std::string DoubtWords(uint8_t doubts) {

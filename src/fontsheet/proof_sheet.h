@@ -114,6 +114,15 @@ ProofPoint ProofCellOrigin(const ProofLayout& layout, uint32_t index);
 // the rows it holds, all of a full page's but on the last page; never fails.
 int ProofPageHeight(const ProofLayout& layout, uint32_t page);
 
+// A page is made from the top down in bands: its head (the title band and the
+// margin under it), then a band of tile_height rows for each sheet row it
+// holds. The head is drawn last, once the faces of the page's cells are known.
+int ProofHeadHeight(const ProofLayout& layout);
+
+// The page row where the band of sheet_row (a row of the range) starts, on
+// the page that holds it; never fails.
+int ProofRowTop(const ProofLayout& layout, uint32_t sheet_row);
+
 // The longest file a proof page can be: the pixel limit at 3 bytes a pixel
 // with a filter byte a row, deflated without gain, and the chunks around it.
 constexpr uint64_t kMaxProofFileBytes =
@@ -127,31 +136,27 @@ bool IsProofPageFile(const std::vector<uint8_t>& file);
 // The width of each frame ring around an enlarged cell.
 constexpr int kProofFrameWidth = 3;
 
-// A page with its background and, for each cell of the range on it, an empty
-// box labelled with the code index; a cell left undrawn stays so. Its title
-// band is drawn by PutProofTitle once the page is full. Throws ImageTooLarge()
-// when memory runs out.
-RasterImage NewProofPage(const ProofLayout& layout, uint32_t page);
-
-// The same drawn over image, whose memory is used again when it is a 24-bit
-// image of the page's size (the page before it, once written), so that each
-// page does not take and clear tens of megabytes anew. Throws ImageTooLarge()
-// when memory runs out, leaving image without pixels.
-void RedrawProofPage(RasterImage& image, const ProofLayout& layout, uint32_t page);
+// Draws the band of sheet_row in band, which is made a 24-bit image of
+// page_width x tile_height unless it is one (the band before it, once
+// written): the background and, for each cell of the range in that row, an
+// empty box labelled with the code index; a cell left undrawn stays so.
+// Throws ImageTooLarge() when memory runs out, leaving band without pixels.
+void RedrawProofRow(RasterImage& band, const ProofLayout& layout, uint32_t sheet_row);
 
 // The first and last code index of the range on page; never fails.
 void ProofPageIndices(const ProofLayout& layout, uint32_t page, uint32_t& first, uint32_t& last);
 
-// Draws the title band of page: the facts, the range and the page's indices,
-// and the legend; text past the page's right edge is left off. Never fails.
-void PutProofTitle(RasterImage& page, const ProofLayout& layout, uint32_t page_number,
-                   const ProofFacts& facts);
+// The head of page: its title band (the facts, the range and the page's
+// indices, and the legend; text past the page's right edge left off) and the
+// margin under it. Throws ImageTooLarge() when memory runs out.
+RasterImage NewProofHead(const ProofLayout& layout, uint32_t page, const ProofFacts& facts);
 
-// Puts a drawn cell (a 24-bit image of cell_size a side) enlarged in its place
-// on its page, its code in hex under the index, framed for its doubts; never
-// fails.
-void PutProofCell(RasterImage& page, const ProofLayout& layout, uint32_t index, uint16_t code,
-                  const RasterImage& cell, uint8_t doubts);
+// Puts a drawn cell (pixels: cell_size rows of 3 bytes a pixel, blue first)
+// enlarged in its place, its code in hex under the index, framed for its
+// doubts, on image, which shows the page from page row top down (a band, or
+// a whole page from 0); what falls outside image is left off. Never fails.
+void PutProofCell(RasterImage& image, int top, const ProofLayout& layout, uint32_t index,
+                  uint16_t code, const uint8_t* pixels, uint8_t doubts);
 
 // The words of doubts, as the report and the summary give them: each kind's
 // word, a cut with its sides (cut-top, cut-left, ...), separated by spaces.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <system_error>
 #include <utility>
 
 #include "os/file_io.h"
@@ -33,85 +32,61 @@ void Fail(ProofWriter& proof, uint32_t page, const std::string& file, const std:
   proof.reason = reason;
 }
 
-// Opens the page being filled when it is not open yet; false after a failure,
-// or when memory for the page runs out (which ends the proof).
-bool OpenPage(ProofWriter& proof) {
+// The last sheet row of the range.
+uint32_t LastRow(const ProofLayout& layout) { return layout.last / 16; }
+
+// Draws the band of the row to fill when it is not drawn yet, starting its
+// page's file at the page's first band; false after a failure, or when
+// memory runs out (which ends the proof).
+bool OpenRow(ProofWriter& proof) {
   if (!proof.failed_file.empty()) return false;
-  if (!proof.page_open) {
-    try {
-      RedrawProofPage(proof.page, proof.layout, proof.next_page);
-    } catch (const std::exception& e) {
-      Fail(proof, proof.next_page, PageName(proof.prefix, proof.next_page), e.what());
-      return false;
-    }
-    proof.page_open = true;
+  if (proof.row_open) return true;
+  try {
+    if (!proof.page)
+      proof.page =
+          StartPngRows(proof.layout.page_width, ProofPageHeight(proof.layout, proof.next_page),
+                       ProofHeadHeight(proof.layout));
+    RedrawProofRow(proof.band, proof.layout, proof.next_row);
+  } catch (const std::exception& e) {
+    Fail(proof, proof.next_page, PageName(proof.prefix, proof.next_page), e.what());
+    return false;
   }
+  proof.row_open = true;
   return true;
 }
 
-// Writes the page being encoded, once it is; the page before the one being
-// filled, it goes whatever later page failed.
-void WriteEncodedPage(ProofWriter& proof) {
-  if (!proof.encoding.valid()) return;
-  const uint32_t page = proof.encoding_page;
-  const std::string name = std::move(proof.encoding_file);
+// Deflates the band of the row being filled into its page's file; after the
+// page's last row, puts the page's head before its bands and writes the file.
+void CloseRow(ProofWriter& proof) {
+  const uint32_t number = proof.next_page;
+  const std::string name = PageName(proof.prefix, number);
   try {
-    const std::vector<uint8_t> bytes = proof.encoding.get();
+    AddPngRows(*proof.page, proof.band, proof.layout.tile_height);
+    proof.row_open = false;
+    ++proof.next_row;
+    const uint32_t row_on_page = proof.next_row - proof.layout.first_row;
+    if (row_on_page % proof.layout.rows_per_page != 0 && proof.next_row <= LastRow(proof.layout))
+      return;
+    proof.facts.faces = FaceList(proof.page_faces);
+    const std::vector<uint8_t> bytes =
+        FinishPngRows(*proof.page, NewProofHead(proof.layout, number, proof.facts));
+    proof.page.reset();
+    proof.page_faces.clear();
+    ++proof.next_page;
     std::string reason;
-    if (!proof.failed_file.empty() && proof.failed_page < page) return;
     if (WriteNewFile(name, bytes.data(), bytes.size(), reason)) {
       proof.files.push_back(name);
     } else {
-      Fail(proof, page, name, reason);
+      Fail(proof, number, name, reason);
     }
   } catch (const std::exception& e) {
-    Fail(proof, page, name, e.what());
+    Fail(proof, number, name, e.what());
   }
 }
 
-std::vector<uint8_t> EncodePage(const RasterImage* page) { return EncodePng(*page); }
-
-// Hands the filled page to a thread of its own to encode, after writing the
-// one before it; encodes it here when no thread can be started. The page
-// then holds the memory of the one before it.
-void EncodePageAside(ProofWriter& proof, RasterImage& page, uint32_t number,
-                     const std::string& name) {
-  WriteEncodedPage(proof);
-  if (!proof.failed_file.empty()) return;
-  std::swap(proof.encoded_page, page);
-  proof.encoding_page = number;
-  proof.encoding_file = name;
-  try {
-    proof.encoding = std::async(std::launch::async, EncodePage, &proof.encoded_page);
-  } catch (const std::system_error&) {
-    std::promise<std::vector<uint8_t>> here;
-    proof.encoding = here.get_future();
-    try {
-      here.set_value(EncodePng(proof.encoded_page));
-    } catch (...) {
-      here.set_exception(std::current_exception());
-    }
-  }
-}
-
-// Finishes every page before `page` and hands it on to be encoded and
-// written; a page that cannot be finished ends the proof with its reason.
-void FinishPagesBefore(ProofWriter& proof, uint32_t page) {
-  while (proof.next_page < page && proof.failed_file.empty()) {
-    const std::string name = PageName(proof.prefix, proof.next_page);
-    if (!OpenPage(proof)) break;
-    const uint32_t number = proof.next_page;
-    try {
-      proof.facts.faces = FaceList(proof.page_faces);
-      PutProofTitle(proof.page, proof.layout, number, proof.facts);
-      proof.page_faces.clear();
-      EncodePageAside(proof, proof.page, number, name);
-    } catch (const std::exception& e) {
-      Fail(proof, number, name, e.what());
-    }
-    proof.page_open = false;
-    ++proof.next_page;
-  }
+// Fills and writes every band of the rows before row, and the pages they end.
+void FinishRowsBefore(ProofWriter& proof, uint32_t row) {
+  while (proof.next_row < row && OpenRow(proof)) CloseRow(proof);
 }
 
 }  // namespace
@@ -138,16 +113,14 @@ void StartProof(ProofWriter& proof, const ProofLayout& layout, const std::string
   proof.layout = layout;
   proof.prefix = prefix;
   proof.facts = facts;
-  proof.cell.SetPixelFormat(PixelFormat::pf24bit);
-  proof.cell.SetWidth(layout.cell_size);
-  proof.cell.SetHeight(layout.cell_size);
+  proof.next_row = layout.first_row;
 }
 
 void PutCell(ProofWriter& proof, const CellFacts& cell, uint8_t doubts,
              const std::string& page_name, const std::string& face) {
   if (!proof.active) return;
-  FinishPagesBefore(proof, ProofCellOrigin(proof.layout, cell.index).page);
-  if (!OpenPage(proof)) return;
+  FinishRowsBefore(proof, cell.index / 16);
+  if (!OpenRow(proof)) return;
   const int side = proof.layout.cell_size;
   const size_t row_bytes = static_cast<size_t>(3) * side;
   // A blank cell would pass for a code without a glyph: the proof ends here,
@@ -157,9 +130,8 @@ void PutCell(ProofWriter& proof, const CellFacts& cell, uint8_t doubts,
          "out of memory while scaling cell " + std::to_string(cell.index));
     return;
   }
-  for (int y = 0; y < side; ++y)
-    std::copy_n(cell.pixels.data() + row_bytes * y, row_bytes, proof.cell.ScanLine(y));
-  PutProofCell(proof.page, proof.layout, cell.index, cell.code, proof.cell, doubts);
+  PutProofCell(proof.band, ProofRowTop(proof.layout, proof.next_row), proof.layout, cell.index,
+               cell.code, cell.pixels.data(), doubts);
   AddFace(proof.page_faces, face);
   AddFace(proof.range_faces, face);
   if (doubts == 0 || proof.summary.size() >= SummaryCapacity(proof.layout)) return;
@@ -175,8 +147,7 @@ void PutCell(ProofWriter& proof, const CellFacts& cell, uint8_t doubts,
 
 void FinishPages(ProofWriter& proof) {
   if (!proof.active) return;
-  FinishPagesBefore(proof, proof.layout.pages);
-  WriteEncodedPage(proof);
+  FinishRowsBefore(proof, LastRow(proof.layout) + 1);
 }
 
 bool WriteSummary(ProofWriter& proof, const std::string& name, uint32_t doubtful,

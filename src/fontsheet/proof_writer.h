@@ -1,14 +1,16 @@
-// The check's proof pages as a run fills them: each cell put on its page as
-// it comes, in the order of the codes, and each page handed to a thread of its
-// own to be encoded once its last row is filled, while the next page fills.
-// Pages are written in order, so that the files are those one thread writes.
+// The check's proof pages as a run fills them, from the top down: each cell
+// put on the band of its sheet row as it comes, in the order of the codes,
+// each band deflated into its page's file once its row is full, and each
+// page's head (its title, which names the faces of its cells) drawn and put
+// before its bands when the page is full. A page is never held whole: a
+// run's memory does not grow with the pages' tens of megabytes.
 #pragma once
 
 #include <cstdint>
-#include <future>
 #include <string>
 #include <vector>
 
+#include "image/png_codec.h"
 #include "image/raster_image.h"
 
 #include "fontsheet/cell_measure.h"
@@ -34,22 +36,17 @@ struct ProofWriter {
   bool active = false;  // false for an empty range or cells of no pixels
   ProofLayout layout;
   std::string prefix;
-  ProofFacts facts;        // the title's facts; faces are those of the page being filled
-  uint32_t next_page = 0;  // the page being filled
-  bool page_open = false;
-  RasterImage page;                     // when not open, the memory of a page written, for the next
-  RasterImage cell;                     // one cell's pixels, for the page
-  std::vector<std::string> page_faces;  // the faces that drew the cells of that page
+  ProofFacts facts;        // the title's facts; faces are those of the page being made
+  uint32_t next_row = 0;   // the sheet row of the band being filled, or to be filled next
+  bool row_open = false;   // that band is drawn and takes cells
+  RasterImage band;        // its pixels; once written, the memory of the next band
+  uint32_t next_page = 0;  // the page being made
+  PngRowsPtr page;         // its file, from its first band on
+  std::vector<std::string> page_faces;   // the faces that drew the cells of that page
   std::vector<std::string> range_faces;  // those of every page
   std::vector<SummaryCell> summary;      // the doubtful cells the summary shows
-  // The page being encoded, its number and its file's name; the encoding
-  // reads encoded_page, and is declared after it so that it ends first.
-  RasterImage encoded_page;
-  std::future<std::vector<uint8_t>> encoding;
-  uint32_t encoding_page = 0;
-  std::string encoding_file;
-  std::vector<std::string> files;  // the pages written, in order
-  // The first page (in page order) that could not be made or written, and why.
+  std::vector<std::string> files;        // the pages written, in order
+  // The page that could not be made or written, and why.
   uint32_t failed_page = 0;
   std::string failed_file;
   std::string reason;
@@ -64,13 +61,13 @@ void StartProof(ProofWriter& proof, const ProofLayout& layout, const std::string
 // for a doubtful cell, in the summary, with page_name), counting face among
 // the page's faces; writes the pages before it first. A page that cannot be
 // made or written, or a cell whose pixels are lost, ends the proof with the
-// reason in the writer. Throws std::bad_alloc when memory for the cell runs
-// out.
+// reason in the writer. Throws std::bad_alloc when memory for the summary's
+// copy of the cell runs out.
 void PutCell(ProofWriter& proof, const CellFacts& cell, uint8_t doubts,
              const std::string& page_name, const std::string& face);
 
-// Writes every page not yet written, waiting for those being encoded; a
-// failure ends the proof as PutCell says. Never throws.
+// Writes every page not yet written; a failure ends the proof as PutCell
+// says. Never throws.
 void FinishPages(ProofWriter& proof);
 
 // Writes the summary page (the doubtful cells' count, the report's file

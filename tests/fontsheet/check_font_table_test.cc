@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -60,14 +61,15 @@ TEST(ProofLayout, PagesAreFullButNeverPastTheLimits) {
               full - static_cast<int>(layout.rows_per_page - last_rows) * layout.tile_height)
         << cell;
   }
-  // A page as made: one row past a full page gives a last page of one row.
+  // One row past a full page gives a last page of one row, its band right
+  // under its head.
   ProofLayout small = PlanProof(24, 0, 0);
   small = PlanProof(24, 0, (small.rows_per_page + 1) * 16 - 1);
   ASSERT_EQ(small.pages, 2u);
-  EXPECT_EQ(
-      NewProofPage(small, 1).Height(),
-      ProofPageHeight(small, 0) - static_cast<int>(small.rows_per_page - 1) * small.tile_height);
-  EXPECT_EQ(NewProofPage(small, 1).Height(), ProofPageHeight(small, 1));
+  EXPECT_EQ(ProofPageHeight(small, 1), ProofHeadHeight(small) + small.tile_height);
+  EXPECT_EQ(ProofRowTop(small, small.rows_per_page), ProofHeadHeight(small));
+  EXPECT_EQ(ProofRowTop(small, small.rows_per_page - 1) + small.tile_height,
+            ProofPageHeight(small, 0));
 }
 
 bool SamePixels(const RasterImage& a, const RasterImage& b) {
@@ -77,52 +79,64 @@ bool SamePixels(const RasterImage& a, const RasterImage& b) {
   return true;
 }
 
-// A page drawn over the memory of another is the page a new one is, whatever
-// was there: nothing, another page filled with cells and a title, one of
-// another height, an image of the page's size in another format.
-TEST(ProofLayout, APageDrawnOverAnotherIsANewOne) {
-  const ProofLayout layout = PlanProof(24, 16, 56);
-  const ProofLayout before = PlanProof(24, 0, 40);  // as tall, other codes
-  const ProofLayout taller = PlanProof(24, 0, 100);
-  ASSERT_EQ(ProofPageHeight(layout, 0), ProofPageHeight(before, 0));
-  ASSERT_NE(ProofPageHeight(layout, 0), ProofPageHeight(taller, 0));
-  RasterImage cell;
-  cell.SetPixelFormat(PixelFormat::pf24bit);
-  cell.SetWidth(24);
-  cell.SetHeight(24);
-  for (int y = 0; y < 24; ++y) memset(cell.ScanLine(y), 0x5A + y, 3 * 24);
-  ProofFacts facts;
-  facts.style = "a style";
-  facts.faces = "a face";
-  RasterImage filled = NewProofPage(before, 0);
-  for (uint32_t index = before.first; index <= before.last; ++index)
-    PutProofCell(filled, before, index, static_cast<uint16_t>(0x8140 + index), cell,
+// A band drawn over the memory of another is the band a new one is, whatever
+// was there: nothing, another row filled with cells, the band of cells of
+// another size, an image of the band's size in another format.
+TEST(ProofLayout, ARowDrawnOverAnotherIsANewOne) {
+  const ProofLayout layout = PlanProof(24, 20, 56);
+  const ProofLayout larger = PlanProof(30, 0, 100);
+  std::vector<uint8_t> cell;
+  for (int y = 0; y < 24; ++y) cell.insert(cell.end(), 3 * 24, static_cast<uint8_t>(0x5A + y));
+  RasterImage filled;
+  RedrawProofRow(filled, layout, 2);
+  for (uint32_t index = 32; index <= 47; ++index)
+    PutProofCell(filled, ProofRowTop(layout, 2), layout, index,
+                 static_cast<uint16_t>(0x8140 + index), cell.data(),
                  index % 2 == 0 ? kDoubtMissing | kDoubtCut : 0);
-  PutProofTitle(filled, before, 0, facts);
-  RasterImage gray = NewProofPage(layout, 0);
+  RasterImage other_size;
+  RedrawProofRow(other_size, larger, 1);
+  RasterImage gray;
+  RedrawProofRow(gray, layout, 1);
   gray.SetPixelFormat(PixelFormat::pf8bit);
   struct Case {
     const char* what;
     RasterImage image;
   } cases[] = {
       {"nothing", RasterImage()},
-      {"a filled page", std::move(filled)},
-      {"a taller page", NewProofPage(taller, 0)},
+      {"a filled row", std::move(filled)},
+      {"a band of larger cells", std::move(other_size)},
       {"an 8-bit image", std::move(gray)},
   };
-  const RasterImage fresh = NewProofPage(layout, 0);
+  RasterImage fresh;
+  RedrawProofRow(fresh, layout, 1);  // cells 20 to 31: the range starts inside it
+  EXPECT_EQ(fresh.Height(), layout.tile_height);
+  EXPECT_EQ(fresh.Width(), layout.page_width);
   for (Case& c : cases) {
-    RedrawProofPage(c.image, layout, 0);
+    RedrawProofRow(c.image, layout, 1);
     EXPECT_EQ(c.image.BitsPerPixel(), 24) << c.what;
     EXPECT_TRUE(SamePixels(c.image, fresh)) << c.what;
   }
+}
+
+// A page's file as the check makes it: its bands, then its head before them.
+std::vector<uint8_t> PageFile(const ProofLayout& layout, uint32_t page) {
+  PngRowsPtr png =
+      StartPngRows(layout.page_width, ProofPageHeight(layout, page), ProofHeadHeight(layout));
+  RasterImage band;
+  for (uint32_t row = layout.first_row + page * layout.rows_per_page;
+       row <= layout.last / 16 && row < layout.first_row + (page + 1) * layout.rows_per_page;
+       ++row) {
+    RedrawProofRow(band, layout, row);
+    AddPngRows(*png, band, band.Height());
+  }
+  return FinishPngRows(*png, NewProofHead(layout, page, ProofFacts()));
 }
 
 // Only a page as a check saves it counts as one, so that a later check
 // removes nothing else at a page's name.
 TEST(ProofLayout, APageFileIsToldFromOtherFiles) {
   const ProofLayout layout = PlanProof(24, 0, 40);
-  const std::vector<uint8_t> page = EncodePng(NewProofPage(layout, 0));
+  const std::vector<uint8_t> page = PageFile(layout, 0);
   EXPECT_TRUE(IsProofPageFile(page));
   std::vector<uint8_t> longer = page;
   longer.push_back(0);
@@ -135,7 +149,7 @@ TEST(ProofLayout, APageFileIsToldFromOtherFiles) {
   for (const auto* file : {&longer, &other_width, &with_alpha, &too_tall})
     EXPECT_FALSE(IsProofPageFile(*file));
   EXPECT_FALSE(IsProofPageFile(std::vector<uint8_t>(page.begin(), page.end() - 12)));
-  EXPECT_FALSE(IsProofPageFile(NewProofPage(layout, 0).EncodeBmp()));
+  EXPECT_FALSE(IsProofPageFile(NewProofHead(layout, 0, ProofFacts()).EncodeBmp()));
   EXPECT_FALSE(IsProofPageFile({}));
 }
 
