@@ -201,7 +201,17 @@ void DeflateLine(RowDeflate& z, const uint8_t* line, size_t size, bool zeros) {
       int distance = 0;
       for (int d : {1, 3}) {
         if (i + before < static_cast<size_t>(d)) continue;
-        const size_t n = Matching(line + i, d, size - i);
+        // A run of one byte at least a copy long is never matched longer
+        // three back: past its end the byte three back is the run's, which
+        // the byte there is not.
+        if (d == 3 && distance == 1 && length >= static_cast<size_t>(kMinCopy)) break;
+        // Fewer bytes than a copy takes are written as they are, however long
+        // the match: most bytes of a picture's detail start none.
+        const uint8_t* at = line + i;
+        if (size - i < static_cast<size_t>(kMinCopy) || at[0] != at[-d] || at[1] != at[1 - d] ||
+            at[2] != at[2 - d])
+          continue;
+        const size_t n = Matching(at, d, size - i);
         if (n > length) {
           length = n;
           distance = d;
