@@ -524,16 +524,17 @@ void WeighDown(const uint8_t* first, ptrdiff_t step, const uint32_t* w, size_t t
     WeighDownBlock(first, step, w, taps, std::min(j, lanes - kBlock), out);
 }
 
-template <typename Lane, int kBpp>
-void WeighAcross(const DownFirst& f, const Lane* run, const Target& dst, int x, int y, int count,
+// Destination pixels [0, count) of one row from its run, at kTaps taps a
+// pixel (f.taps when 0, a count unknown to the compiler).
+template <typename Lane, int kBpp, size_t kTaps>
+void WeighAcross(const DownFirst& f, const Lane* run, int count, int dst_bpp, uint8_t* out,
                  const SmallRounding& rounding) {
-  const int dst_bpp = dst.view.bytes_per_pixel;
-  uint8_t* out = TargetPixel(dst, x, y);
+  const size_t taps = kTaps != 0 ? kTaps : f.taps;
   const uint32_t* w = f.across.data();
-  for (int i = 0; i < count; ++i, out += dst_bpp, w += f.taps) {
+  for (int i = 0; i < count; ++i, w += taps, out += dst_bpp) {
     const Lane* p = run + f.lane[i];
     uint32_t b = 0, g = 0, r = 0;
-    for (size_t t = 0; t < f.taps; ++t, p += kBpp) {
+    for (size_t t = 0; t < taps; ++t, p += kBpp) {
       b += p[0] * w[t];
       g += p[1] * w[t];
       r += p[2] * w[t];
@@ -548,6 +549,7 @@ void StretchDownFirst(const DownFirst& f, const Axis& ax, const Axis& ay, const 
                       const Target& dst, const SmallRounding& rounding) {
   // The padding lets the last pixel's zero-weighted taps read past the run.
   std::vector<Lane> run(f.lanes + f.taps * kBpp);
+  const int dst_bpp = dst.view.bytes_per_pixel;
   const uint8_t* base = src.top + ax.src_lo * kBpp;
   for (int k = 0; k < ay.count; ++k) {
     const size_t begin = ay.tap_begin[k], taps = ay.tap_begin[k + 1] - begin;
@@ -555,7 +557,13 @@ void StretchDownFirst(const DownFirst& f, const Axis& ax, const Axis& ay, const 
     else
       WeighDown(base + ay.src_first[k] * src.step, src.step, f.down.data() + begin, taps, f.lanes,
                 run.data());
-    WeighAcross<Lane, kBpp>(f, run.data(), dst, ax.dst_first, ay.dst_first + k, ax.count, rounding);
+    uint8_t* out = TargetPixel(dst, ax.dst_first, ay.dst_first + k);
+    switch (f.taps) {
+      case 2: WeighAcross<Lane, kBpp, 2>(f, run.data(), ax.count, dst_bpp, out, rounding); break;
+      case 3: WeighAcross<Lane, kBpp, 3>(f, run.data(), ax.count, dst_bpp, out, rounding); break;
+      case 4: WeighAcross<Lane, kBpp, 4>(f, run.data(), ax.count, dst_bpp, out, rounding); break;
+      default: WeighAcross<Lane, kBpp, 0>(f, run.data(), ax.count, dst_bpp, out, rounding); break;
+    }
   }
 }
 
