@@ -15,12 +15,19 @@
 // pixels outside the source image add their weight with the colour black
 // without being read.
 //
-// The work is per row: weights are set up once per axis, each source row is
-// summed horizontally once (kept for a neighbouring destination row that
-// shares it), and the horizontal sums are weighted into the destination row.
-// Integer ratios wholly inside the source take a path of plain box sums;
-// unmirrored halvings of a 24- or 32-bit source, the shape of a font sheet's
-// cells stretched once a character, skip the axes too.
+// The work is per row, with weights set up once per axis. A 24- or 32-bit
+// source read in place, with weight totals small enough for sums of 32 bits
+// (every shape but extreme ones), is summed down first: for each destination
+// row, the bytes of its source rows over the columns read are weighted and
+// added in vector code, and each destination pixel then weighs its few
+// horizontal taps from those sums. Any other source (decoded a row at a
+// time) or shape is summed across first: each source row is summed
+// horizontally once (kept for a neighbouring destination row that shares
+// it), and the horizontal sums are weighted into the destination row;
+// integer ratios wholly inside the source take plain box sums there. Sums
+// are exact integers, so either order gives the same bytes. Equal extents
+// copy, and unmirrored halvings of a 24- or 32-bit source, the shape of a
+// font sheet's cells stretched once a character, skip the axes too.
 #include "image/stretch.h"
 
 #include <algorithm>
@@ -457,15 +464,18 @@ void StretchHalving(const Target& dst, const SourceRows& src, const Halving& h) 
 // weighted and added as one run of lanes in fixed blocks (vector code), and
 // each destination pixel then weighs its horizontal taps from that run.
 // Integer sums are exact, so the order changes no byte: this gives what
-// StretchAreas and StretchBoxes give.
+// StretchAreas and StretchBoxes give. With the weight totals' product at most
+// kMaxSmallTotal, a lane (255 x the vertical total) and a channel's sum fit
+// 32 bits; 16-bit lanes, twice as many to a vector, hold them when the
+// vertical total is at most 257.
 struct DownFirst {
   bool ready = false;        // the source can be read in place and some column is read
   int bytes_per_pixel = 0;   // of the source
-  bool narrow = false;       // 16-bit lanes: 255 x the vertical weight total fits them
+  bool narrow = false;       // 16-bit lanes
   size_t taps = 0;           // horizontal taps of every destination pixel, padded with zero weights
   std::vector<size_t> lane;  // per destination pixel: its first tap's lane in the run
   std::vector<uint32_t> across;  // taps weights per destination pixel
-  std::vector<uint32_t> down;    // the vertical weights, one per source row read
+  std::vector<uint32_t> down;    // the vertical weights, as the vertical axis lists them
   size_t lanes = 0;              // the run: the columns read, bytes_per_pixel lanes each
 };
 
@@ -477,6 +487,11 @@ void PrepareDownFirst(const StretchRects& r, const Axis& ax, const Axis& ay, Dow
   f.narrow = ay.total <= 0xFFFF / 255;
   for (int k = 0; k < ax.count; ++k)
     f.taps = std::max(f.taps, ax.tap_begin[k + 1] - ax.tap_begin[k]);
+  // Padding every pixel to the most taps of one costs little when pixels
+  // have about as many each. Where few pixels read the source (most of a
+  // long rectangle beyond its edge) the padded table could be far larger
+  // than the axis itself: those stay with the sums across.
+  if (f.taps * static_cast<size_t>(ax.count) > 2 * ax.weight.size() + 64) return;
   f.lanes = static_cast<size_t>(ax.src_hi - ax.src_lo) * bpp;
   f.lane.resize(static_cast<size_t>(ax.count));
   f.across.assign(static_cast<size_t>(ax.count) * f.taps, 0);
