@@ -15,12 +15,19 @@
 // pixels outside the source image add their weight with the colour black
 // without being read.
 //
-// The work is per row: weights are set up once per axis, each source row is
-// summed horizontally once (kept for a neighbouring destination row that
-// shares it), and the horizontal sums are weighted into the destination row.
-// Integer ratios wholly inside the source take a path of plain box sums;
-// unmirrored halvings of a 24- or 32-bit source, the shape of a font sheet's
-// cells stretched once a character, skip the axes too.
+// The work is per row, with weights set up once per axis. A 24- or 32-bit
+// source read in place, with weight totals small enough for sums of 32 bits
+// (every shape but extreme ones), is summed down first: for each destination
+// row, the bytes of its source rows over the columns read are weighted and
+// added in vector code, and each destination pixel then weighs its few
+// horizontal taps from those sums. Any other source (decoded a row at a
+// time) or shape is summed across first: each source row is summed
+// horizontally once (kept for a neighbouring destination row that shares
+// it), and the horizontal sums are weighted into the destination row;
+// integer ratios wholly inside the source take plain box sums there. Sums
+// are exact integers, so either order gives the same bytes. Equal extents
+// copy, and unmirrored halvings of a 24- or 32-bit source, the shape of a
+// font sheet's cells stretched once a character, skip the axes too.
 #include "image/stretch.h"
 
 #include <algorithm>
@@ -452,6 +459,140 @@ void StretchHalving(const Target& dst, const SourceRows& src, const Halving& h) 
   else StretchHalving<4, 4>(dst, src, h);
 }
 
+// Areas of a 24- or 32-bit source read in place, summed down first: the
+// bytes of a destination row's source rows, over the columns read, are
+// weighted and added as one run of lanes in fixed blocks (vector code), and
+// each destination pixel then weighs its horizontal taps from that run.
+// Integer sums are exact, so the order changes no byte: this gives what
+// StretchAreas and StretchBoxes give. With the weight totals' product at most
+// kMaxSmallTotal, a lane (255 x the vertical total) and a channel's sum fit
+// 32 bits; 16-bit lanes, twice as many to a vector, hold them when the
+// vertical total is at most 257.
+struct DownFirst {
+  bool ready = false;        // the source can be read in place and some column is read
+  int bytes_per_pixel = 0;   // of the source
+  bool narrow = false;       // 16-bit lanes
+  size_t taps = 0;           // horizontal taps of every destination pixel, padded with zero weights
+  std::vector<size_t> lane;  // per destination pixel: its first tap's lane in the run
+  std::vector<uint32_t> across;  // taps weights per destination pixel
+  std::vector<uint32_t> down;    // the vertical weights, as the vertical axis lists them
+  size_t lanes = 0;              // the run: the columns read, bytes_per_pixel lanes each
+};
+
+void PrepareDownFirst(const StretchRects& r, const Axis& ax, const Axis& ay, DownFirst& f) {
+  if (!r.has_source || (r.src_bits != 24 && r.src_bits != 32)) return;
+  if (ax.src_lo >= ax.src_hi) return;
+  const size_t bpp = static_cast<size_t>(r.src_bits / 8);
+  f.bytes_per_pixel = static_cast<int>(bpp);
+  f.narrow = ay.total <= 0xFFFF / 255;
+  for (int k = 0; k < ax.count; ++k)
+    f.taps = std::max(f.taps, ax.tap_begin[k + 1] - ax.tap_begin[k]);
+  // Padding every pixel to the most taps of one costs little when pixels
+  // have about as many each. Where few pixels read the source (most of a
+  // long rectangle beyond its edge) the padded table could be far larger
+  // than the axis itself: those stay with the sums across.
+  if (f.taps * static_cast<size_t>(ax.count) > 2 * ax.weight.size() + 64) return;
+  f.lanes = static_cast<size_t>(ax.src_hi - ax.src_lo) * bpp;
+  f.lane.resize(static_cast<size_t>(ax.count));
+  f.across.assign(static_cast<size_t>(ax.count) * f.taps, 0);
+  for (int k = 0; k < ax.count; ++k) {
+    const size_t begin = ax.tap_begin[k], end = ax.tap_begin[k + 1];
+    // A pixel wholly outside the source has no taps: all its weights stay 0.
+    f.lane[k] = begin < end ? static_cast<size_t>(ax.src_first[k] - ax.src_lo) * bpp : 0;
+    for (size_t t = begin; t < end; ++t)
+      f.across[static_cast<size_t>(k) * f.taps + (t - begin)] = static_cast<uint32_t>(ax.weight[t]);
+  }
+  f.down.assign(ay.weight.begin(), ay.weight.end());
+  f.ready = true;
+}
+
+// Lanes [at, at + kBlock) of the weighted sum of taps rows, the first at
+// first and each step after the one before.
+template <typename Lane>
+inline void WeighDownBlock(const uint8_t* first, ptrdiff_t step, const uint32_t* w, size_t taps,
+                           size_t at, Lane* __restrict out) {
+  Lane sum[kBlock] = {};
+  for (size_t t = 0; t < taps; ++t) {
+    const uint8_t* __restrict row = first + static_cast<ptrdiff_t>(t) * step + at;
+    const Lane wt = static_cast<Lane>(w[t]);
+    for (int j = 0; j < kBlock; ++j) sum[j] = static_cast<Lane>(sum[j] + row[j] * wt);
+  }
+  for (int j = 0; j < kBlock; ++j) out[at + j] = sum[j];
+}
+
+// The run of lanes for one destination row. A short tail is covered by one
+// more block moved back to end at the last lane: blocks are stored, not
+// added, so the overlap computes the same lanes twice.
+template <typename Lane>
+void WeighDown(const uint8_t* first, ptrdiff_t step, const uint32_t* w, size_t taps, size_t lanes,
+               Lane* out) {
+  if (lanes < static_cast<size_t>(kBlock)) {
+    for (size_t j = 0; j < lanes; ++j) {
+      Lane sum = 0;
+      for (size_t t = 0; t < taps; ++t)
+        sum = static_cast<Lane>(sum + first[static_cast<ptrdiff_t>(t) * step + j] * w[t]);
+      out[j] = sum;
+    }
+    return;
+  }
+  for (size_t j = 0; j < lanes; j += kBlock)
+    WeighDownBlock(first, step, w, taps, std::min(j, lanes - kBlock), out);
+}
+
+// Destination pixels [0, count) of one row from its run, at kTaps taps a
+// pixel (f.taps when 0, a count unknown to the compiler).
+template <typename Lane, int kBpp, size_t kTaps>
+void WeighAcross(const DownFirst& f, const Lane* run, int count, int dst_bpp, uint8_t* out,
+                 const SmallRounding& rounding) {
+  const size_t taps = kTaps != 0 ? kTaps : f.taps;
+  const uint32_t* w = f.across.data();
+  for (int i = 0; i < count; ++i, w += taps, out += dst_bpp) {
+    const Lane* p = run + f.lane[i];
+    uint32_t b = 0, g = 0, r = 0;
+    for (size_t t = 0; t < taps; ++t, p += kBpp) {
+      b += p[0] * w[t];
+      g += p[1] * w[t];
+      r += p[2] * w[t];
+    }
+    StorePixel(out, dst_bpp, RoundMean(b, rounding), RoundMean(g, rounding),
+               RoundMean(r, rounding));
+  }
+}
+
+template <typename Lane, int kBpp>
+void StretchDownFirst(const DownFirst& f, const Axis& ax, const Axis& ay, const SourceRows& src,
+                      const Target& dst, const SmallRounding& rounding) {
+  // The padding lets the last pixel's zero-weighted taps read past the run.
+  std::vector<Lane> run(f.lanes + f.taps * kBpp);
+  const int dst_bpp = dst.view.bytes_per_pixel;
+  const uint8_t* base = src.top + ax.src_lo * kBpp;
+  for (int k = 0; k < ay.count; ++k) {
+    const size_t begin = ay.tap_begin[k], taps = ay.tap_begin[k + 1] - begin;
+    if (taps == 0) std::fill(run.begin(), run.begin() + f.lanes, Lane{0});
+    else
+      WeighDown(base + ay.src_first[k] * src.step, src.step, f.down.data() + begin, taps, f.lanes,
+                run.data());
+    uint8_t* out = TargetPixel(dst, ax.dst_first, ay.dst_first + k);
+    switch (f.taps) {
+      case 2: WeighAcross<Lane, kBpp, 2>(f, run.data(), ax.count, dst_bpp, out, rounding); break;
+      case 3: WeighAcross<Lane, kBpp, 3>(f, run.data(), ax.count, dst_bpp, out, rounding); break;
+      case 4: WeighAcross<Lane, kBpp, 4>(f, run.data(), ax.count, dst_bpp, out, rounding); break;
+      default: WeighAcross<Lane, kBpp, 0>(f, run.data(), ax.count, dst_bpp, out, rounding); break;
+    }
+  }
+}
+
+void StretchDownFirst(const DownFirst& f, const Axis& ax, const Axis& ay, const SourceRows& src,
+                      const Target& dst, const SmallRounding& rounding) {
+  if (f.narrow) {
+    if (f.bytes_per_pixel == 3) StretchDownFirst<uint16_t, 3>(f, ax, ay, src, dst, rounding);
+    else StretchDownFirst<uint16_t, 4>(f, ax, ay, src, dst, rounding);
+  } else {
+    if (f.bytes_per_pixel == 3) StretchDownFirst<uint32_t, 3>(f, ax, ay, src, dst, rounding);
+    else StretchDownFirst<uint32_t, 4>(f, ax, ay, src, dst, rounding);
+  }
+}
+
 }  // namespace
 
 enum class StretchPath { Nothing, Halving, Copy, Boxes, SmallAreas, NarrowAreas, WideAreas };
@@ -461,6 +602,7 @@ struct StretchPlan {
   StretchPath path = StretchPath::Nothing;
   Halving halving;
   Axis ax, ay;
+  DownFirst down_first;
   SmallRounding small{};
   NarrowRounding narrow{};
   Wide total = 0;
@@ -493,12 +635,11 @@ void Plan(StretchPlan& p) {
   const bool inside = r.has_source && !p.ax.clipped && !p.ay.clipped;
   if (inside && sx == dx && sy == dy) {
     p.path = StretchPath::Copy;
-  } else if (inside && sx % dx == 0 && sy % dy == 0 && p.total <= kMaxSmallTotal) {
-    p.path = StretchPath::Boxes;
   } else if (p.total <= kMaxSmallTotal) {
-    p.path = StretchPath::SmallAreas;
+    p.path = inside && sx % dx == 0 && sy % dy == 0 ? StretchPath::Boxes : StretchPath::SmallAreas;
     p.small.total = static_cast<uint64_t>(p.total);
     p.small.reciprocal = ~uint64_t{0} / (2 * p.small.total) + 1;
+    PrepareDownFirst(r, p.ax, p.ay, p.down_first);
   } else if (p.total <= kMaxNarrowTotal) {
     p.path = StretchPath::NarrowAreas;
     p.narrow.total = static_cast<uint64_t>(p.total);
@@ -509,14 +650,26 @@ void Plan(StretchPlan& p) {
   }
 }
 
+// True when the plan's down-first sums can read rows: in place, at the
+// planned depth.
+bool DownFirstReads(const DownFirst& f, const SourceRows& rows) {
+  return f.ready && rows.direct && rows.bytes_per_pixel == f.bytes_per_pixel;
+}
+
 void Apply(const StretchPlan& p, const Target& dst, SourceRows& rows) {
   switch (p.path) {
     case StretchPath::Nothing: break;
     case StretchPath::Halving: StretchHalving(dst, rows, p.halving); break;
     case StretchPath::Copy: CopyPixels(p.ax, p.ay, rows, dst); break;
-    case StretchPath::Boxes: StretchBoxes(p.ax, p.ay, rows, dst); break;
+    case StretchPath::Boxes:
+      if (DownFirstReads(p.down_first, rows))
+        StretchDownFirst(p.down_first, p.ax, p.ay, rows, dst, p.small);
+      else StretchBoxes(p.ax, p.ay, rows, dst);
+      break;
     case StretchPath::SmallAreas:
-      StretchAreas<uint32_t, uint32_t>(p.ax, p.ay, rows, dst, p.small);
+      if (DownFirstReads(p.down_first, rows))
+        StretchDownFirst(p.down_first, p.ax, p.ay, rows, dst, p.small);
+      else StretchAreas<uint32_t, uint32_t>(p.ax, p.ay, rows, dst, p.small);
       break;
     case StretchPath::NarrowAreas:
       StretchAreas<uint64_t, uint64_t>(p.ax, p.ay, rows, dst, p.narrow);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "image/raster_image.h"
@@ -139,6 +140,72 @@ TEST(Stretch, AgreesWithExactAreaMeans) {
     RasterImage dst = Filled(12, 10, PixelFormat::pf24bit, kMarker);
     ExpectStretch(dst, src, c.d, c.s, c.what);
   }
+}
+
+// Many shapes drawn from a fixed seed, each against the exact means: shrinking
+// and enlarging by ratios of every kind, mirrored, reaching past every edge of
+// either image, 24- and 32-bit on both sides. Sources run from narrower than
+// a vector to several vectors wide, with few and many taps a pixel; now and
+// then a tall, bright source gives a destination row more than 257 rows, so
+// that a channel's vertical sum needs more than 16 bits.
+TEST(Stretch, RandomShapesAgreeWithExactAreaMeans) {
+  uint32_t seed = 2024;
+  // A number in [lo, hi].
+  auto pick = [&seed](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  // An extent of either sign whose low end lies in [lo, hi]: the origin of a
+  // negative extent is its high end.
+  auto place = [&pick](int lo, int hi, int extent, int& origin, int& signed_extent) {
+    const int low = pick(lo, hi);
+    const bool negative = pick(0, 3) == 0;
+    origin = negative ? low + extent : low;
+    signed_extent = negative ? -extent : extent;
+  };
+  const PixelFormat depths[] = {PixelFormat::pf24bit, PixelFormat::pf32bit};
+  for (int n = 0; n < 600; ++n) {
+    // Any ratio, or a whole one, or a tall source.
+    const bool whole = pick(0, 3) == 0, tall = pick(0, 9) == 0;
+    RasterImage src = Noise(pick(1, tall ? 12 : 40), tall ? pick(200, 400) : pick(1, 24),
+                            depths[pick(0, 1)], static_cast<uint32_t>(n));
+    if (tall)
+      for (int y = 0; y < src.Height(); ++y)
+        for (size_t i = 0; i < src.RowBytes(); ++i) src.ScanLine(y)[i] |= 0xE0;
+    RasterImage dst = Filled(pick(1, 14), pick(1, 12), depths[pick(0, 1)], kMarker);
+    const int dw = pick(1, 16), dh = pick(1, 16);
+    const int sw = whole ? dw * pick(1, 4) : pick(1, tall ? 12 : 45);
+    const int sh = tall ? pick(258, 400) : whole ? dh * pick(1, 4) : pick(1, 45);
+    Rect d{}, s{};
+    place(-3, dst.Width() - 1, dw, d.x, d.w);
+    place(-3, dst.Height() - 1, dh, d.y, d.h);
+    place(-5, src.Width() - 1, sw, s.x, s.w);
+    place(-5, src.Height() - 1, sh, s.y, s.h);
+    const std::string what =
+        "shape " + std::to_string(n) + ": " + std::to_string(d.w) + "x" + std::to_string(d.h) +
+        " at " + std::to_string(d.x) + "," + std::to_string(d.y) + " from " + std::to_string(s.w) +
+        "x" + std::to_string(s.h) + " at " + std::to_string(s.x) + "," + std::to_string(s.y);
+    ExpectStretch(dst, src, d, s, what.c_str());
+  }
+}
+
+// White stays white however many rows a destination pixel sums: a channel's
+// vertical sum, 255 x the rows' weights, reaches and passes 16 bits at 257
+// and 258 rows of weight 1. One column is summed a byte at a time, twenty in
+// blocks.
+TEST(Stretch, WhiteSummedOverManyRowsStaysWhite) {
+  for (int rows : {256, 257, 258, 300, 4000})
+    for (int width : {1, 20})
+      for (PixelFormat from : {PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+        const RasterImage src = Filled(width, rows, from, Rgb{255, 255, 255});
+        RasterImage dst = Filled(width, 2, PixelFormat::pf24bit, kMarker);
+        // Every destination pixel takes a column of rows over one row.
+        ASSERT_EQ(HalftoneStretch(dst, 0, 0, width, 1, src, 0, 0, width, rows).outcome,
+                  StretchOutcome::Done);
+        for (int x = 0; x < width; ++x)
+          ASSERT_EQ(dst.PixelColor(x, 0), (Rgb{255, 255, 255})) << rows << " rows, x " << x;
+        EXPECT_EQ(dst.PixelColor(0, 1), kMarker);
+      }
 }
 
 TEST(Stretch, WideHalvingsOfEveryTrueColourPair) {
