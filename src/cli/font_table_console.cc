@@ -14,6 +14,7 @@
 
 #include "text/code_page.h"
 #include "text/face_table.h"
+#include "text/font.h"
 
 #include "settings/ini_file.h"
 #include "settings/parse_integer.h"
@@ -363,7 +364,8 @@ FontTableCommand ReadFontTableCommand(const Arguments& args, const ToolPaths& pa
   command.watch.rect = request.copy_rect;
   // Scripts that run several commands side by side may ask for fewer threads.
   const char* threads_setting = std::getenv("TALVOFONT_THREADS");
-  const ThreadChoice threads = DrawThreads(threads_setting, std::thread::hardware_concurrency());
+  const ThreadChoice threads =
+      DrawThreads(threads_setting, GlyphDrawingCores(std::thread::hardware_concurrency()));
   if (threads.setting_refused) {
     Diagnose("TALVOFONT_THREADS=" + std::string(threads_setting) +
              " is no whole number of threads from 1; " + std::to_string(threads.threads) +

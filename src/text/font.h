@@ -113,6 +113,13 @@ int EmPixelsForPoints(int points);
 // found, or the face cannot be opened (the message names the file).
 FontPtr OpenFont(const FontRequest& request);
 
+// How many of cores threads that each draw glyphs with a font of their own
+// keep busy: all of them, but one where the system renders glyphs one at a
+// time for the whole process (Windows programs under Wine, whose GDI holds
+// one lock around its glyph work), since more threads there only wait on one
+// another. Never fails.
+unsigned GlyphDrawingCores(unsigned cores);
+
 // What OpenFont found; never fails.
 const FontInfo& GetFontInfo(const Font& font);
 

@@ -289,4 +289,7 @@ bool RenderGlyph(Font& font, FaceSlot slot, uint32_t code_point, GlyphImage& gly
   return true;
 }
 
+// Each thread's FreeType face renders on its own.
+unsigned GlyphDrawingCores(unsigned cores) { return cores; }
+
 }  // namespace talvo

@@ -230,4 +230,12 @@ bool RenderGlyph(Font& font, FaceSlot slot, uint32_t code_point, GlyphImage& gly
   return true;
 }
 
+// Windows renders the glyphs of each device context on its own; Wine, known
+// by what its ntdll exports, takes one lock around every glyph call.
+unsigned GlyphDrawingCores(unsigned cores) {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  return wine ? 1 : cores;
+}
+
 }  // namespace talvo
