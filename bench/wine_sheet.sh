@@ -2,8 +2,10 @@
 # The Windows executable under Wine beside the Linux build, over GB2312 and
 # GBK at cell 24: whole runs of -m side by side, and where the Windows run's
 # time goes: Wine starting the program (-v), the start of a draw (one code:
-# the font, the sheet's load and save) and the glyphs (the rest), on every
-# core and on one. Run by hand after `make win`:
+# the font, the sheet's load and save) and the glyphs (the rest). Under Wine
+# the tool draws on one thread whatever the cores (Wine's GDI renders one
+# glyph at a time), so the run with TALVOFONT_THREADS=1 should match the
+# other. Run by hand after `make win`:
 #   bench/wine_sheet.sh [build folder] [Windows build folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
