@@ -121,16 +121,19 @@ void WritePending(RowDeflate& z) {
   z.pending_size = 0;
 }
 
-void Put(RowDeflate& z, Code code) {
+// Moves 32 bits of the stream to the pending bytes. Kept apart from Put, so
+// that Put, called for nearly every code, stays small enough to be inlined.
+void PutWord(RowDeflate& z) {
+  if (z.pending_size + 4 > kPendingBytes) WritePending(z);
+  for (int i = 0; i < 4; ++i) z.pending[z.pending_size++] = static_cast<uint8_t>(z.bits >> (8 * i));
+  z.bits >>= 32;
+  z.bit_count -= 32;
+}
+
+inline void Put(RowDeflate& z, Code code) {
   z.bits |= static_cast<uint64_t>(code.bits) << z.bit_count;
   z.bit_count += code.count;
-  if (z.bit_count >= 32) {
-    if (z.pending_size + 4 > kPendingBytes) WritePending(z);
-    for (int i = 0; i < 4; ++i)
-      z.pending[z.pending_size++] = static_cast<uint8_t>(z.bits >> (8 * i));
-    z.bits >>= 32;
-    z.bit_count -= 32;
-  }
+  if (z.bit_count >= 32) PutWord(z);
 }
 
 // A zlib stream's header: deflate, 32K window, fastest.
