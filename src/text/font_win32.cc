@@ -53,6 +53,12 @@ struct Lender {
   SelectedFace face;
 };
 
+// Wine is known by what its ntdll exports.
+bool RunsUnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace
 
 struct Font {
@@ -65,6 +71,7 @@ struct Font {
   HANDLE private_faces = nullptr;  // a font file's faces, added for this run only
   bool lenders_listed = false;     // the fallback order is made at the first missing character
   std::vector<Lender> lenders;     // by place in the fallback order
+  bool asks_once = false;          // a glyph's bitmap is asked for without asking its size first
 };
 
 void FontCloser::operator()(Font* font) const {
@@ -81,6 +88,7 @@ const FontState& StateOf(const Font& font) { return font.state; }
 
 FontPtr OpenFont(const FontRequest& request) {
   FontPtr font(new Font);
+  font->asks_once = RunsUnderWine();
   font->script = StartFont(font->state, request);
   font->weight = request.bold ? kBoldWeight : kRegularWeight;
   if (!request.file.empty()) font->private_faces = AddFontFileFaces(request.file);
@@ -89,6 +97,10 @@ FontPtr OpenFont(const FontRequest& request) {
 }
 
 namespace {
+
+// A bitmap buffer that holds every glyph of the sizes the tool draws at; a
+// larger glyph is asked for its size first.
+constexpr DWORD kOneCallGlyphBytes = 64 * 1024;
 
 const MAT2 kIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
 
@@ -118,13 +130,26 @@ bool CharacterToAsk(const Font& font, uint32_t code_point, WCHAR& c) {
 bool RenderGdiGlyph(Font& font, HDC dc, UINT what, UINT format, GLYPHMETRICS& gm,
                     Coverage& coverage) {
   format |= GGO_GRAY8_BITMAP;
-  DWORD size = GetGlyphOutlineW(dc, what, format, &gm, 0, nullptr, &kIdentity);
-  if (size == GDI_ERROR || size > kMaxGlyphBytes) return false;
+  DWORD size = GDI_ERROR;
+  // Wine's GDI answers a call with a buffer large enough with the bitmap's
+  // size, which spares it loading the glyph a second time; Windows only
+  // promises a value above zero, so there the size is asked for first.
+  if (font.asks_once) {
+    font.gray.resize(kOneCallGlyphBytes);
+    size =
+        GetGlyphOutlineW(dc, what, format, &gm, kOneCallGlyphBytes, font.gray.data(), &kIdentity);
+  }
+  if (size == GDI_ERROR) {
+    size = GetGlyphOutlineW(dc, what, format, &gm, 0, nullptr, &kIdentity);
+    if (size == GDI_ERROR || size > kMaxGlyphBytes) return false;
+    if (size > 0) {
+      font.gray.resize(size);
+      if (GetGlyphOutlineW(dc, what, format, &gm, size, font.gray.data(), &kIdentity) == GDI_ERROR)
+        return false;
+    }
+  }
   coverage = Coverage{};
   if (size == 0) return true;  // a blank glyph: advance only
-  font.gray.resize(size);
-  if (GetGlyphOutlineW(dc, what, format, &gm, size, font.gray.data(), &kIdentity) == GDI_ERROR)
-    return false;
   // Rows are padded to whole DWORDs, top row first.
   const int width = static_cast<int>(gm.gmBlackBoxX);
   const int height = static_cast<int>(gm.gmBlackBoxY);
@@ -230,12 +255,8 @@ bool RenderGlyph(Font& font, FaceSlot slot, uint32_t code_point, GlyphImage& gly
   return true;
 }
 
-// Windows renders the glyphs of each device context on its own; Wine, known
-// by what its ntdll exports, takes one lock around every glyph call.
-unsigned GlyphDrawingCores(unsigned cores) {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  const bool wine = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-  return wine ? 1 : cores;
-}
+// Windows renders the glyphs of each device context on its own; Wine takes
+// one lock around every glyph call.
+unsigned GlyphDrawingCores(unsigned cores) { return RunsUnderWine() ? 1 : cores; }
 
 }  // namespace talvo
