@@ -280,18 +280,6 @@ bool OpenFace(Checker& checker, const WordCodeTable& table, std::string& reason)
   return true;
 }
 
-// What names the file path leads to; false when nothing does.
-bool IdentityAt(const std::string& path, FileIdentity& identity) {
-  LockedFile file;
-  return OpenLocked(path, LockMode::Shared, file) && IdentityOf(file, identity);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  FileIdentity x, y;
-  return IdentityAt(a, x) && IdentityAt(b, y) && x == y;
-}
-
 std::vector<std::string> TitleLines(const Checker& checker, const TranslationResult& result,
                                     uint32_t shown) {
   const TranslationRequest& request = *checker.request;
