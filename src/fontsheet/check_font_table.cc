@@ -28,6 +28,7 @@ struct InputFile {
   FileIdentity identity;
 };
 
+// What names the file path leads to; false when nothing does.
 bool IdentityAt(const std::string& path, FileIdentity& identity) {
   LockedFile file;
   return OpenLocked(path, LockMode::Shared, file) && IdentityOf(file, identity);
@@ -103,6 +104,12 @@ std::string PrefixBesideSheet(const std::string& sheet_file, const std::string& 
     base.resize(n - 4);
   }
   return base + suffix;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  FileIdentity x, y;
+  return IdentityAt(a, x) && IdentityAt(b, y) && x == y;
 }
 
 std::string DefaultCheckPrefix(const std::string& sheet_file) {

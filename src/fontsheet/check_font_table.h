@@ -59,6 +59,11 @@ std::string DefaultCheckPrefix(const std::string& sheet_file);
 // prefix of the files a check of that sheet writes beside it. Never fails.
 std::string PrefixBesideSheet(const std::string& sheet_file, const std::string& suffix);
 
+// Whether two paths name one file: the same text, or the same file reached by
+// a link or another spelling of the path (which needs a file at both). Never
+// fails.
+bool SameFile(const std::string& a, const std::string& b);
+
 // Draws the range (request.save_sheet is ignored: nothing is saved over the
 // sheet), then writes the report and the proof pages under prefix, each as a
 // new file (what had its name, a link included, is removed, never followed),

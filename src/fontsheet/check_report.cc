@@ -8,9 +8,6 @@
 
 namespace talvo {
 
-namespace {
-
-// Control characters are left out of the character column; U+XXXX names them.
 std::string PrintableText(const std::vector<uint32_t>& characters) {
   std::string text;
   for (uint32_t cp : characters) {
@@ -30,8 +27,6 @@ std::string CodePointNames(const std::vector<uint32_t>& characters) {
   }
   return text;
 }
-
-}  // namespace
 
 std::string ReportField(const std::string& text) {
   // What a spreadsheet would run as a formula (or, after a tab or carriage

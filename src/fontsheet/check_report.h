@@ -26,6 +26,14 @@ struct ReportLine {
 // shows as the text it is. Never fails.
 std::string ReportField(const std::string& text);
 
+// The characters as a report's character column shows them, in UTF-8,
+// leaving out control characters and what is no Unicode character: the
+// column of U+XXXX names (CodePointNames) names those. Never fails.
+std::string PrintableText(const std::vector<uint32_t>& characters);
+
+// The characters' names, U+XXXX each, separated by spaces; never fails.
+std::string CodePointNames(const std::vector<uint32_t>& characters);
+
 // The whole report, its header line first; never fails but for memory.
 std::string ReportText(const std::vector<ReportLine>& lines);
 

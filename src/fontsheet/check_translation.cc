@@ -223,19 +223,6 @@ std::string CodeText(const CharacterUse& use) {
   return text;
 }
 
-std::string CharacterText(uint32_t character) {
-  std::string text;
-  const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
-  if (!control) AppendUtf8(text, character);
-  return text;
-}
-
-std::string UnicodeName(uint32_t character) {
-  char name[16];
-  snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
-  return name;
-}
-
 std::string ReportText(const std::vector<CharacterUse>& uses,
                        const std::vector<TranslationFile>& files) {
   std::string text =
@@ -244,8 +231,8 @@ std::string ReportText(const std::vector<CharacterUse>& uses,
   for (const TranslationProblemKind& kind : kTranslationProblems) {
     for (const CharacterUse& use : uses) {
       if ((use.problems & kind.bit) == 0) continue;
-      text += std::string(kind.word) + "," + ReportField(CharacterText(use.character)) + "," +
-              UnicodeName(use.character) + "," + CodeText(use) + "," +
+      text += std::string(kind.word) + "," + ReportField(PrintableText({use.character})) + "," +
+              CodePointNames({use.character}) + "," + CodeText(use) + "," +
               (use.in_table ? std::to_string(use.index) : "") + "," + std::to_string(use.count) +
               "," + ReportField(files[use.file].name) + "," + std::to_string(use.line) + "," +
               std::to_string(use.column) + "\r\n";
@@ -278,18 +265,6 @@ bool OpenFace(Checker& checker, const WordCodeTable& table, std::string& reason)
   }
   checker.face = std::move(face);
   return true;
-}
-
-// What names the file path leads to; false when nothing does.
-bool IdentityAt(const std::string& path, FileIdentity& identity) {
-  LockedFile file;
-  return OpenLocked(path, LockMode::Shared, file) && IdentityOf(file, identity);
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  FileIdentity x, y;
-  return IdentityAt(a, x) && IdentityAt(b, y) && x == y;
 }
 
 std::vector<std::string> TitleLines(const Checker& checker, const TranslationResult& result,
