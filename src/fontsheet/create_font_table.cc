@@ -284,9 +284,8 @@ RangeDrawn DrawRange(RasterImage& sheet, const WordCodeTable& table,
                      const FontTableRequest& request, Font& font, uint32_t start_id,
                      uint32_t last_id, const FontTableStatus& status) {
   const DrawJob job{sheet, table, request, static_cast<bool>(status.cell_drawn)};
-  // Every cell is drawn by one thread alone; the sheet's canvas is marked
-  // used here, so that no drawer writes to what the others read.
-  sheet.MarkCanvasUsed();
+  // Every cell is drawn by one thread alone, which writes only that cell's
+  // pixels of the sheet.
   Drawer own;
   own.font = &font;
   PrepareDrawer(own, job);
