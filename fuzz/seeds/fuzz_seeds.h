@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace fuzz_seeds {
 
 struct Seed {
@@ -16,10 +18,7 @@ struct Seed {
 // The target's seeds, in the layout its input takes.
 std::vector<Seed> Seeds();
 
-// Text as bytes.
-inline std::vector<uint8_t> Bytes(const std::string& text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
-}
+using talvo_test::Bytes;
 
 // bytes after a prefix of its own (the choice bytes some targets read first).
 inline std::vector<uint8_t> After(std::vector<uint8_t> prefix, const std::vector<uint8_t>& bytes) {

@@ -698,17 +698,14 @@ EntryGuard GuardOfOpenEntry(const std::string& path, const EntryState& state) {
 }
 
 bool ReadFromStart(const LockedFile& file, uint8_t* data, size_t size, std::string& reason) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pread(file.fd, data + done, size - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      reason = n == 0 ? "File shrank while read" : strerror(errno);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  ssize_t last = 0;  // what the read that stopped gave: 0 where the file ended
+  const auto read_at = [&file, &last](uint8_t* p, size_t n, off_t at) {
+    last = pread(file.fd, p, n, at);
+    return last;
+  };
+  if (TransferAt(data, 0, size, read_at)) return true;
+  reason = last == 0 ? "File shrank while read" : strerror(errno);
+  return false;
 }
 
 }  // namespace talvo::sys

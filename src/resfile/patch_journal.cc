@@ -206,13 +206,12 @@ bool Settle(Place& place, const HeldFile& held, Settling& settling) {
   return note.finding == JournalFinding::Restored;
 }
 
-// Settles every place not yet settled; false when the file must be refused.
+// Settles every place not yet settled, for the file places were built for;
+// false when the file must be refused.
 bool SettleAll(Places& places, const LockedFile& file, bool writable, Settling& settling) {
-  FileIdentity identity;
-  const bool identity_known = IdentityOf(file, identity);
   uint64_t size = 0;
   if (!FileSize(file, size)) return false;
-  const HeldFile held{file, identity_known, identity, size, writable};
+  const HeldFile held{file, places.identity_known, places.identity, size, writable};
   settling.rollback_due = false;
   for (Place& place : places.list) {
     if (place.settled) continue;

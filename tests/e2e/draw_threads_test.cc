@@ -93,9 +93,7 @@ TEST_F(ThreadsFixture, OneThreadAndSeveralWriteTheSameCheck) {
   for (const std::string& name : names) {
     EXPECT_TRUE(ReadBytes(dir.File("t4/" + name)) == ReadBytes(dir.File("t1/" + name))) << name;
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("t4")),
-                          std::filesystem::directory_iterator()),
-            static_cast<long>(names.size()));
+  EXPECT_EQ(talvo_test::FolderNames(dir.File("t4")).size(), names.size());
 }
 
 }  // namespace

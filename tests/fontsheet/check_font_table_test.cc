@@ -2,7 +2,6 @@
 // stay within what viewers open.
 #include "fontsheet/check_font_table.h"
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,6 +10,8 @@
 #include "image/png_codec.h"
 
 #include "fontsheet/proof_sheet.h"
+
+#include "support/image_fixture.h"
 
 namespace talvo {
 namespace {
@@ -72,13 +73,6 @@ TEST(ProofLayout, PagesAreFullButNeverPastTheLimits) {
             ProofPageHeight(small, 0));
 }
 
-bool SamePixels(const RasterImage& a, const RasterImage& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    if (memcmp(a.ScanLine(y), b.ScanLine(y), 3 * static_cast<size_t>(a.Width())) != 0) return false;
-  return true;
-}
-
 // A band drawn over the memory of another is the band a new one is, whatever
 // was there: nothing, another row filled with cells, the band of cells of
 // another size, an image of the band's size in another format.
@@ -114,7 +108,7 @@ TEST(ProofLayout, ARowDrawnOverAnotherIsANewOne) {
   for (Case& c : cases) {
     RedrawProofRow(c.image, layout, 1);
     EXPECT_EQ(c.image.BitsPerPixel(), 24) << c.what;
-    EXPECT_TRUE(SamePixels(c.image, fresh)) << c.what;
+    EXPECT_TRUE(talvo_test::SamePixels(c.image, fresh)) << c.what;
   }
 }
 

@@ -2,7 +2,6 @@
 // where it was, in 8-bit RGB, for widths whose rows need no padding and those
 // that would in a BMP, rows that repeat the one above and those that do not,
 // images of many rows and rows of many bytes.
-#include <cstring>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,13 +27,6 @@ RasterImage Pattern(int width, int height, int repeat = 1) {
   });
 }
 
-bool SamePixels(const RasterImage& a, const RasterImage& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    if (memcmp(a.ScanLine(y), b.ScanLine(y), 3 * static_cast<size_t>(a.Width())) != 0) return false;
-  return true;
-}
-
 TEST(EncodePng, EveryPixelReadsBackInItsPlace) {
   const struct {
     int width, height, repeat;
@@ -49,7 +41,7 @@ TEST(EncodePng, EveryPixelReadsBackInItsPlace) {
     RasterImage encoded = Pattern(size.width, size.height, size.repeat);
     const talvo_test::DecodedPng png = talvo_test::DecodePng(EncodePng(encoded));
     ASSERT_TRUE(png.ok) << png.error << " " << size.width;
-    EXPECT_TRUE(SamePixels(encoded, image)) << "the image encoded is left as it was";
+    EXPECT_TRUE(talvo_test::SamePixels(encoded, image)) << "the image encoded is left as it was";
     EXPECT_EQ(png.width, size.width);
     EXPECT_EQ(png.height, size.height);
     EXPECT_EQ(png.bit_depth, 8);

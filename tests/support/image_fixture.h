@@ -1,5 +1,8 @@
-// 24-bit images built in memory for tests, pixel by pixel.
+// 24-bit images built in memory for tests, pixel by pixel, and compared.
 #pragma once
+
+#include <cstddef>
+#include <cstring>
 
 #include "image/palette.h"
 #include "image/raster_image.h"
@@ -23,6 +26,16 @@ talvo::RasterImage PaintedImage(int width, int height, Colour colour) {
     }
   }
   return image;
+}
+
+// True when the 24-bit images a and b are of one size and every pixel of a is
+// the pixel of b at its place.
+inline bool SamePixels(const talvo::RasterImage& a, const talvo::RasterImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), 3 * static_cast<size_t>(a.Width())) != 0)
+      return false;
+  return true;
 }
 
 }  // namespace talvo_test

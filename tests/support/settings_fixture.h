@@ -2,9 +2,7 @@
 // small makers of their inputs.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,10 +17,6 @@ namespace talvo_test {
 // The code pages of a run whose TALVOFONT_ACP is code_page.
 inline talvo::SystemCodePages Acp(const std::string& code_page) {
   return talvo::SystemCodePagesFor(code_page, "");
-}
-
-inline std::vector<uint8_t> Bytes(const std::string& text) {
-  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 inline std::string Utf16(const std::u16string& text, bool big_endian) {

@@ -32,9 +32,7 @@ std::string Utf16WithMark(const std::u16string& text, bool big_endian) {
   return out;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
+void WriteText(const std::string& path, const std::string& text) { WriteBytes(path, Bytes(text)); }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream f(fs::u8path(path), std::ios::binary);
