@@ -1,6 +1,6 @@
-// The registry on Windows: the real HKEY_CURRENT_USER, through the
-// wide-character functions, so that a folder named in any script comes back
-// whole, as UTF-8, whatever the system's code page.
+// The registry on Windows: the real HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE,
+// through the wide-character functions, so that a folder named in any script
+// comes back whole, as UTF-8, whatever the system's code page.
 #include "os/registry.h"
 
 #include <vector>
